@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Reads a help file line by line in chunks, by the line-end rules of the
+// help file: CR LF, a lone CR and a lone LF each end a line; a last line
+// without a line end is a line as well; the line end at the end of the file
+// adds no empty line; LF CR is two line ends (it encloses an empty line).
+// Every other byte, NUL included, belongs to the line unchanged.
+class LineReader
+{
+public:
+    // Reads from an open file descriptor; the reader does not close it.
+    explicit LineReader(int fd, size_t chunkSize = 1 << 20);
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
+
+    // The next line into *line (without its line end). False at the end of
+    // the data or on a read error, which failed() then reports.
+    bool Next(std::string *line);
+
+    // True when reading failed; errorNumber() then holds errno.
+    bool failed() const { return m_error != 0; }
+    int errorNumber() const { return m_error; }
+
+private:
+    bool Fill();
+    size_t Find(char c, size_t *cache);
+
+    static constexpr size_t kUnknown = static_cast<size_t>(-1);
+
+    int m_fd;
+    std::vector<char> m_buffer;
+    size_t m_pos = 0;
+    size_t m_end = 0;
+    bool m_eof = false;
+    bool m_skipLf = false; // a CR ended the last line; an LF right after it belongs to it
+    int m_error = 0;
+    size_t m_nextCr = kUnknown; // position of the next CR in the buffer (m_end: none)
+    size_t m_nextLf = kUnknown; // position of the next LF in the buffer (m_end: none)
+};
+
+// Splits bytes held in memory by the same rules, calling onLine(const char*,
+// size_t) for each line.
+template<typename F>
+void SplitLines(const char *data, size_t size, F onLine)
+{
+    size_t pos = 0;
+    while (pos < size) {
+        size_t q = pos;
+        while (q < size && data[q] != '\r' && data[q] != '\n')
+            ++q;
+        onLine(data + pos, q - pos);
+        if (q < size && data[q] == '\r')
+            ++q;
+        if (q < size && data[q] == '\n')
+            ++q;
+        pos = q;
+    }
+}

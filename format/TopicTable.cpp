@@ -1,0 +1,149 @@
+#include "TopicTable.h"
+
+#include "AtomicFile.h"
+#include "Cp1252.h"
+#include "LineReader.h"
+#include "UserError.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+std::string_view LineName(std::string_view line)
+{
+    std::string_view::size_type eq = line.find('=');
+    return eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
+}
+
+std::string_view LineText(std::string_view line)
+{
+    std::string_view::size_type eq = line.find('=');
+    return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
+}
+
+void TopicTable::LoadFile(const std::string &path)
+{
+    const std::string cannotOpen = FormatMessage(Msg::CannotOpen, path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw UserError(cannotOpen);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw UserError(cannotOpen);
+    }
+    std::vector<std::string> lines;
+    LineReader reader(fd);
+    std::string line;
+    while (reader.Next(&line))
+        lines.push_back(line);
+    const bool failed = reader.failed();
+    ::close(fd);
+    if (failed)
+        throw UserError(cannotOpen);
+    m_lines = std::move(lines);
+}
+
+void TopicTable::LoadBytes(std::string_view bytes)
+{
+    std::vector<std::string> lines;
+    SplitLines(bytes.data(), bytes.size(),
+               [&](const char *p, size_t n) { lines.emplace_back(p, n); });
+    m_lines = std::move(lines);
+}
+
+std::string TopicTable::SavedBytes() const
+{
+    size_t total = 0;
+    for (const std::string &l : m_lines)
+        total += l.size() + 2;
+    std::string out;
+    out.reserve(total);
+    for (const std::string &l : m_lines) {
+        out += l;
+        out += "\r\n";
+    }
+    return out;
+}
+
+void TopicTable::SaveFile(const std::string &path) const
+{
+    AtomicFileWriter file(path);
+    for (const std::string &l : m_lines) {
+        file.Write(l);
+        file.Write("\r\n", 2);
+    }
+    file.Commit();
+}
+
+void TopicTable::CheckIndex(int index, int limit) const
+{
+    if (index < 0 || index >= limit)
+        throw UserError(FormatMessage(Msg::IndexOutOfRange, std::to_string(index)));
+}
+
+const std::string &TopicTable::LineAt(int index) const
+{
+    CheckIndex(index, LineCount());
+    return m_lines[static_cast<size_t>(index)];
+}
+
+std::string_view TopicTable::NameAt(int index) const
+{
+    return LineName(LineAt(index));
+}
+
+int TopicTable::FindName(std::string_view name) const
+{
+    const int count = LineCount();
+    for (int i = 0; i < count; ++i) {
+        const std::string &line = m_lines[static_cast<size_t>(i)];
+        std::string::size_type eq = line.find('=');
+        if (eq == std::string::npos || eq != name.size())
+            continue;
+        if (Cp1252::SameName(std::string_view(line).substr(0, eq), name))
+            return i;
+    }
+    return -1;
+}
+
+std::string TopicTable::TextOf(std::string_view name) const
+{
+    int index = FindName(name);
+    if (index < 0)
+        return std::string();
+    return std::string(LineText(m_lines[static_cast<size_t>(index)]));
+}
+
+void TopicTable::InsertLine(int index, std::string line)
+{
+    CheckIndex(index, LineCount() + 1);
+    m_lines.insert(m_lines.begin() + index, std::move(line));
+}
+
+void TopicTable::ReplaceLine(int index, std::string line)
+{
+    CheckIndex(index, LineCount());
+    m_lines[static_cast<size_t>(index)] = std::move(line);
+}
+
+void TopicTable::DeleteLine(int index)
+{
+    CheckIndex(index, LineCount());
+    m_lines.erase(m_lines.begin() + index);
+}
+
+void TopicTable::ExchangeLines(int a, int b)
+{
+    CheckIndex(a, LineCount());
+    CheckIndex(b, LineCount());
+    std::swap(m_lines[static_cast<size_t>(a)], m_lines[static_cast<size_t>(b)]);
+}
+
+void TopicTable::CopyFrom(const TopicTable &other)
+{
+    if (&other != this)
+        m_lines = other.m_lines;
+}

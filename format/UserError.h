@@ -1,0 +1,29 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The one error type of the kit. It carries the message the user sees, in
+// German and UTF-8, ready for the standard error box or stderr. Cores throw
+// it where a user action fails; windows let it reach the place where the
+// action started, which shows it (see ShowUserError in the windows).
+class UserError : public std::runtime_error
+{
+public:
+    explicit UserError(const std::string &message) : std::runtime_error(message) { }
+};
+
+// Builds a message from a pattern holding one "%s" or "%d" and the value to
+// put in its place. The pattern is UTF-8; the value is inserted as given.
+std::string FormatMessage(const std::string &pattern, const std::string &value);
+
+// The messages of the kit, exactly as the user reads them.
+namespace Msg {
+inline constexpr const char *CannotOpen = "Datei %s kann nicht geöffnet werden";
+inline constexpr const char *CannotCreate = "Datei %s kann nicht erstellt werden";
+inline constexpr const char *StreamWrite = "Stream-Write-Fehler";
+inline constexpr const char *IndexOutOfRange = "Der Index der Liste überschreitet das Maximum (%d)";
+inline constexpr const char *NotAnInteger = "'%s' ist kein gültiger Integerwert";
+inline constexpr const char *CannotWriteTo = "nach %s kann nicht geschrieben werden";
+inline constexpr const char *FileNotFound = "Datei nicht gefunden";
+} // namespace Msg

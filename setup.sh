@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what building, testing and running the kit need on Debian 12,
+# only when something is missing. Used by run.sh, test.sh and bench/run.
+set -euo pipefail
+
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    fonts-liberation fonts-dejavu-core
+    xvfb xauth
+)
+# Extra groups: "bench" adds what the benchmark table compares against,
+# "fuzz" the libFuzzer toolchain, "browser" the headless browser of the
+# page test.
+for group in "$@"; do
+    case "$group" in
+    bench) PACKAGES+=(cmark time) ;;
+    fuzz) PACKAGES+=(clang libclang-rt-14-dev llvm) ;;
+    browser) PACKAGES+=(chromium) ;;
+    esac
+done
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "setup: installing ${missing[*]}"
+    SUDO=""
+    if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

@@ -1,0 +1,52 @@
+// shptool: the kit's command-line tool. It parses arguments and calls the
+// libraries; it has no format logic of its own.
+#include "Commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Subcommand
+{
+    const char *name;
+    int (*run)(int, char **);
+    const char *usage;
+};
+
+const Subcommand kSubcommands[] = {
+#ifdef SHPTOOL_HAS_RENDER
+    { "render", RenderCommand,
+      "render HELPFILE TOPIC [--width PIXELS] [--height PIXELS] [--png FILE] [--anchors]" },
+#endif
+#ifdef SHPTOOL_HAS_VIEW
+    { "view", ViewCommand, "view HELPFILE [TOPIC]" },
+#endif
+#ifdef SHPTOOL_HAS_CONVERT
+    { "convert", ConvertCommand, "convert SOURCE TARGET [--title TEXT] [--verbose]" },
+#endif
+    { nullptr, nullptr, nullptr },
+};
+
+int Usage(FILE *to)
+{
+    std::fprintf(to, "usage:\n");
+    for (const Subcommand *c = kSubcommands; c->name; ++c)
+        std::fprintf(to, "  shptool %s\n", c->usage);
+    return to == stderr ? 2 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return Usage(stderr);
+    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))
+        return Usage(stdout);
+    for (const Subcommand *c = kSubcommands; c->name; ++c)
+        if (!std::strcmp(argv[1], c->name))
+            return c->run(argc - 2, argv + 2);
+    std::fprintf(stderr, "shptool: unknown command '%s'\n", argv[1]);
+    return Usage(stderr);
+}
