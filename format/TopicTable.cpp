@@ -37,8 +37,10 @@ void TopicTable::LoadFile(const std::string &path)
     std::vector<std::string> lines;
     LineReader reader(fd);
     std::string line;
-    while (reader.Next(&line))
-        lines.push_back(line);
+    while (reader.Next(&line)) {
+        lines.push_back(std::move(line));
+        line = std::string();
+    }
     const bool failed = reader.failed();
     ::close(fd);
     if (failed)
