@@ -1,0 +1,71 @@
+// Fuzz target of the help file: arbitrary bytes load, save and load again
+// to the same lines; the saved bytes follow the line-end rules; the chunked
+// file reader gives the same lines as the in-memory splitter at any chunk
+// size.
+#include "LineReader.h"
+#include "TopicTable.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+void Check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char *>(data), size);
+    TopicTable table;
+    table.LoadBytes(bytes);
+
+    // Saved bytes: every line ends with CR LF, no CR or LF stands anywhere else.
+    const std::string saved = table.SavedBytes();
+    size_t pos = 0;
+    for (const std::string &line : table.Lines()) {
+        Check(line.find('\r') == std::string::npos && line.find('\n') == std::string::npos);
+        Check(saved.compare(pos, line.size(), line) == 0);
+        pos += line.size();
+        Check(saved.compare(pos, 2, "\r\n") == 0);
+        pos += 2;
+    }
+    Check(pos == saved.size());
+
+    // Loading the saved bytes gives the same lines.
+    TopicTable again;
+    again.LoadBytes(saved);
+    Check(again.Lines() == table.Lines());
+
+    // The file reader, at a small chunk size, agrees with the splitter.
+    int fd = memfd_create("helpfile", 0);
+    if (fd >= 0) {
+        if (write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())) {
+            lseek(fd, 0, SEEK_SET);
+            LineReader reader(fd, 16 + (size ? data[0] % 7 : 0));
+            std::string line;
+            size_t i = 0;
+            while (reader.Next(&line)) {
+                Check(i < table.Lines().size() && line == table.Lines()[i]);
+                ++i;
+            }
+            Check(!reader.failed() && i == table.Lines().size());
+        }
+        close(fd);
+    }
+
+    // A topic line is found by its own name, or an earlier line of the same name is.
+    for (int i = 0; i < table.LineCount() && i < 64; ++i)
+        if (table.LineAt(i).find('=') != std::string::npos) {
+            const int found = table.FindName(table.NameAt(i));
+            Check(found >= 0 && found <= i);
+        }
+    return 0;
+}
