@@ -26,4 +26,6 @@ inline constexpr const char *IndexOutOfRange = "Der Index der Liste überschreit
 inline constexpr const char *NotAnInteger = "'%s' ist kein gültiger Integerwert";
 inline constexpr const char *CannotWriteTo = "nach %s kann nicht geschrieben werden";
 inline constexpr const char *FileNotFound = "Datei nicht gefunden";
+inline constexpr const char *CannotRead = "Datei %s kann nicht gelesen werden";
+inline constexpr const char *SameSourceAndTarget = "Quelldatei und Zieldatei sind dieselbe Datei.";
 } // namespace Msg
