@@ -1,0 +1,44 @@
+// shptool view HELPFILE [TOPIC]: the help viewer window alone on a help
+// file, for readers without the editor. Closing the window ends the tool.
+#include "Commands.h"
+
+#include "Cp1252.h"
+#include "SyntaxHelpUnit.h"
+#include "TopicTable.h"
+#include "UserError.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <string>
+
+int ViewCommand(int argc, char **argv)
+{
+    if (argc < 1 || argc > 2) {
+        std::fprintf(stderr, "usage: shptool view HELPFILE [TOPIC]\n");
+        return 2;
+    }
+    const std::string path = argv[0];
+    // Topic names are Windows-1252 bytes; the command line is UTF-8.
+    const std::string topic = argc > 1 ? Cp1252::FromUtf8(argv[1]) : std::string("CONTENTS");
+
+    TopicTable table;
+    try {
+        table.LoadFile(path);
+    } catch (const UserError &e) {
+        std::fprintf(stderr, "shptool: %s\n", e.what());
+        return 1;
+    }
+
+    int qtArgc = 1;
+    char programName[] = "shptool";
+    char *qtArgv[] = { programName, nullptr };
+    QApplication app(qtArgc, qtArgv);
+
+    TSyntaxHelpForm viewer;
+    viewer.Topics.CopyFrom(table);
+    viewer.show();
+    viewer.raise();
+    viewer.activateWindow();
+    viewer.ShowTopic(topic);
+    return app.exec();
+}

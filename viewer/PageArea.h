@@ -1,0 +1,85 @@
+#pragma once
+
+#include "HelpEngine.h"
+#include "QtSurface.h"
+
+#include <QAbstractScrollArea>
+
+// The scrolling page of the help viewer (ScrollBox1 with its page PaintBox1):
+// a scroll area whose viewport paints the engine's page, always as wide as
+// the viewport. It owns the vertical scroll range in 64-bit page
+// coordinates, so pages taller than a widget may be are scrolled to their
+// end; the scroll bar maps that range (scaled when it exceeds an int).
+//
+// It knows pixels and Qt events only: mouse moves and clicks on the page,
+// gaining and losing the keyboard focus, and Tab while it has the focus are
+// reported by signals in page coordinates; the window decides what they do.
+// It takes the keyboard focus by Tab only, never by a click.
+class TPageArea : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ScrollStep = 20; // pixels per arrow step
+    static constexpr int BottomMargin = 5; // pixels of scroll range below the page
+
+    // The engine must outlive the page area.
+    explicit TPageArea(THelpEngine &engine, QWidget *parent = nullptr);
+
+    // Pixels of the page above the visible part; 0 at the top.
+    TCoord ScrollPos() const { return m_scrollPos; }
+    // Clamps pos into 0 .. ScrollRange() - VisibleHeight() (0 when the page
+    // fits) and shows the page from there.
+    void SetScrollPos(TCoord pos);
+    // The page height plus BottomMargin.
+    TCoord ScrollRange() const { return m_pageHeight + BottomMargin; }
+    // The height of the page as last painted, never less than the visible height.
+    TCoord PageHeight() const { return m_pageHeight; }
+    int VisibleHeight() const;
+    int PageWidth() const;
+
+    // Lays the page out and paints its visible part now, not later. When the
+    // page cannot be painted (hidden window) it is laid out without drawing,
+    // so that the hot areas and the page height are current all the same.
+    void PaintNow();
+
+    // Number of paints of the page so far (for tests and measurements).
+    int PaintCount() const { return m_paintCount; }
+
+    // The scroll bar's value for a position, and back, given the largest
+    // position; exact while that fits the bar, scaled beyond.
+    static int BarValue(TCoord pos, TCoord maxPos);
+    static TCoord PosFromBar(int value, TCoord maxPos);
+
+signals:
+    void entered(); // the page area gained the keyboard focus
+    void exited(); // the page area lost the keyboard focus
+    void tabPressed(bool forward); // Tab (true) or Shift+Tab while it has the focus
+    void mouseMoved(TCoord x, TCoord y); // page coordinates
+    void clicked(TCoord x, TCoord y); // left button pressed and released on the page
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void SetPageHeight(TCoord height);
+    TCoord MaxScrollPos() const;
+    void UpdateScrollBar();
+
+    THelpEngine &m_engine;
+    TQtSurface m_surface; // kept for life: font, pen and brush persist between paints
+    TCoord m_scrollPos = 0;
+    TCoord m_pageHeight = 0;
+    int m_paintCount = 0;
+    bool m_settingBar = false; // the bar is being set from m_scrollPos
+    bool m_pressed = false; // the left button went down on the page
+};
