@@ -1,0 +1,219 @@
+#include "folioweb1.h"
+
+#include "IniFile.h"
+#include "QtText.h"
+#include "UserError.h"
+#include "folioweb2.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+const char *const kFiles = "FILES";
+const char *const kData = "DATA";
+const char *const kInput = "INPUT";
+const char *const kOutput = "OUTPUT";
+const char *const kTitle = "TITLE";
+
+void StandardMessage(QWidget *parent, TForm1::MessageKind kind, const QString &text)
+{
+    const QString caption = QCoreApplication::applicationName();
+    if (kind == TForm1::MessageKind::Error)
+        QMessageBox::critical(parent, caption, text);
+    else
+        QMessageBox::information(parent, caption, text);
+}
+
+std::optional<QString> FileDialog(QWidget *parent, TForm1::FileRole role, const QString &preset)
+{
+    QFileDialog dialog(parent);
+    if (role == TForm1::FileRole::Source) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters({ "Syntaxhilfe (*.SHP *.shp)", "Alle Dateien (*)" });
+        dialog.setDefaultSuffix("SHP");
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters({ "HTML-Dateien (*.html *.htm *.HTML *.HTM)", "Alle Dateien (*)" });
+        dialog.setDefaultSuffix("html");
+    }
+    if (!preset.isEmpty()) {
+        const QFileInfo info(preset);
+        if (info.dir().exists())
+            dialog.setDirectory(info.dir());
+        dialog.selectFile(info.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+TForm1::TForm1(const QString &settingsPath, QWidget *parent)
+    : QWidget(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_settingsPath(settingsPath)
+    , m_showMessage(StandardMessage)
+    , m_chooseFile(FileDialog)
+{
+    setWindowTitle("SHP to HTML Konverter");
+    BuildControls();
+    move(202, 167);
+}
+
+QString TForm1::DefaultSettingsPath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return folder + "/" + program + "INI";
+}
+
+void TForm1::BuildControls()
+{
+    auto makeFolderButton = [this](const char *name) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(name);
+        button->setAutoRaise(true);
+        button->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+        button->setToolTip("Durchsuchen");
+        button->setFocusPolicy(Qt::NoFocus);
+        return button;
+    };
+    auto makeEdit = [this](const char *name) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        edit->setMinimumWidth(193);
+        return edit;
+    };
+
+    Label1 = new QLabel("&Quelldatei", this);
+    Edit1 = makeEdit("Edit1");
+    Label1->setBuddy(Edit1);
+    SpeedButton1 = makeFolderButton("SpeedButton1");
+    Label2 = new QLabel("&Zieldatei", this);
+    Edit2 = makeEdit("Edit2");
+    Label2->setBuddy(Edit2);
+    SpeedButton2 = makeFolderButton("SpeedButton2");
+    Label3 = new QLabel("Titel", this);
+    Label3->setTextFormat(Qt::PlainText);
+    Edit3 = makeEdit("Edit3");
+    Label3->setBuddy(Edit3);
+    BitBtn1
+        = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "Konvertieren", this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1->setDefault(true);
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 8, 8, 8);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    grid->addWidget(Label1, 0, 0, 1, 2);
+    grid->addWidget(Edit1, 1, 0);
+    grid->addWidget(SpeedButton1, 1, 1);
+    grid->addWidget(Label2, 2, 0, 1, 2);
+    grid->addWidget(Edit2, 3, 0);
+    grid->addWidget(SpeedButton2, 3, 1);
+    grid->addWidget(Label3, 4, 0, 1, 2);
+    grid->addWidget(Edit3, 5, 0, 1, 2);
+    grid->addWidget(BitBtn1, 6, 0, 1, 2, Qt::AlignRight);
+    grid->setRowMinimumHeight(6, 33);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, BitBtn1);
+    setTabOrder(BitBtn1, Edit3);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_settingsRead) {
+        m_settingsRead = true;
+        FormShow();
+    }
+}
+
+// Enter converts wherever the focus is, like a dialog's default button. The
+// line edits pass Enter on to the window.
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        BitBtn1Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TForm1::FormShow()
+{
+    const IniFile settings(ToLocalPath(m_settingsPath));
+    Edit1->setText(QString::fromUtf8(settings.ReadString(kFiles, kInput)));
+    Edit2->setText(QString::fromUtf8(settings.ReadString(kFiles, kOutput)));
+    Edit3->setText(QString::fromUtf8(settings.ReadString(kData, kTitle)));
+}
+
+void TForm1::SpeedButton1Click()
+{
+    if (const auto chosen = ChooseFile(FileRole::Source, Edit1->text()))
+        Edit1->setText(*chosen);
+}
+
+void TForm1::SpeedButton2Click()
+{
+    if (const auto chosen = ChooseFile(FileRole::Target, Edit2->text()))
+        Edit2->setText(*chosen);
+}
+
+void TForm1::BitBtn1Click()
+{
+    try {
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            struct RestoreCursor
+            {
+                ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+            } restore;
+            TSHPConverter converter;
+            converter.Convert(
+                ToLocalPath(Edit1->text()), ToLocalPath(Edit2->text()), ToCp1252(Edit3->text()));
+        }
+        IniFile settings(ToLocalPath(m_settingsPath));
+        settings.WriteString(kFiles, kInput, Edit1->text().toStdString());
+        settings.WriteString(kFiles, kOutput, Edit2->text().toStdString());
+        settings.WriteString(kData, kTitle, Edit3->text().toStdString());
+    } catch (const UserError &error) {
+        ShowMessage(MessageKind::Error, QString::fromUtf8(error.what()));
+        return;
+    }
+    ShowMessage(MessageKind::Information, "Konvertierung abgeschlossen.");
+}
+
+void TForm1::ShowMessage(MessageKind kind, const QString &text)
+{
+    if (m_showMessage)
+        m_showMessage(this, kind, text);
+}
+
+std::optional<QString> TForm1::ChooseFile(FileRole role, const QString &preset)
+{
+    return m_chooseFile ? m_chooseFile(this, role, preset) : std::nullopt;
+}

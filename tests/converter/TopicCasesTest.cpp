@@ -1,0 +1,213 @@
+// One line of the help file in, the exact bytes of its HTML block out.
+#include "UserError.h"
+#include "folioweb2.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TopicCase
+{
+    const char *name;
+    std::string line;
+    std::string anchor; // anchor name in the block's first line
+    std::string body; // between the anchor line and the separator
+    bool assembler = false;
+};
+
+void PrintTo(const TopicCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::string Block(const std::string &anchor, const std::string &body)
+{
+    return "<a name=\"" + anchor + "\"><br></a>\r\n" + body + "\r\n<br><hr>\r\n";
+}
+
+std::string Convert(const std::string &line, bool assembler)
+{
+    TSHPConverter converter;
+    converter.SetAssemblerFile(assembler);
+    converter.ConvertTopic(line);
+    return converter.TakeOutput();
+}
+
+class TopicCases : public ::testing::TestWithParam<TopicCase>
+{
+};
+
+TEST_P(TopicCases, WritesTheExactBlock)
+{
+    const TopicCase &c = GetParam();
+    EXPECT_EQ(Convert(c.line, c.assembler), Block(c.anchor, c.body));
+}
+
+const std::string kIndentBlock = "<table cellpadding=1><tr><td valign=top>";
+const std::string kNextCell = "</td><td valign=top>";
+
+INSTANTIATE_TEST_SUITE_P(Converter, TopicCases,
+    ::testing::Values(
+        // Styles
+        TopicCase { "closing_bold_closes_italic_inside_and_reopens_it",
+            "X=\\Bbold \\Iboth\\b italic\\i", "X", "<b>bold <i>both</i></b><i> italic</i>" },
+        TopicCase { "style_switched_on_at_the_end_is_dropped", "X=text\\B", "X", "text" },
+        TopicCase { "check_mark_does_not_write_pending_styles", "X=\\B\\cx", "X",
+            "<font face=\"Symbol\">&#214;</font><b>x</b>" },
+        TopicCase { "bold_twice_and_off_once_leaves_bold_off", "X=\\B\\Ba\\bb", "X", "<b>a</b>b" },
+        TopicCase { "sizes_step_up_and_down", "X=\\H\\Hx\\hy\\h\\hz", "X",
+            "<big><big>x</big>y</big><small>z</small>" },
+        TopicCase { "courier_and_symbol_exclude_each_other", "X=\\La\\Yb\\yc", "X",
+            "<tt>a</tt><font face=\"Symbol\">b</font>c" },
+        TopicCase { "colour_replaces_colour_and_dot_returns_to_text_colour",
+            "X=\\6red\\8blue\\.plain\\0f\\<s\\>g", "X",
+            "<font color=\"red\">red</font><font color=\"blue\">blue</font>plain"
+            "<font color=\"fuchsia\">f</font><font color=\"silver\">s</font>"
+            "<font color=\"gray\">g</font>" },
+        TopicCase { "every_digit_names_its_colour", "X=\\1a\\2b\\3c\\4d\\5e\\7f\\9g", "X",
+            "<font color=\"maroon\">a</font><font color=\"green\">b</font>"
+            "<font color=\"navy\">c</font><font color=\"teal\">d</font>"
+            "<font color=\"purple\">e</font><font color=\"lime\">f</font>"
+            "<font color=\"aqua\">g</font>" },
+        TopicCase {
+            "teletype_writes_spaces_as_nbsp", "X=\\La  b\\l", "X", "<tt>a&nbsp;&nbsp;b</tt>" },
+        TopicCase { "spaces_stay_outside_teletype", "X=a  b", "X", "a  b" },
+        TopicCase { "one_space_does_not_write_pending_styles", "X=\\B \\bx", "X", " x" },
+        // Characters
+        TopicCase { "markup_characters_become_entities", "X=a<b>&\"c'\td", "X",
+            "a&lt;b&gt;&amp;&quot;c'\td" },
+        TopicCase { "umlauts_become_entities_other_high_bytes_stay",
+            "X=\xC4\xD6\xDC\xE4\xF6\xFC\xDF \xE9\x80\x9F\xA0\xFF", "X",
+            "&Auml;&Ouml;&Uuml;&auml;&ouml;&uuml;&szlig; \xE9\x80\x9F\xA0\xFF" },
+        TopicCase { "slash_command_writes_one_backslash", "X=a\\/b", "X", "a\\b" },
+        TopicCase { "unknown_commands_write_nothing",
+            "X=a\\zb\\ c\\\xE4"
+            "d\\C\\-\\=\\se",
+            "X", "abcde" },
+        TopicCase { "trailing_backslash_is_written", "X=x\\", "X", "x\\" },
+        // Anchors
+        TopicCase { "anchor_name_upper_cases_and_replaces_other_bytes", "mov.b-\xE4z_9=x",
+            "MOV_B__Z_9", "x" },
+        TopicCase { "text_may_hold_further_equals_signs", "A=B=C", "A", "B=C" },
+        TopicCase {
+            "line_without_equals_sign_is_all_text", "just \\Btext", "", "just <b>text</b>" },
+        TopicCase { "blank_line_gives_empty_anchor_and_body", "", "", "" },
+        TopicCase { "line_beginning_with_equals_has_empty_name", "=x", "", "x" },
+        // Links
+        TopicCase { "link_target_becomes_anchor_name", "X=see \\AMOV.B|\\Umove\\u\\a.", "X",
+            "see <a href=\"#MOV_B\"><u>move</u></a>." },
+        TopicCase { "assembler_file_links_into_parser_page", "X=see \\AMOV.B|\\Umove\\u\\a.", "X",
+            "see <a href=\"parser.html#MOV_B\"><u>move</u></a>.", true },
+        TopicCase { "asm_target_stays_in_the_page", "X=\\Aasm_mov|m\\a", "X",
+            "<a href=\"#ASM_MOV\">m</a>" },
+        TopicCase { "asm_target_stays_in_the_page_of_assembler_file", "X=\\Aasm_mov|m\\a", "X",
+            "<a href=\"#ASM_MOV\">m</a>", true },
+        TopicCase {
+            "link_without_bar_has_empty_target", "X=\\Anobar", "X", "<a href=\"#\">nobar</a>" },
+        TopicCase { "link_without_bar_in_assembler_file", "X=\\Anobar", "X",
+            "<a href=\"parser.html#\">nobar</a>", true },
+        TopicCase { "link_end_outside_link_writes_nothing", "X=a\\ab", "X", "ab" },
+        TopicCase {
+            "link_left_open_is_closed_at_topic_end", "X=\\AT|x", "X", "<a href=\"#T\">x</a>" },
+        TopicCase { "closing_link_closes_styles_inside_and_reopens_them", "X=\\AT|\\Bx\\ay", "X",
+            "<a href=\"#T\"><b>x</b></a><b>y</b>" },
+        // Line breaks
+        TopicCase { "line_break_between_segments", "X=a\\\\b", "X", "a<br>\r\nb" },
+        TopicCase { "empty_segment_breaks_again", "X=a\\\\\\\\b", "X", "a<br>\r\n<br>\r\nb" },
+        TopicCase { "third_backslash_starts_a_command", "X=a\\\\\\Bb", "X", "a<br>\r\n<b>b</b>" },
+        TopicCase { "separator_at_the_end_adds_no_segment", "X=a\\\\", "X", "a<br>\r\n" },
+        // Indentation
+        TopicCase { "indented_block_becomes_two_column_table", "X=A\\SB\\\\\\dC\\\\\\sD", "X",
+            kIndentBlock + "A" + kNextCell + "B<br>\r\n</td></tr>" + "<tr><td valign=top>"
+                + kNextCell + "C<br>\r\n</td></tr></table>D" },
+        TopicCase { "indentation_left_open_is_closed_at_topic_end", "X=a\\Sb", "X",
+            kIndentBlock + "a" + kNextCell + "b</td></tr></table>" },
+        TopicCase { "second_indent_in_a_segment_starts_a_new_table", "X=a\\Sb\\Sc", "X",
+            kIndentBlock + "a" + kNextCell + "</td></tr></table>" + kIndentBlock + "b" + kNextCell
+                + "c</td></tr></table>" },
+        TopicCase { "go_to_indent_outside_indentation_does_nothing", "X=a\\db", "X", "ab" },
+        // Grid tables
+        TopicCase { "assistant_table_ends_without_extra_row", "X=\\T0202\\-\\=a\\,b\\,c\\,d\\,\\t",
+            "X",
+            "<table border=1><tr><td valign=top>a</td><td valign=top>b</td></tr>"
+            "<tr><td valign=top>c</td><td valign=top>d</td></tr></table>" },
+        TopicCase { "assistant_table_plain", "X=\\T0202a\\,b\\,c\\,d\\,\\t", "X",
+            "<table><tr><td valign=top>a</td><td valign=top>b</td></tr>"
+            "<tr><td valign=top>c</td><td valign=top>d</td></tr></table>" },
+        TopicCase { "assistant_table_inside_indented_cell_stays_whole", "X=A\\SB\\T0101x\\,\\t\\\\",
+            "X",
+            kIndentBlock + "A" + kNextCell
+                + "B<table><tr><td valign=top>x</td></tr></table></td></tr></table>" },
+        TopicCase { "cell_mark_before_other_text_opens_next_cell", "X=\\T0202a\\,b\\,c\\, \\t", "X",
+            "<table><tr><td valign=top>a</td><td valign=top>b</td></tr>"
+            "<tr><td valign=top>c</td><td valign=top> </td></tr></table>" },
+        TopicCase { "no_line_break_right_after_table", "X=\\T0101a\\t\\\\", "X",
+            "<table><tr><td valign=top>a</td></tr></table>" },
+        TopicCase { "line_break_after_table_and_text", "X=\\T0101a\\tb\\\\", "X",
+            "<table><tr><td valign=top>a</td></tr></table>b<br>\r\n" },
+        TopicCase { "open_styles_close_and_reopen_around_table_parts", "X=\\Ba\\T0101b\\t", "X",
+            "<b>a</b><table><b></b><tr><b></b><td valign=top><b>b</b></td></tr></table>" },
+        TopicCase { "frame_only", "X=\\T0101\\=a\\t", "X",
+            "<table border=1 frame=box><tr><td valign=top>a</td></tr></table>" },
+        TopicCase { "rules_only", "X=\\T0101\\-a\\t", "X",
+            "<table border=1 frame=void><tr><td valign=top>a</td></tr></table>" },
+        TopicCase { "frame_after_table_end_does_not_count", "X=\\T0101a\\t\\=", "X",
+            "<table><tr><td valign=top>a</td></tr></table>" },
+        TopicCase { "table_without_end_has_no_frame_and_is_closed_at_topic_end", "X=\\T0101\\=a",
+            "X", "<table><tr><td valign=top>a</td></tr></table>" },
+        TopicCase { "centred_cell", "X=\\T0201\\Ca\\,b\\t", "X",
+            "<table><tr><td align=center>a</td><td valign=top>b</td></tr></table>" },
+        TopicCase { "signed_digits_are_numbers", "X=\\T+1-1a\\,b\\t", "X",
+            "<table><tr><td valign=top>a</td></tr><tr><td valign=top>b</td></tr></table>" },
+        TopicCase { "cells_in_a_later_segment_each_start_a_row", "X=\\T0201a\\\\b\\,c\\t", "X",
+            "<table><tr><td valign=top>a<br>\r\nb</td></tr>"
+            "<tr><td valign=top>c</td></tr></table>" }),
+    [](const ::testing::TestParamInfo<TopicCase> &info) { return std::string(info.param.name); });
+
+struct BadTableCase
+{
+    const char *name;
+    std::string line;
+    std::string message;
+};
+
+void PrintTo(const BadTableCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BadTables : public ::testing::TestWithParam<BadTableCase>
+{
+};
+
+TEST_P(BadTables, StopWithTheIntegerMessage)
+{
+    TSHPConverter converter;
+    try {
+        converter.ConvertTopic(GetParam().line);
+        FAIL() << "no error";
+    } catch (const UserError &e) {
+        EXPECT_EQ(std::string(e.what()), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Converter, BadTables,
+    ::testing::Values(
+        BadTableCase { "letter_in_columns", "X=\\T2x03a\\t", "'2x' ist kein gültiger Integerwert" },
+        BadTableCase {
+            "letter_in_unused_rows", "X=\\T01x1a\\t", "'x1' ist kein gültiger Integerwert" },
+        BadTableCase { "leading_space", "X=\\T 101a\\t", "' 1' ist kein gültiger Integerwert" },
+        BadTableCase { "sign_alone", "X=\\T+", "'+' ist kein gültiger Integerwert" },
+        BadTableCase { "trailing_sign", "X=\\T1-01", "'1-' ist kein gültiger Integerwert" },
+        BadTableCase { "high_byte_shown_as_utf8",
+            "X=\\T\xE4"
+            "101",
+            "'\xC3\xA4"
+            "1' ist kein gültiger Integerwert" },
+        BadTableCase { "segment_ends_before_rows", "X=\\T01", "'' ist kein gültiger Integerwert" },
+        BadTableCase { "segment_ends_in_rows", "X=\\T01x", "'x' ist kein gültiger Integerwert" }),
+    [](const ::testing::TestParamInfo<BadTableCase> &info) {
+        return std::string(info.param.name);
+    });
+
+} // namespace
