@@ -1,0 +1,16 @@
+#include "EditorLines.h"
+
+std::string EditorLinesOf(std::string_view topicText)
+{
+    std::string out;
+    out.reserve(topicText.size() + topicText.size() / 8);
+    for (size_t i = 0; i < topicText.size(); ++i) {
+        if (topicText[i] == '\\' && i + 1 < topicText.size() && topicText[i + 1] == '\\') {
+            out += "\\\\\n";
+            ++i;
+        } else {
+            out += topicText[i];
+        }
+    }
+    return out;
+}

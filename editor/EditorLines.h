@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A topic text as the topic editor shows it: a line break ("\n") after
+// every "\\" (the line mark of the markup), found from left to right
+// without overlap, so "\\\\" ends two lines. Nothing else changes; a "\\"
+// at the very end leaves an empty last line. Storing reverses it by
+// dropping every line break.
+std::string EditorLinesOf(std::string_view topicText);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// The look shared by the editor's windows.
+namespace EditorLook {
+
+// The window font: Liberation Sans 8 pt (metrics close to the small sans
+// serif the layout was made for, so the captions fit the fixed button sizes).
+QFont WindowFont();
+
+// The font of the topic text area: Liberation Sans 10 pt.
+QFont TextFont();
+
+// A label with its top-left corner at x, y, sized to its caption.
+QLabel *MakeLabel(QWidget *parent, const QString &caption, int x, int y);
+
+} // namespace EditorLook

@@ -1,0 +1,299 @@
+#include "MarquillMain.h"
+
+#include "EditorLook.h"
+#include "Marquill1.h"
+#include "QtText.h"
+#include "SyntaxHelpUnit.h"
+#include "TopicListModel.h"
+#include "TopicMemo.h"
+#include "UserError.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+
+namespace {
+
+const QString HelpFileFilter = QStringLiteral("Syntaxhilfe (*.SHP *.shp)");
+const QString AllFilesFilter = QStringLiteral("Alle Dateien (*)");
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
+    , m_list(new TopicListModel(Topics, this))
+{
+    setWindowTitle(QStringLiteral("Hilfeeditor - Themenverwaltung"));
+    setFont(EditorLook::WindowFont());
+    setFixedSize(284, 320);
+    move(316, 205);
+
+    Label1 = EditorLook::MakeLabel(this, QStringLiteral("Themen"), 8, 8);
+    ListBox1 = new QListView(this);
+    ListBox1->setGeometry(8, 24, 185, 281);
+    ListBox1->setModel(m_list);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox1->setUniformItemSizes(true); // one height for all: fast with many topics
+
+    struct ButtonSpec
+    {
+        QPushButton *TForm1::*field;
+        const char *caption;
+        int y;
+        void (TForm1::*handler)();
+    };
+    static const ButtonSpec buttons[] = {
+        { &TForm1::Button1, "Hinzufügen", 24, &TForm1::Button1Click },
+        { &TForm1::Button2, "Bearbeiten", 56, &TForm1::Button2Click },
+        { &TForm1::Button3, "Löschen", 120, &TForm1::Button3Click },
+        { &TForm1::Button4, "Vorschau", 88, &TForm1::Button4Click },
+        { &TForm1::Button5, "Laden", 248, &TForm1::Button5Click },
+        { &TForm1::Button6, "Sichern", 280, &TForm1::Button6Click },
+        { &TForm1::Button7, "Aufwärts", 152, &TForm1::Button7Click },
+        { &TForm1::Button8, "Abwärts", 184, &TForm1::Button8Click },
+    };
+    QWidget *previous = ListBox1;
+    for (const ButtonSpec &b : buttons) {
+        auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
+        button->setGeometry(200, b.y, 75, 25);
+        connect(button, &QPushButton::clicked, this, b.handler);
+        this->*b.field = button;
+        setTabOrder(previous, button); // the list, then Button1 to Button8 by number
+        previous = button;
+    }
+    ListBox1->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Connect(THelpEditForm *editor, TSyntaxHelpForm *viewer)
+{
+    m_editor = editor;
+    m_viewer = viewer;
+}
+
+int TForm1::SelectedIndex() const
+{
+    const QModelIndexList selected = ListBox1->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TForm1::SelectIndex(int index)
+{
+    if (index < 0 || index >= Topics.LineCount()) {
+        ListBox1->selectionModel()->clear();
+        return;
+    }
+    const QModelIndex item = m_list->index(index);
+    ListBox1->selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+    ListBox1->scrollTo(item);
+}
+
+void TForm1::InsertTopic(int index, std::string line)
+{
+    m_list->BeginInsert(index);
+    try {
+        Topics.InsertLine(index, std::move(line));
+    } catch (...) {
+        m_list->EndInsert(); // an index outside the table: nothing was inserted
+        throw;
+    }
+    m_list->EndInsert();
+    m_modified = true;
+}
+
+void TForm1::ReplaceTopic(int index, std::string line)
+{
+    if (Topics.LineAt(index) == line)
+        return;
+    Topics.ReplaceLine(index, std::move(line));
+    m_list->RowsChanged(index, index);
+    m_modified = true;
+}
+
+void TForm1::ShowPreview(const std::string &name)
+{
+    m_viewer->Topics.CopyFrom(Topics);
+    m_viewer->show();
+    m_viewer->raise();
+    m_viewer->activateWindow();
+    m_viewer->ShowTopic(name);
+}
+
+void TForm1::LoadTopicFile(const std::string &path)
+{
+    TopicTable loaded;
+    loaded.LoadFile(path); // throws before anything here changes
+    m_list->BeginReset();
+    Topics = std::move(loaded);
+    m_list->EndReset();
+    ListBox1->selectionModel()->clear();
+    m_modified = false;
+}
+
+void TForm1::SaveTopicFile(const std::string &path)
+{
+    Topics.SaveFile(path);
+    m_modified = false;
+}
+
+void TForm1::Button1Click()
+{
+    m_editor->Edit1->clear();
+    m_editor->Memo1->clear();
+    m_editor->Open();
+}
+
+void TForm1::Button2Click()
+{
+    const int sel = SelectedIndex();
+    if (sel < 0)
+        return;
+    const std::string name(Topics.NameAt(sel));
+    m_editor->Edit1->setText(FromCp1252(name));
+    m_editor->Memo1->SetTopicText(Topics.TextOf(name));
+    m_editor->Open();
+}
+
+void TForm1::Button3Click()
+{
+    const int sel = SelectedIndex();
+    if (sel < 0)
+        return;
+    m_list->BeginRemove(sel);
+    Topics.DeleteLine(sel);
+    m_list->EndRemove();
+    SelectIndex(-1);
+    m_modified = true;
+}
+
+void TForm1::Button4Click()
+{
+    const int sel = SelectedIndex();
+    if (sel < 0)
+        return;
+    ShowPreview(std::string(Topics.NameAt(sel)));
+}
+
+void TForm1::Button5Click()
+{
+    if (!SettleChanges())
+        return;
+    const QString path = AskOpenPath();
+    if (path.isEmpty())
+        return;
+    try {
+        LoadTopicFile(ToLocalPath(path));
+    } catch (const UserError &error) {
+        ShowError(QString::fromStdString(error.what()));
+    }
+}
+
+void TForm1::Button6Click()
+{
+    SaveWithDialog();
+}
+
+void TForm1::Button7Click()
+{
+    const int sel = SelectedIndex();
+    if (sel >= 1)
+        ExchangeWithSelected(sel - 1);
+}
+
+void TForm1::Button8Click()
+{
+    const int sel = SelectedIndex();
+    if (sel >= 0 && sel <= Topics.LineCount() - 2)
+        ExchangeWithSelected(sel + 1);
+}
+
+void TForm1::ExchangeWithSelected(int other)
+{
+    const int sel = SelectedIndex();
+    Topics.ExchangeLines(sel, other);
+    m_list->RowsChanged(sel, other);
+    SelectIndex(other); // the selection moves with the topic
+    m_modified = true;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (!SettleChanges()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit Closed();
+}
+
+bool TForm1::SaveWithDialog()
+{
+    const QString path = AskSavePath();
+    if (path.isEmpty())
+        return false;
+    try {
+        SaveTopicFile(ToLocalPath(path));
+        return true;
+    } catch (const UserError &error) {
+        ShowError(QString::fromStdString(error.what()));
+        return false;
+    }
+}
+
+bool TForm1::SettleChanges()
+{
+    if (!m_modified)
+        return true;
+    switch (AskSaveChanges()) {
+    case QMessageBox::Save:
+        return SaveWithDialog();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TForm1::AskOpenPath()
+{
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile); // the file need not exist
+    dialog.setNameFilters({ HelpFileFilter, AllFilesFilter });
+    dialog.setDefaultSuffix(QStringLiteral("SHP"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+QString TForm1::AskSavePath()
+{
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({ HelpFileFilter });
+    dialog.setDefaultSuffix(QStringLiteral("SHP"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+QMessageBox::StandardButton TForm1::AskSaveChanges()
+{
+    return QMessageBox::question(this, windowTitle(),
+        QStringLiteral("Die Themen wurden geändert. Änderungen speichern?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+}
+
+void TForm1::ShowError(const QString &message)
+{
+    QMessageBox::critical(this, QStringLiteral("Marquill"), message);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "TopicTable.h"
+
+#include <QMessageBox>
+#include <QWidget>
+#include <string>
+
+class QLabel;
+class QListView;
+class QPushButton;
+class THelpEditForm;
+class TSyntaxHelpForm;
+class TopicListModel;
+
+// The topic manager "Hilfeeditor - Themenverwaltung", the main window of
+// Marquill: the list of the topics of the help file in file order and the
+// buttons to add, edit, preview, delete, move, load and save them. It owns
+// the program's topic table; the list is a view of it, changed at the same
+// index whenever the table changes, rebuilt only after loading.
+//
+// It remembers whether the topics changed since the last load or save and
+// asks before closing or loading over such changes.
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+    TForm1(const TForm1 &) = delete;
+    TForm1 &operator=(const TForm1 &) = delete;
+
+    // The topic editor and the viewer, created after this window; both must
+    // live as long as it does.
+    void Connect(THelpEditForm *editor, TSyntaxHelpForm *viewer);
+
+    TopicTable Topics; // the help file in memory; the list shows its names
+
+    // The index of the selected list entry, -1 for none.
+    int SelectedIndex() const;
+    // Selects entry index (and shows it); -1 selects nothing.
+    void SelectIndex(int index);
+
+    // Change the table and the list together, at the same index (the topic
+    // editor stores through these). InsertTopic takes 0 to LineCount(),
+    // ReplaceTopic an existing index; both leave the selection on the topic
+    // it was on and mark the topics as changed (ReplaceTopic only when the
+    // line differs).
+    void InsertTopic(int index, std::string line);
+    void ReplaceTopic(int index, std::string line);
+
+    // The preview: the viewer gets a copy of the topic table, is shown (not
+    // modally, in front) and shows the topic of that name (bytes).
+    void ShowPreview(const std::string &name);
+
+    // Replaces the topics and the list by the lines of the file; nothing is
+    // selected afterwards and the topics count as unchanged. Throws
+    // UserError and leaves table and list as they were when the file cannot
+    // be read.
+    void LoadTopicFile(const std::string &path);
+    // Writes the topics (crash-safe); they count as unchanged afterwards.
+    // Throws UserError, changing nothing in memory.
+    void SaveTopicFile(const std::string &path);
+
+    // Whether the topics changed since the last load or save.
+    bool IsModified() const { return m_modified; }
+
+    void Button1Click(); // "Hinzufügen"
+    void Button2Click(); // "Bearbeiten"
+    void Button3Click(); // "Löschen"
+    void Button4Click(); // "Vorschau"
+    void Button5Click(); // "Laden"
+    void Button6Click(); // "Sichern"
+    void Button7Click(); // "Aufwärts"
+    void Button8Click(); // "Abwärts"
+
+    QLabel *Label1;
+    QListView *ListBox1;
+    QPushButton *Button1;
+    QPushButton *Button2;
+    QPushButton *Button3;
+    QPushButton *Button4;
+    QPushButton *Button5;
+    QPushButton *Button6;
+    QPushButton *Button7;
+    QPushButton *Button8;
+
+signals:
+    // The window was closed: the program ends.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+    // The dialogs of this window, one call each so that tests can answer
+    // them. The paths are empty when the author cancels.
+    virtual QString AskOpenPath();
+    virtual QString AskSavePath();
+    // Save, Discard or Cancel.
+    virtual QMessageBox::StandardButton AskSaveChanges();
+    virtual void ShowError(const QString &message);
+
+private:
+    // Asks for a path and saves; false when cancelled or failed (after the
+    // error box).
+    bool SaveWithDialog();
+    // With unsaved changes, asks whether to save them first; true when the
+    // action may go on (saved or discarded), false when it is cancelled.
+    bool SettleChanges();
+    void ExchangeWithSelected(int other);
+
+    TopicListModel *m_list;
+    THelpEditForm *m_editor = nullptr;
+    TSyntaxHelpForm *m_viewer = nullptr;
+    bool m_modified = false;
+};

@@ -1,0 +1,35 @@
+#include "MarquillProgram.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+TMarquillProgram::TMarquillProgram()
+    : HelpEditForm(&Form1)
+    , TabAssi(&HelpEditForm)
+{
+    Form1.Connect(&HelpEditForm, &SyntaxHelpForm);
+    HelpEditForm.Connect(&TabAssi);
+    // The viewer has no parent; it must not keep the program alive.
+    SyntaxHelpForm.setAttribute(Qt::WA_QuitOnClose, false);
+    QObject::connect(&Form1, &TForm1::Closed, QCoreApplication::instance(), &QCoreApplication::quit,
+        Qt::QueuedConnection);
+}
+
+void TMarquillProgram::Start()
+{
+    Form1.show();
+}
+
+void UseGermanTexts(QCoreApplication &app)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(german);
+    auto *translator = new QTranslator(&app);
+    if (translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(translator);
+    else
+        delete translator;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Marquill1.h"
+#include "MarquillMain.h"
+#include "SyntaxHelpUnit.h"
+#include "TabAssiUnit.h"
+
+class QCoreApplication;
+
+// The four windows of Marquill, each created once, in this order: the topic
+// manager (main window), the topic editor, the help viewer, the table
+// assistant. They live until the program ends. Needs a QApplication.
+class TMarquillProgram
+{
+public:
+    TMarquillProgram();
+    TMarquillProgram(const TMarquillProgram &) = delete;
+    TMarquillProgram &operator=(const TMarquillProgram &) = delete;
+
+    // Shows the main window. Closing it ends the event loop, also while
+    // the viewer is open.
+    void Start();
+
+    TForm1 Form1;
+    THelpEditForm HelpEditForm;
+    TSyntaxHelpForm SyntaxHelpForm;
+    TTabAssi TabAssi;
+};
+
+// Loads Qt's own German texts (standard buttons and dialogs) whatever the
+// system language, and makes German the default locale of the widgets.
+void UseGermanTexts(QCoreApplication &app);

@@ -1,0 +1,15 @@
+// Marquill, the help editor: creates its four windows and runs until the
+// topic manager is closed.
+#include "MarquillProgram.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Marquill"));
+    UseGermanTexts(app);
+    TMarquillProgram program;
+    program.Start();
+    return app.exec();
+}

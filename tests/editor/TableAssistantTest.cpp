@@ -1,0 +1,187 @@
+// The table assistant: the inserted markup for its settings, the number
+// fields, confirming and cancelling.
+#include "EditorFixture.h"
+#include "SpinEdit.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+namespace {
+
+std::string Cells(int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += "\\,";
+    return s;
+}
+
+} // namespace
+
+class TableAssistantTest : public EditorFixture
+{
+protected:
+    // "Tabelle einfügen" in the editor; `inDialog` runs while the assistant
+    // is open.
+    void InsertTable(const std::function<void()> &inDialog)
+    {
+        EXPECT_TRUE(WhileModal([&] { editor.Button19->click(); }, inDialog));
+    }
+    void InsertTable(int columns, int rows, bool grid, bool frame)
+    {
+        InsertTable([&] {
+            tabAssi.SpinEdit1->setValue(columns);
+            tabAssi.SpinEdit2->setValue(rows);
+            tabAssi.CheckBox1->setChecked(grid);
+            tabAssi.CheckBox2->setChecked(frame);
+            tabAssi.BitBtn1->click();
+        });
+    }
+    std::string MemoText() const { return editor.Memo1->TopicText(); }
+};
+
+struct TableCase
+{
+    const char *name;
+    int columns;
+    int rows;
+    bool grid;
+    bool frame;
+    std::string inserted;
+};
+
+void PrintTo(const TableCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TableMarkupTest : public TableAssistantTest, public ::testing::WithParamInterface<TableCase>
+{
+};
+
+TEST_P(TableMarkupTest, InsertsTheSkeletonOfTheTable)
+{
+    const TableCase &c = GetParam();
+    editor.Memo1->clear();
+
+    InsertTable(c.columns, c.rows, c.grid, c.frame);
+
+    EXPECT_EQ(MemoText(), c.inserted);
+    EXPECT_EQ(editor.Memo1->textCursor().position(), static_cast<int>(c.inserted.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, TableMarkupTest,
+    ::testing::Values(TableCase { "plain_2x2", 2, 2, false, false, "\\T0202\\,\\,\\,\\,\\t" },
+        TableCase { "grid_lines", 2, 2, true, false, "\\T0202\\-\\,\\,\\,\\,\\t" },
+        TableCase { "frame", 2, 2, false, true, "\\T0202\\=\\,\\,\\,\\,\\t" },
+        TableCase { "grid_lines_then_frame", 2, 2, true, true, "\\T0202\\-\\=\\,\\,\\,\\,\\t" },
+        TableCase { "one_cell", 1, 1, false, false, "\\T0101\\,\\t" },
+        TableCase { "columns_before_rows", 3, 12, false, true, "\\T0312\\=" + Cells(36) + "\\t" },
+        TableCase { "two_digit_columns", 12, 3, false, false, "\\T1203" + Cells(36) + "\\t" },
+        TableCase { "largest_with_both_options", 99, 99, true, true,
+            "\\T9999\\-\\=" + Cells(9801) + "\\t" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TableAssistantTest, LargestTableWithBothOptionsIs19614Characters)
+{
+    editor.Memo1->clear();
+    InsertTable(99, 99, true, true);
+    EXPECT_EQ(MemoText().size(), 19614u);
+}
+
+TEST_F(TableAssistantTest, TheTableReplacesTheSelection)
+{
+    editor.Memo1->setPlainText("abcXYZdef");
+    QTextCursor cursor = editor.Memo1->textCursor();
+    cursor.setPosition(3);
+    cursor.setPosition(6, QTextCursor::KeepAnchor);
+    editor.Memo1->setTextCursor(cursor);
+
+    InsertTable(1, 1, false, false);
+
+    EXPECT_EQ(MemoText(), "abc\\T0101\\,\\tdef");
+    EXPECT_EQ(editor.Memo1->textCursor().position(), 3 + 10);
+}
+
+struct CancelCase
+{
+    const char *name;
+    std::function<void(TTabAssi &)> cancel;
+};
+
+void PrintTo(const CancelCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CancelTest : public TableAssistantTest, public ::testing::WithParamInterface<CancelCase>
+{
+};
+
+TEST_P(CancelTest, InsertsNothingAndKeepsTheCaret)
+{
+    editor.Memo1->setPlainText("abc");
+    QTextCursor cursor = editor.Memo1->textCursor();
+    cursor.setPosition(1);
+    editor.Memo1->setTextCursor(cursor);
+
+    InsertTable([&] {
+        tabAssi.SpinEdit1->setValue(4);
+        GetParam().cancel(tabAssi);
+        EXPECT_FALSE(tabAssi.isVisible());
+    });
+
+    EXPECT_EQ(MemoText(), "abc");
+    EXPECT_EQ(editor.Memo1->textCursor().position(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
+    ::testing::Values(CancelCase { "cancel_button", [](TTabAssi &d) { d.BitBtn2->click(); } },
+        CancelCase { "escape_key", [](TTabAssi &d) { QTest::keyClick(&d, Qt::Key_Escape); } },
+        CancelCase { "window_closed", [](TTabAssi &d) { d.close(); } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct TypedCase
+{
+    const char *name;
+    QString typed;
+    int value;
+};
+
+void PrintTo(const TypedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TypedNumberTest : public TableAssistantTest, public ::testing::WithParamInterface<TypedCase>
+{
+};
+
+// The author types into the columns field and confirms with Enter there.
+TEST_P(TypedNumberTest, SettlesWithinOneTo99WhenConfirmedWithEnter)
+{
+    editor.Memo1->clear();
+    InsertTable([&] {
+        tabAssi.SpinEdit2->setValue(1);
+        tabAssi.CheckBox1->setChecked(false);
+        tabAssi.CheckBox2->setChecked(false);
+        tabAssi.SpinEdit1->setFocus();
+        tabAssi.SpinEdit1->selectAll();
+        QTest::keyClick(tabAssi.SpinEdit1, Qt::Key_Delete);
+        QTest::keyClicks(tabAssi.SpinEdit1, GetParam().typed);
+        QTest::keyClick(tabAssi.SpinEdit1, Qt::Key_Return);
+        EXPECT_FALSE(tabAssi.isVisible()) << "Enter confirms the dialog";
+    });
+
+    EXPECT_EQ(tabAssi.SpinEdit1->value(), GetParam().value);
+    char head[8];
+    std::snprintf(head, sizeof head, "\\T%02d01", GetParam().value);
+    EXPECT_EQ(MemoText(), head + Cells(GetParam().value) + "\\t");
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, TypedNumberTest,
+    ::testing::Values(TypedCase { "in_range", "42", 42 }, TypedCase { "above_range", "150", 99 },
+        TypedCase { "far_above_range", "99999999999999", 99 }, TypedCase { "zero", "0", 1 },
+        TypedCase { "empty", "", 1 }, TypedCase { "only_a_sign", "-", 1 },
+        TypedCase { "letters_refused", "x7", 7 }),
+    [](const auto &info) { return std::string(info.param.name); });
