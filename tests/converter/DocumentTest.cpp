@@ -1,0 +1,319 @@
+// The whole page from a help file on disk, and what a failed conversion
+// leaves behind.
+#include "../format/TempDir.h"
+#include "SourceReader.h"
+#include "UserError.h"
+#include "folioweb2.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kFrameEnd
+    = "</title>\r\n"
+      "<style id=\"styles\" type=\"text/css\">\r\n"
+      "<!--\r\n"
+      "body {font-family:arial,helvetica,sans-serif; }\r\n"
+      "tt {font-family:courier new,courier; }\r\n"
+      "table {font-family:arial,helvetica,sans-serif; } --></style></head>\r\n"
+      "<body bgcolor=#FFFFC8>\r\n";
+
+std::string Page(const std::string &title, const std::string &blocks)
+{
+    return "<html><head><title>" + title + kFrameEnd + blocks + "</body></html>\r\n";
+}
+
+std::string Block(const std::string &anchor, const std::string &body)
+{
+    return "<a name=\"" + anchor + "\"><br></a>\r\n" + body + "\r\n<br><hr>\r\n";
+}
+
+class Document : public ::testing::Test
+{
+protected:
+    // Writes the help file (named name in the test folder).
+    void Source(const std::string &bytes, const std::string &name = "in.shp")
+    {
+        source = dir.File(name);
+        TempDir::Write(source, bytes);
+    }
+    // Converts source to target; the error message, or "" on success.
+    std::string Convert(const std::string &title = "")
+    {
+        try {
+            TSHPConverter converter;
+            converter.Convert(source, target, title);
+        } catch (const UserError &e) {
+            return e.what();
+        }
+        return "";
+    }
+    std::string Written() const { return TempDir::Read(target); }
+    // The names in the test folder (a leftover temporary file would show).
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir dir;
+    std::string source = dir.File("in.shp");
+    std::string target = dir.File("out.html");
+};
+
+TEST(PageFrame, TextAfterTheTitleIs235Bytes)
+{
+    EXPECT_EQ(kFrameEnd.size(), 235u);
+}
+
+TEST_F(Document, EmptyHelpFileGivesTheFrameAlone)
+{
+    Source("");
+    ASSERT_EQ(Convert(), "");
+    EXPECT_EQ(Written(), Page("", ""));
+}
+
+TEST_F(Document, EveryLineBecomesABlockInFileOrder)
+{
+    Source("A=x\r\nB=y\r\n\r\nno name\r\n");
+    ASSERT_EQ(Convert("Hilfe"), "");
+    EXPECT_EQ(Written(),
+        Page("Hilfe", Block("A", "x") + Block("B", "y") + Block("", "") + Block("", "no name")));
+}
+
+TEST_F(Document, TitleIsTranslatedLikeText)
+{
+    Source("");
+    ASSERT_EQ(Convert("\xC4rger & Co <1>"), "");
+    EXPECT_EQ(Written(), Page("&Auml;rger &amp; Co &lt;1&gt;", ""));
+}
+
+TEST_F(Document, LineEndsOfEveryKindGiveTheSamePage)
+{
+    Source("A=x\r\nB=y\\\\z\r\n");
+    ASSERT_EQ(Convert(), "");
+    const std::string crlf = Written();
+    EXPECT_EQ(crlf, Page("", Block("A", "x") + Block("B", "y<br>\r\nz")));
+    for (const char *bytes : { "A=x\nB=y\\\\z\n", "A=x\rB=y\\\\z", "A=x\nB=y\\\\z\x1a" }) {
+        Source(bytes);
+        ASSERT_EQ(Convert(), "");
+        EXPECT_EQ(Written(), crlf) << bytes;
+    }
+}
+
+struct AssemblerCase
+{
+    const char *name;
+    std::string file;
+    std::string link;
+};
+
+void PrintTo(const AssemblerCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class AssemblerRule : public Document, public ::testing::WithParamInterface<AssemblerCase>
+{
+};
+
+TEST_P(AssemblerRule, FollowsTheFileName)
+{
+    std::filesystem::create_directories(dir.File("ass"));
+    Source("X=\\AMOV|m\\a", GetParam().file);
+    ASSERT_EQ(Convert(), "");
+    EXPECT_EQ(Written(), Page("", Block("X", GetParam().link + "m</a>")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Converter, AssemblerRule,
+    ::testing::Values(
+        AssemblerCase { "upper_case_name", "ASSEMBLER.SHP", "<a href=\"parser.html#MOV\">" },
+        AssemblerCase { "lower_case_inside_a_word", "mass.shp", "<a href=\"parser.html#MOV\">" },
+        AssemblerCase { "other_name", "parser.shp", "<a href=\"#MOV\">" },
+        AssemblerCase { "only_the_folder_holds_it", "ass/parser.shp", "<a href=\"#MOV\">" }),
+    [](const ::testing::TestParamInfo<AssemblerCase> &info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(Document, MissingTargetFolderIsReportedWithThePath)
+{
+    Source("A=x");
+    target = dir.File("nowhere/out.html");
+    EXPECT_EQ(Convert(), "Datei " + target + " kann nicht erstellt werden");
+}
+
+// A failure after the target was opened leaves an existing target as it
+// was and no temporary file behind.
+class FailedConversion : public Document
+{
+protected:
+    void SetUp() override { TempDir::Write(target, "OLD PAGE"); }
+    void ExpectOldTargetKept()
+    {
+        EXPECT_EQ(Written(), "OLD PAGE");
+        for (const std::string &name : Files())
+            EXPECT_TRUE(name == "in.shp" || name == "out.html" || name == "folder") << name;
+    }
+};
+
+TEST_F(FailedConversion, MissingSource)
+{
+    source = dir.File("missing.shp");
+    EXPECT_EQ(Convert(), "Datei nicht gefunden");
+    ExpectOldTargetKept();
+}
+
+TEST_F(FailedConversion, EmptySourcePath)
+{
+    source = "";
+    EXPECT_EQ(Convert(), "Datei nicht gefunden");
+    ExpectOldTargetKept();
+}
+
+TEST_F(FailedConversion, SourceIsAFolder)
+{
+    source = dir.File("folder");
+    std::filesystem::create_directories(source);
+    EXPECT_EQ(Convert(), "Datei " + source + " kann nicht geöffnet werden");
+    ExpectOldTargetKept();
+}
+
+TEST_F(FailedConversion, BadTableDigits)
+{
+    Source("A=x\r\nB=\\T2x03\\t\r\nC=y\r\n");
+    EXPECT_EQ(Convert(), "'2x' ist kein gültiger Integerwert");
+    ExpectOldTargetKept();
+}
+
+TEST_F(FailedConversion, FullDisk)
+{
+    // A file size limit makes writing fail the way a full disk does.
+    std::string big;
+    for (int i = 0; i < 20000; ++i)
+        big += "T" + std::to_string(i) + "=\\Bsome text\\b and more\r\n";
+    Source(big);
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 100000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string message = Convert();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(message, "Stream-Write-Fehler");
+    ExpectOldTargetKept();
+}
+
+class SameFile : public Document
+{
+protected:
+    void SetUp() override { Source("A=x\r\n"); }
+    void ExpectRefused()
+    {
+        EXPECT_EQ(Convert(), "Quelldatei und Zieldatei sind dieselbe Datei.");
+        EXPECT_EQ(TempDir::Read(source), "A=x\r\n");
+    }
+};
+
+TEST_F(SameFile, SamePath)
+{
+    target = source;
+    ExpectRefused();
+}
+
+TEST_F(SameFile, OtherSpelling)
+{
+    std::filesystem::create_directories(dir.File("sub"));
+    target = dir.File("sub/.././/in.shp");
+    ExpectRefused();
+}
+
+TEST_F(SameFile, SymbolicLink)
+{
+    target = dir.File("link.html");
+    std::filesystem::create_symlink(source, target);
+    ExpectRefused();
+}
+
+TEST_F(SameFile, HardLink)
+{
+    target = dir.File("hard.html");
+    std::filesystem::create_hard_link(source, target);
+    ExpectRefused();
+}
+
+TEST_F(SameFile, MissingSourceNamedTwice)
+{
+    source = target = dir.File("none.shp");
+    EXPECT_EQ(Convert(), "Quelldatei und Zieldatei sind dieselbe Datei.");
+}
+
+// The reader's lines: the help file's line ends, and the old end-of-file
+// mark (byte 26) only where nothing but line ends and marks follow it.
+struct ReaderCase
+{
+    const char *name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const ReaderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Reader : public ::testing::TestWithParam<ReaderCase>
+{
+};
+
+TEST_P(Reader, GivesTheLines)
+{
+    TempDir dir;
+    TempDir::Write(dir.File("f"), GetParam().bytes);
+    const int fd = ::open(dir.File("f").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    SourceReader reader(fd);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.Next(&line))
+        lines.push_back(line);
+    EXPECT_FALSE(reader.failed());
+    ::close(fd);
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+const std::string kMark = "\x1a";
+
+INSTANTIATE_TEST_SUITE_P(Converter, Reader,
+    ::testing::Values(ReaderCase { "empty_file", "", {} },
+        ReaderCase { "crlf", "A\r\nB\r\n", { "A", "B" } },
+        ReaderCase { "lf_only", "A\nB\n", { "A", "B" } },
+        ReaderCase { "lone_cr", "A\rB", { "A", "B" } },
+        ReaderCase { "lf_cr_encloses_empty_line", "A\n\rB", { "A", "", "B" } },
+        ReaderCase { "blank_lines_kept", "\r\n\r\nA\r\n", { "", "", "A" } },
+        ReaderCase { "mark_at_end", "A\r\n" + kMark, { "A" } },
+        ReaderCase { "mark_right_after_text", "A" + kMark, { "A" } },
+        ReaderCase { "mark_only", kMark, {} },
+        ReaderCase { "marks_and_line_ends_after_mark",
+            "A\r\n" + kMark + "\r\n" + kMark + kMark + "\n\n", { "A" } },
+        ReaderCase { "empty_line_before_mark_stays", "A\r\n\r\n" + kMark, { "A", "" } },
+        ReaderCase { "mark_inside_line_is_a_byte", "A" + kMark + "B\r\n", { "A" + kMark + "B" } },
+        ReaderCase {
+            "mark_before_more_text_is_a_byte", "A" + kMark + "\r\nB", { "A" + kMark, "B" } },
+        ReaderCase { "held_lines_come_back_when_text_follows",
+            kMark + "\r\n" + kMark + kMark + "\r\n\r\n" + kMark + "\r\nB" + kMark,
+            { kMark, kMark + kMark, "", kMark, "B" } },
+        ReaderCase { "second_mark_after_released_one", "A" + kMark + "\nB" + kMark + "\n",
+            { "A" + kMark, "B" } }),
+    [](const ::testing::TestParamInfo<ReaderCase> &info) { return std::string(info.param.name); });
+
+} // namespace
