@@ -18,7 +18,10 @@ struct TRect
     TCoord Right = 0;
     TCoord Bottom = 0;
 
-    bool Contains(TCoord x, TCoord y) const { return Left <= x && x < Right && Top <= y && y < Bottom; }
+    bool Contains(TCoord x, TCoord y) const
+    {
+        return Left <= x && x < Right && Top <= y && y < Bottom;
+    }
     bool operator==(const TRect &) const = default;
 };
 
@@ -36,6 +39,12 @@ enum TFontStyle : unsigned {
     fsItalic = 2,
     fsUnderline = 4,
 };
+
+// Whole pixels of an advance in 1/64 pixels, rounded half up.
+inline TCoord AdvanceToPixels(TCoord advance)
+{
+    return (advance + 32) >> 6;
+}
 
 // The drawing surface of the page: the only way the engine measures and
 // draws. Stateful like a canvas: the current font, pen and brush persist
@@ -58,6 +67,12 @@ public:
 
     // Advance width of s in the current font, pixels; 0 for an empty s.
     virtual TCoord TextWidth(std::string_view s) = 0;
+    // Advance of s in the current font in 1/64 pixels, additive over
+    // concatenation: TextAdvance(a + b) == TextAdvance(a) + TextAdvance(b),
+    // and TextWidth(s) == AdvanceToPixels(TextAdvance(s)). The engine keeps a
+    // running sum with it instead of measuring growing text again. The
+    // default suits surfaces whose widths are whole pixels per character.
+    virtual TCoord TextAdvance(std::string_view s) { return TextWidth(s) * 64; }
     // Height of a line of s in the current font (ascent + descent), pixels;
     // 0 for an empty s.
     virtual TCoord TextHeight(std::string_view s) = 0;

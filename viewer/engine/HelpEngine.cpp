@@ -1,24 +1,143 @@
+// The page: PaintPage, the hot areas and the focus frame.
 #include "HelpEngine.h"
+#include "DisplayList.h"
+#include "PageGeometry.h"
+#include "Paragraphs.h"
 
-bool THookBitmap::IsBlack(int, int) const { return false; }
+#include <algorithm>
 
-void THelpEngine::PaintPage(TDrawSurface &, int, TCoord clientHeight) { m_pageHeight = clientHeight; }
+namespace {
+
+// The check mark, rows top to bottom, 'X' black.
+constexpr const char *kHookRows[THookBitmap::Height] = {
+    "..........X",
+    ".........XX",
+    ".......XXX.",
+    "......XXX..",
+    ".....XXX...",
+    "....XXX....",
+    "XX.XXX.....",
+    "XXXXX......",
+    "XXXXX......",
+    ".XXX.......",
+    ".XX........",
+};
+
+} // namespace
+
+bool THookBitmap::IsBlack(int px, int py) const
+{
+    if (px < 0 || px >= Width || py < 0 || py >= Height)
+        return false;
+    return kHookRows[py][px] == 'X';
+}
+
+// What a page layout depends on besides the surface's metrics.
+struct THelpEngine::TLayoutKey
+{
+    const TDrawSurface *Surface = nullptr;
+    std::string Text;
+    int PageWidth = 0;
+    int BaseFontSize = 0;
+    TColor TextColor = 0;
+    TColor PageColor = 0;
+    TColor LinkColor = 0;
+    bool ReferenceMeasuring = false;
+
+    bool Matches(const THelpEngine &engine, const TDrawSurface &surface, int pageWidth) const
+    {
+        return Surface == &surface && PageWidth == pageWidth && BaseFontSize == engine.BaseFontSize
+            && TextColor == engine.TextColor && PageColor == engine.PageColor
+            && LinkColor == engine.LinkColor && ReferenceMeasuring == engine.m_referenceMeasuring
+            && Text == engine.TopicText;
+    }
+};
+
+// The result of laying a page out: what was drawn, and the page state.
+struct THelpEngine::TPageLayout
+{
+    TLayoutKey Key;
+    TDisplayList Drawing;
+    std::vector<TAnchor> Anchors;
+    TCoord Indent = 0;
+    TCoord ContentBottom = 0; // y below the last paragraph
+};
+
+THelpEngine::THelpEngine() = default;
+THelpEngine::~THelpEngine() = default;
+
+void THelpEngine::PaintPage(TDrawSurface &surface, int pageWidth, TCoord clientHeight)
+{
+    Indent = 0;
+    ClearAnchors();
+    surface.SetFontStyle(fsNone);
+    surface.SetFontSize(BaseFontSize);
+    surface.SetFontFace(TFontFace::SansSerif);
+    surface.SetFontColor(TextColor);
+    surface.SetPen(PageColor, 1);
+    surface.SetBrush(PageColor, false);
+    const TRect clip = surface.ClipRect();
+    if (clip.Left < clip.Right && clip.Top < clip.Bottom)
+        surface.Rectangle(clip.Left, clip.Top, clip.Right, clip.Bottom);
+    NarrowPage = pageWidth < kNarrowPageWidth;
+
+    if (!m_layout || !m_layout->Key.Matches(*this, surface, pageWidth))
+        LayOutPage(surface, pageWidth);
+    m_layout->Drawing.Replay(surface, clip);
+    Anchors = m_layout->Anchors;
+    Indent = m_layout->Indent;
+    m_pageHeight = std::max(clientHeight, m_layout->ContentBottom + kPageMarginBottom);
+
+    if (FocusedAnchor >= 0 && static_cast<std::size_t>(FocusedAnchor) < Anchors.size())
+        ToggleFocusFrame(surface, FocusedAnchor);
+    else
+        FocusedAnchor = -1;
+}
+
+// Lays the whole page out on a recorder over the surface, which measures
+// for it; Anchors, Indent and the display list are the result.
+void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
+{
+    m_layout.reset(); // a layout that fails half-way leaves none behind
+    auto layout = std::make_unique<TPageLayout>();
+    layout->Key = TLayoutKey { &surface, TopicText, pageWidth, BaseFontSize, TextColor, PageColor,
+        LinkColor, m_referenceMeasuring };
+    const TDrawState initial { TFontFace::SansSerif, BaseFontSize, fsNone, TextColor, PageColor, 1,
+        PageColor, false };
+    TDisplayRecorder recorder(surface, layout->Drawing, initial);
+    TCoord y = kPageMarginTop;
+    ForEachParagraph(TopicText, [&](std::string_view paragraph) {
+        TCoord lineWidth = pageWidth - kPageMarginLeft - kPageMarginRight;
+        TCoord height = 0;
+        LayoutParagraph(recorder, kPageMarginLeft, y, paragraph, lineWidth, height, true);
+        y += height;
+    });
+    recorder.Finish();
+    layout->Anchors = std::move(Anchors);
+    Anchors.clear();
+    layout->Indent = Indent;
+    layout->ContentBottom = y;
+    m_layout = std::move(layout);
+}
 
 int THelpEngine::AnchorAt(TCoord x, TCoord y) const
 {
-    for (size_t i = 0; i < Anchors.size(); ++i)
+    for (std::size_t i = 0; i < Anchors.size(); ++i)
         if (Anchors[i].Area.Contains(x, y))
             return static_cast<int>(i);
     return -1;
 }
 
-void THelpEngine::ClearAnchors() { Anchors.clear(); }
-
-void THelpEngine::ToggleFocusFrame(TDrawSurface &, int) { }
-
-void THelpEngine::LayoutParagraph(TDrawSurface &, TCoord, TCoord, std::string_view, TCoord &, TCoord &height, bool)
+void THelpEngine::ClearAnchors()
 {
-    height = 0;
+    Anchors.clear();
 }
 
-void THelpEngine::LayoutTable(TDrawSurface &, TCoord &, TCoord, std::string_view, TCoord &) { }
+void THelpEngine::ToggleFocusFrame(TDrawSurface &surface, int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= Anchors.size())
+        return;
+    surface.SetPen(0x000000, 1);
+    surface.SetBrush(PageColor, false);
+    surface.DrawFocusRect(Anchors[index].Area);
+}

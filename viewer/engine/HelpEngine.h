@@ -2,6 +2,7 @@
 
 #include "DrawSurface.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@ struct TAnchor
 {
     std::string Target; // topic name as written between "\A" and "|"
     TRect Area; // page pixels, right and bottom exclusive
+
+    bool operator==(const TAnchor &) const = default;
 };
 
 // The 11 x 11 check-mark image "HOOK": black pixels form the mark.
@@ -18,17 +21,36 @@ class THookBitmap
 public:
     static constexpr int Width = 11;
     static constexpr int Height = 11;
-    // True for a black pixel (column px, row py, each 0..10).
+    // True for a black pixel (column px, row py, each 0..10); false outside.
     bool IsBlack(int px, int py) const;
 };
+
+// The measurements of one table cell, pixels.
+struct TCellDesc
+{
+    TCoord CellHeight = 0; // measured height of the content + cell spacing
+    TCoord CellWidth = 0; // measured natural width of the content + cell spacing
+    TCoord RowHeight = 0; // largest CellHeight of the cell's row
+    TCoord ColWidth = 0; // largest CellWidth of the cell's column
+    bool Centered = false; // the cell's text held "\C"
+};
+
+class TDisplayList;
 
 // The page engine of the help viewer: the page state and the painting of a
 // topic's markup. It knows no window: the viewer hands it a surface, the
 // page width and the visible height of the page area.
+//
+// PaintPage lays the topic out only when the text, the page width, the
+// colours, the base size or the surface changed since the last paint; it
+// keeps what the layout drew as a display list and replays the part of it
+// that meets the surface's clip rectangle. The page state after every paint
+// is the same as if the whole page had been laid out and drawn anew.
 class THelpEngine
 {
 public:
-    THelpEngine() = default;
+    THelpEngine();
+    ~THelpEngine();
     THelpEngine(const THelpEngine &) = delete;
     THelpEngine &operator=(const THelpEngine &) = delete;
 
@@ -46,10 +68,11 @@ public:
 
     // Paints the whole page for the given page width: clears the clip
     // rectangle of the surface to the page colour, lays out and draws every
-    // paragraph, rebuilds Anchors, sets NarrowPage and the page height, and
-    // draws the focus frame of FocusedAnchor once (FocusedAnchor becomes -1
-    // when it no longer names an anchor). Never moves the keyboard focus.
-    // clientHeight is the visible height of the page area.
+    // paragraph, rebuilds Anchors, sets NarrowPage, Indent and the page
+    // height, and draws the focus frame of FocusedAnchor once (FocusedAnchor
+    // becomes -1 when it no longer names an anchor). Never moves the
+    // keyboard focus. clientHeight is the visible height of the page area.
+    // The surface may only measure (no painter): the state is set all the same.
     void PaintPage(TDrawSurface &surface, int pageWidth, TCoord clientHeight);
 
     // The page height set by the last PaintPage: the larger of the client
@@ -64,21 +87,39 @@ public:
 
     // Draws (or, the second time, removes) the focus frame over anchor i:
     // pen black, brush PageColor, then the focus rectangle over its Area.
+    // An index outside Anchors draws nothing.
     void ToggleFocusFrame(TDrawSurface &surface, int index);
 
-    // Lays out one paragraph (markup without "\\") at (left, top).
-    // lineWidth: in and out; < 1 means unbounded (32767), and then the
-    // natural width is written back. height: out. draw: false measures only
-    // (draws nothing, records no anchor).
+    // Lays out one paragraph (markup without "\\") at (left, top), reading
+    // and changing the surface's font and Indent, appending the hot areas of
+    // its links to Anchors when drawing.
+    // lineWidth: in and out; < 1 means unbounded (32767), and when it is
+    // 32767 the natural width (x at the end - left) is written back.
+    // height: out. draw: false measures only (draws nothing, records no anchor).
     void LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top, std::string_view text,
-                         TCoord &lineWidth, TCoord &height, bool draw);
+        TCoord &lineWidth, TCoord &height, bool draw = true);
 
     // Lays out one table at (x, y); tableText is what follows "\T" up to and
-    // including "\t". x advances past the table; lineHeight is raised to
-    // the table's height.
+    // including "\t" (or the rest of the paragraph). x advances past the
+    // table; lineHeight is raised to the table's height. Counts that are not
+    // two digits each, or 0, leave everything as it was. draw: false
+    // measures only.
     void LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y, std::string_view tableText,
-                     TCoord &lineHeight);
+        TCoord &lineHeight, bool draw = true);
+
+    // For tests: true makes the layout measure the pending text anew after
+    // every character and measure every surplus table cell, as the plain
+    // algorithm does (quadratic); false (the default) keeps a running width
+    // and skips work whose result is never used. Both give the same page.
+    void SetReferenceMeasuring(bool on) { m_referenceMeasuring = on; }
 
 private:
+    struct TLayoutKey;
+    struct TPageLayout;
+
+    void LayOutPage(TDrawSurface &surface, int pageWidth);
+
     TCoord m_pageHeight = 0;
+    bool m_referenceMeasuring = false;
+    std::unique_ptr<TPageLayout> m_layout; // the last layout, replayed by PaintPage
 };

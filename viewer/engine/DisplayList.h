@@ -1,0 +1,123 @@
+#pragma once
+
+#include "DrawSurface.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Everything a surface draws with: font, pen and brush.
+struct TDrawState
+{
+    TFontFace Face = TFontFace::SansSerif;
+    int Size = 10;
+    unsigned Style = fsNone;
+    TColor FontColor = 0;
+    TColor PenColor = 0;
+    int PenWidth = 1;
+    TColor BrushColor = 0;
+    bool BrushClear = false;
+
+    bool operator==(const TDrawState &) const = default;
+};
+
+// The drawing operations of one page layout, in drawing order, each with the
+// state it was drawn in and the page area it may touch. Replaying the ops
+// that meet a clip rectangle gives the same pixels there as drawing them all.
+class TDisplayList
+{
+public:
+    TDisplayList() = default;
+    TDisplayList(const TDisplayList &) = delete;
+    TDisplayList &operator=(const TDisplayList &) = delete;
+
+    // Draws the ops whose area meets clip onto target, in order, setting the
+    // font, pen and brush each needs; then leaves target in FinalState().
+    // Cost: the ops near the clip, not the whole list.
+    void Replay(TDrawSurface &target, const TRect &clip) const;
+
+    // The state after the last recorded call.
+    const TDrawState &FinalState() const { return m_states.empty() ? m_initial : m_states.back(); }
+
+    std::size_t OpCount() const { return m_ops.size(); }
+
+private:
+    friend class TDisplayRecorder;
+
+    enum class TOpKind : std::uint8_t { Text, Rectangle, Line, Pixel, FocusRect };
+    struct TOp
+    {
+        TOpKind Kind;
+        std::uint32_t State; // index into m_states
+        TCoord A, B, C, D; // coordinates; Pixel: x, y, colour
+        std::size_t TextStart, TextLength; // Text: bytes in m_text
+    };
+    struct TChunk // a run of consecutive ops and the area they may touch
+    {
+        std::size_t First, Last; // ops [First, Last)
+        TRect Bounds;
+    };
+    static constexpr std::size_t kChunkSize = 32;
+
+    void Add(const TOp &op, const TRect &bounds);
+    void Finish();
+    static void Apply(TDrawSurface &target, const TDrawState &state, const TDrawState *current);
+
+    TDrawState m_initial;
+    std::vector<TDrawState> m_states;
+    std::vector<TOp> m_ops;
+    std::string m_text;
+    std::vector<TChunk> m_chunks;
+    std::vector<TCoord> m_maxBottom; // per chunk: largest Bottom of it and all before it
+    std::vector<TCoord> m_minTop; // per chunk: smallest Top of it and all after it
+};
+
+// A surface that records what is drawn on it into a display list. Font
+// changes and measurements go through to the measuring surface, so the
+// layout measures exactly as if it drew there; drawing goes only into the
+// list. Its clip rectangle is the whole page.
+class TDisplayRecorder : public TDrawSurface
+{
+public:
+    // Both must outlive the recorder. The list is emptied; the initial
+    // state is the measuring surface's font, pen and brush as given.
+    TDisplayRecorder(TDrawSurface &measure, TDisplayList &list, const TDrawState &initial);
+    ~TDisplayRecorder() override;
+    TDisplayRecorder(const TDisplayRecorder &) = delete;
+    TDisplayRecorder &operator=(const TDisplayRecorder &) = delete;
+
+    // Ends the recording: builds the list's index for Replay.
+    void Finish();
+
+    void SetFontFace(TFontFace face) override;
+    TFontFace FontFace() const override { return m_state.Face; }
+    void SetFontSize(int points) override;
+    int FontSize() const override { return m_state.Size; }
+    void SetFontStyle(unsigned style) override;
+    unsigned FontStyle() const override { return m_state.Style; }
+    void SetFontColor(TColor color) override;
+    TColor FontColor() const override { return m_state.FontColor; }
+    TCoord TextWidth(std::string_view s) override { return m_measure.TextWidth(s); }
+    TCoord TextAdvance(std::string_view s) override { return m_measure.TextAdvance(s); }
+    TCoord TextHeight(std::string_view s) override { return m_measure.TextHeight(s); }
+    void TextOut(TCoord x, TCoord y, std::string_view s) override;
+    void SetPen(TColor color, int width) override;
+    void SetBrush(TColor color, bool clear) override;
+    void Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2) override;
+    void MoveTo(TCoord x, TCoord y) override;
+    void LineTo(TCoord x, TCoord y) override;
+    void SetPixel(TCoord x, TCoord y, TColor color) override;
+    void DrawFocusRect(const TRect &r) override;
+    TRect ClipRect() const override;
+
+private:
+    std::uint32_t StateIndex();
+
+    TDrawSurface &m_measure;
+    TDisplayList &m_list;
+    TDrawState m_state;
+    bool m_stateListed = false; // m_state is m_list.m_states.back()
+    TCoord m_penX = 0;
+    TCoord m_penY = 0;
+    bool m_finished = false;
+};

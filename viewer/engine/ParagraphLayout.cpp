@@ -1,0 +1,243 @@
+// LayoutParagraph: the interpreter of the markup for one paragraph.
+//
+// The pending text is the text collected since the last command; it is
+// measured after every character to find the line breaks. Widths are
+// additive (TDrawSurface::TextAdvance), so the width of the pending text is
+// kept as a running sum instead of being measured anew each time; while a
+// link is collected the break test is skipped, since link text never breaks.
+// SetReferenceMeasuring(true) measures the whole pending text every time
+// instead; both give the same result.
+#include "HelpEngine.h"
+#include "MarkupStyle.h"
+#include "PageGeometry.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The working values of one LayoutParagraph call.
+class TParagraphRun
+{
+public:
+    TParagraphRun(
+        TDrawSurface &surface, TCoord left, TCoord top, TCoord lineWidth, bool referenceMeasuring)
+        : m_surface(surface)
+        , m_left(left)
+        , m_right(left + lineWidth)
+        , m_referenceMeasuring(referenceMeasuring)
+        , X(left)
+        , Y(top)
+    {
+    }
+
+    // Collects one text character; returns true when the line must break.
+    bool Collect(char c, bool link)
+    {
+        m_pending.push_back(c);
+        if (!m_referenceMeasuring)
+            m_advance += m_surface.TextAdvance(std::string_view(&c, 1));
+        if (c == ' ') {
+            m_lastSpace = m_pending.size();
+            m_advanceAtSpace = m_advance;
+        }
+        if (link && !m_referenceMeasuring)
+            return false; // link text never breaks: the width is not needed
+        if (X + PendingWidth() <= m_right)
+            return false;
+        return !link;
+    }
+
+    // Breaks the line after Collect asked for it (the text crossed the right
+    // edge): cuts at the last space, cuts a word that alone is wider than the
+    // line, or moves the pending text whole to the next line.
+    void Break(TCoord lineStart, bool draw)
+    {
+        LineHeight = std::max(LineHeight, m_surface.TextHeight(m_pending));
+        if (m_lastSpace > 0) {
+            if (draw && m_lastSpace > 1)
+                m_surface.TextOut(X, Y, std::string_view(m_pending).substr(0, m_lastSpace - 1));
+            m_pending.erase(0, m_lastSpace);
+            m_advance -= m_advanceAtSpace;
+            m_lastSpace = 0;
+            m_advanceAtSpace = 0;
+        } else if (X <= lineStart) {
+            if (draw)
+                m_surface.TextOut(X, Y, m_pending);
+            ClearPending();
+        }
+        NewLine(lineStart);
+    }
+
+    void NewLine(TCoord lineStart)
+    {
+        X = lineStart;
+        Y += LineHeight;
+        LineHeight = 0;
+    }
+
+    TCoord PendingWidth()
+    {
+        return m_referenceMeasuring ? m_surface.TextWidth(m_pending) : AdvanceToPixels(m_advance);
+    }
+    TCoord PendingHeight() { return m_surface.TextHeight(m_pending); }
+    const std::string &Pending() const { return m_pending; }
+
+    // "\/": the pending text becomes one backslash.
+    void SetPendingBackslash()
+    {
+        m_pending.assign(1, '\\');
+        m_advance = m_referenceMeasuring ? 0 : m_surface.TextAdvance(m_pending);
+        m_lastSpace = 0;
+        m_advanceAtSpace = 0;
+    }
+
+    void ClearPending()
+    {
+        m_pending.clear();
+        m_advance = 0;
+        m_lastSpace = 0;
+        m_advanceAtSpace = 0;
+    }
+
+    TCoord Left() const { return m_left; }
+    TCoord Right() const { return m_right; }
+
+private:
+    TDrawSurface &m_surface;
+    const TCoord m_left;
+    const TCoord m_right;
+    const bool m_referenceMeasuring;
+    std::string m_pending; // text collected since the last command, one style
+    TCoord m_advance = 0; // TextAdvance of m_pending (running width)
+    std::size_t m_lastSpace = 0; // 1-based position of the last space in m_pending; 0 = none
+    TCoord m_advanceAtSpace = 0; // TextAdvance of m_pending up to and including that space
+
+public:
+    TCoord X; // current position: the top-left corner of the next text
+    TCoord Y;
+    TCoord LineHeight = 0; // height of the current line so far
+};
+
+} // namespace
+
+void THelpEngine::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top,
+    std::string_view text, TCoord &lineWidth, TCoord &height, bool draw)
+{
+    if (lineWidth < 1)
+        lineWidth = kUnboundedLineWidth;
+    TParagraphRun run(surface, left, top, lineWidth, m_referenceMeasuring);
+    auto lineStart = [&] { return left + Indent; };
+    bool link = false;
+    std::optional<std::string> anchorTarget; // the pending TAnchor
+
+    // A command boundary: draws the pending text and moves past it.
+    auto flush = [&] {
+        const TCoord width = run.PendingWidth();
+        if (link) {
+            if (run.X + width > run.Right() && run.X > lineStart())
+                run.NewLine(lineStart());
+            run.LineHeight = std::max(run.LineHeight, run.PendingHeight());
+            if (anchorTarget) {
+                const TRect area { run.X - 2, run.Y - 2, run.X + width + 2,
+                    run.Y + run.LineHeight + 2 };
+                if (area.Right - area.Left > 4 && draw)
+                    Anchors.push_back(TAnchor { *anchorTarget, area });
+            }
+        } else {
+            run.LineHeight = std::max(run.LineHeight, run.PendingHeight());
+        }
+        if (draw && !run.Pending().empty())
+            surface.TextOut(run.X, run.Y, run.Pending());
+        run.X += width;
+        run.ClearPending();
+    };
+
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    bool ended = false; // the paragraph ended inside a command, without a final flush
+    while (i < n && !ended) {
+        const char c = text[i];
+        if (c != '\\') {
+            if (run.Collect(c, link))
+                run.Break(lineStart(), draw);
+            ++i;
+            continue;
+        }
+        flush();
+        if (i + 1 >= n) {
+            ended = true; // a lone backslash at the end: that was the last boundary
+            break;
+        }
+        const char command = text[i + 1];
+        i += 2;
+        if (ApplyStyleCommand(surface, command, TextColor))
+            continue;
+        switch (command) {
+        case '/':
+            run.SetPendingBackslash();
+            break;
+        case 'S':
+            if (NarrowPage) {
+                Indent = 0;
+                run.NewLine(lineStart());
+            } else {
+                Indent = run.X - left;
+            }
+            break;
+        case 'd':
+            if (NarrowPage) {
+                run.Y += run.LineHeight;
+                run.LineHeight = 0;
+            }
+            run.X = left + Indent;
+            break;
+        case 's':
+            Indent = 0;
+            break;
+        case 'c':
+            if (draw) {
+                const TColor color = surface.FontColor();
+                for (int py = 0; py < THookBitmap::Height; ++py)
+                    for (int px = 0; px < THookBitmap::Width; ++px)
+                        if (HookBitmap.IsBlack(px, py))
+                            surface.SetPixel(run.X + px, run.Y + py, color);
+            }
+            run.X += THookBitmap::Width;
+            run.LineHeight = std::max<TCoord>(run.LineHeight, THookBitmap::Height);
+            break;
+        case 'A': {
+            const std::size_t bar = text.find('|', i);
+            anchorTarget
+                = std::string(text.substr(i, bar == std::string_view::npos ? n - i : bar - i));
+            surface.SetFontColor(LinkColor);
+            link = true;
+            if (bar == std::string_view::npos)
+                ended = true; // the rest is the target: nothing more is shown
+            else
+                i = bar + 1;
+            break;
+        }
+        case 'a':
+            surface.SetFontColor(TextColor);
+            link = false;
+            anchorTarget.reset();
+            break;
+        case 'T': {
+            const std::size_t end = text.find("\\t", i);
+            const std::size_t stop = end == std::string_view::npos ? n : end + 2;
+            LayoutTable(surface, run.X, run.Y, text.substr(i, stop - i), run.LineHeight, draw);
+            i = stop;
+            break;
+        }
+        default:
+            break; // not a command: both characters are dropped
+        }
+    }
+    if (!ended)
+        flush(); // the end of the paragraph is the last command boundary
+
+    if (lineWidth == kUnboundedLineWidth)
+        lineWidth = run.X - left;
+    height = run.Y - top + run.LineHeight;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class TopicTable;
+
+// The page shown for a topic that is not found (Windows-1252 markup): a bold
+// heading two points larger, an empty line, and a note.
+extern const char *const kNotFoundPage;
+
+// The markup the viewer shows for a topic name: the text of the first line
+// whose name equals the ASCII upper-cased name with letter case ignored,
+// without one pair of enclosing double quotes; kNotFoundPage when that text
+// is empty (no such topic, an empty text, or only two double quotes).
+// *found (when given) tells whether the topic's own text was taken.
+std::string PageTextOf(const TopicTable &topics, std::string_view name, bool *found = nullptr);
