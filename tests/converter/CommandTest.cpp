@@ -1,0 +1,85 @@
+// shptool convert: the same conversion from the command line.
+#include "../format/TempDir.h"
+#include "Commands.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+struct CommandRun
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CommandRun Convert(std::initializer_list<std::string> args)
+{
+    std::vector<std::string> storage(args);
+    std::vector<char *> argv;
+    for (std::string &a : storage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = ConvertCommand(static_cast<int>(storage.size()), argv.data());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    CommandRun run { status, "", "" };
+    run.out = ::testing::internal::GetCapturedStdout();
+    run.err = ::testing::internal::GetCapturedStderr();
+    return run;
+}
+
+class ConvertCommandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { TempDir::Write(source, "A=x\r\n"); }
+
+    TempDir dir;
+    std::string source = dir.File("in.shp");
+    std::string target = dir.File("out.html");
+};
+
+TEST_F(ConvertCommandTest, ConvertsSilentlyWithTitleFromUtf8)
+{
+    const CommandRun run = Convert({ source, target, "--title", "\xC3\x84rger" });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    const std::string page = TempDir::Read(target);
+    EXPECT_EQ(page.substr(0, 32), "<html><head><title>&Auml;rger</t");
+    EXPECT_NE(page.find("<a name=\"A\"><br></a>\r\nx\r\n<br><hr>\r\n</body></html>\r\n"),
+        std::string::npos);
+}
+
+TEST_F(ConvertCommandTest, VerboseTellsWhatWasWritten)
+{
+    const CommandRun run = Convert({ "--verbose", source, target });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Konvertierung abgeschlossen: 1 Themen nach " + target + "\n");
+}
+
+TEST_F(ConvertCommandTest, FailurePrintsTheMessageAndKeepsTheOldPage)
+{
+    TempDir::Write(target, "OLD");
+    const CommandRun run = Convert({ dir.File("missing.shp"), target });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "shptool: Datei nicht gefunden\n");
+    EXPECT_EQ(TempDir::Read(target), "OLD");
+}
+
+TEST_F(ConvertCommandTest, WrongCallsPrintTheUsage)
+{
+    for (const CommandRun &run : { Convert({ source }), Convert({ source, target, "--title" }),
+             Convert({ source, target, "--colour" }), Convert({ source, target, "extra" }) }) {
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("usage: shptool convert SOURCE TARGET"), std::string::npos);
+    }
+    EXPECT_EQ(TempDir::Read(target), "");
+}
+
+} // namespace

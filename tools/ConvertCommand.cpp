@@ -1,0 +1,66 @@
+// shptool convert SOURCE TARGET [--title TEXT] [--verbose]: converts a help
+// file into one HTML page, exactly as the folioweb window does. Prints
+// nothing on success unless --verbose is given; a failure prints the
+// German message and exits with 1, a wrong call with 2.
+#include "Commands.h"
+
+#include "Cp1252.h"
+#include "UserError.h"
+#include "folioweb2.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int ConvertUsage()
+{
+    std::fprintf(stderr, "usage: shptool convert SOURCE TARGET [--title TEXT] [--verbose]\n");
+    return 2;
+}
+
+} // namespace
+
+int ConvertCommand(int argc, char **argv)
+{
+    std::vector<std::string> paths;
+    std::string title;
+    bool verbose = false;
+    bool options = true;
+    for (int i = 0; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (options && !std::strcmp(arg, "--")) {
+            options = false;
+        } else if (options && !std::strcmp(arg, "--title")) {
+            if (++i == argc)
+                return ConvertUsage();
+            // The page is Windows-1252; the command line is UTF-8.
+            title = Cp1252::FromUtf8(argv[i]);
+        } else if (options && !std::strncmp(arg, "--title=", 8)) {
+            title = Cp1252::FromUtf8(arg + 8);
+        } else if (options && !std::strcmp(arg, "--verbose")) {
+            verbose = true;
+        } else if (options && arg[0] == '-' && arg[1] != '\0') {
+            std::fprintf(stderr, "shptool convert: unknown option '%s'\n", arg);
+            return ConvertUsage();
+        } else {
+            paths.push_back(arg);
+        }
+    }
+    if (paths.size() != 2)
+        return ConvertUsage();
+
+    TSHPConverter converter;
+    try {
+        converter.Convert(paths[0], paths[1], title);
+    } catch (const UserError &e) {
+        std::fprintf(stderr, "shptool: %s\n", e.what());
+        return 1;
+    }
+    if (verbose)
+        std::printf("Konvertierung abgeschlossen: %llu Themen nach %s\n",
+            static_cast<unsigned long long>(converter.TopicCount()), paths[1].c_str());
+    return 0;
+}
