@@ -25,8 +25,9 @@ TPageArea::TPageArea(THelpEngine &engine, QWidget *parent)
     , m_engine(engine)
 {
     setFrameShape(QFrame::NoFrame);
+    // The viewport passes the focus to the area (its focus proxy), and the
+    // area takes it by Tab only.
     setFocusPolicy(Qt::TabFocus);
-    viewport()->setFocusPolicy(Qt::NoFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);

@@ -1,0 +1,116 @@
+// ShowTopic of the help viewer, layout and paint included, on every topic of
+// the example help file, next to a reference: one repaint of a plain widget
+// of the page's size that only fills it with the page colour. Runs on the
+// offscreen platform unless QT_QPA_PLATFORM says otherwise.
+//
+//   viewer_bench [HELPFILE] [benchmark flags]
+#include "PageArea.h"
+#include "SyntaxHelpUnit.h"
+#include "TopicTable.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+TSyntaxHelpForm *g_form = nullptr;
+std::vector<std::string> g_names; // topic names of the file, in file order
+
+// A widget that paints nothing but the page colour: the cost of a paint
+// that has no text to lay out.
+class TPlainPage : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(255, 255, 215));
+    }
+};
+TPlainPage *g_plain = nullptr;
+
+// Every topic in turn, one ShowTopic per iteration.
+void BM_ShowTopic(benchmark::State &state)
+{
+    size_t i = 0;
+    const int paints = g_form->PageArea()->PaintCount();
+    for (auto _ : state) {
+        g_form->ShowTopic(g_names[i]);
+        i = (i + 1) % g_names.size();
+    }
+    state.counters["topics"] = static_cast<double>(g_names.size());
+    // Paints per ShowTopic: 1 when each one painted at once.
+    state.counters["paints"] = benchmark::Counter(
+        g_form->PageArea()->PaintCount() - paints, benchmark::Counter::kAvgIterations);
+}
+
+// The heaviest single topic (the largest text), shown again and again.
+void BM_ShowLargestTopic(benchmark::State &state)
+{
+    size_t best = 0;
+    for (size_t i = 0; i < g_names.size(); ++i)
+        if (g_form->Topics.TextOf(g_names[i]).size() > g_form->Topics.TextOf(g_names[best]).size())
+            best = i;
+    for (auto _ : state)
+        g_form->ShowTopic(g_names[best]);
+    state.SetLabel(g_names[best]);
+}
+
+// Reference: one synchronous repaint of a plain widget of the page's size.
+void BM_ReferencePlainRepaint(benchmark::State &state)
+{
+    for (auto _ : state)
+        g_plain->repaint();
+}
+
+BENCHMARK(BM_ShowTopic);
+BENCHMARK(BM_ShowLargestTopic);
+BENCHMARK(BM_ReferencePlainRepaint);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::string path = SHP_SOURCE_DIR "/examples/KIWI8.SHP";
+    if (argc > 1 && argv[1][0] != '-') {
+        path = argv[1];
+        for (int i = 1; i + 1 < argc; ++i)
+            argv[i] = argv[i + 1];
+        --argc;
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    TopicTable table;
+    table.LoadFile(path);
+    for (int i = 0; i < table.LineCount(); ++i)
+        if (!table.NameAt(i).empty())
+            g_names.emplace_back(table.NameAt(i));
+    if (g_names.empty())
+        return 1;
+
+    TSyntaxHelpForm form;
+    g_form = &form;
+    form.Topics.CopyFrom(table);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    form.ShowTopic(g_names.front());
+
+    TPlainPage plain;
+    g_plain = &plain;
+    plain.resize(form.PageArea()->viewport()->size());
+    plain.show();
+    if (!QTest::qWaitForWindowExposed(&plain))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
