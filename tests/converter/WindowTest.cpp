@@ -1,0 +1,180 @@
+// The folioweb window on the offscreen platform: fields, folder buttons,
+// the convert click, its messages and the settings file.
+#include "../format/TempDir.h"
+#include "folioweb1.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Shown
+{
+    TForm1::MessageKind kind;
+    QString text;
+};
+
+class Window : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm1>(QString::fromStdString(settings));
+        form->setMessageFunction([this](QWidget *, TForm1::MessageKind kind, const QString &text) {
+            messages.push_back({ kind, text });
+        });
+        form->setFileChooser([this](QWidget *, TForm1::FileRole role, const QString &preset) {
+            asked.push_back({ role, preset });
+            return answer;
+        });
+        TempDir::Write(source, "A=\\Bx\\b\r\n");
+    }
+
+    QLineEdit *Field(const char *name) { return form->findChild<QLineEdit *>(name); }
+    void Fill(const std::string &from, const std::string &to, const QString &title)
+    {
+        Field("Edit1")->setText(QString::fromStdString(from));
+        Field("Edit2")->setText(QString::fromStdString(to));
+        Field("Edit3")->setText(title);
+    }
+    void ClickConvert()
+    {
+        QTest::mouseClick(form->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+    }
+    std::string Settings() const { return TempDir::Read(settings); }
+    void ExpectOneMessage(TForm1::MessageKind kind, const QString &text)
+    {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].kind, kind);
+        EXPECT_EQ(messages[0].text.toStdString(), text.toStdString());
+    }
+
+    TempDir dir;
+    std::string settings = dir.File("config/foliowebINI");
+    std::string source = dir.File("in.shp");
+    std::string target = dir.File("out.html");
+    std::unique_ptr<TForm1> form;
+    std::vector<Shown> messages;
+    std::vector<std::pair<TForm1::FileRole, QString>> asked;
+    std::optional<QString> answer;
+};
+
+TEST_F(Window, HasItsCaptionLabelsAndButton)
+{
+    EXPECT_EQ(form->windowTitle(), "SHP to HTML Konverter");
+    const auto labels = form->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 3);
+    EXPECT_EQ(labels[0]->text(), "&Quelldatei");
+    EXPECT_EQ(labels[0]->buddy(), Field("Edit1"));
+    EXPECT_EQ(labels[1]->text(), "&Zieldatei");
+    EXPECT_EQ(labels[1]->buddy(), Field("Edit2"));
+    EXPECT_EQ(labels[2]->text(), "Titel");
+    EXPECT_EQ(form->findChild<QPushButton *>("BitBtn1")->text(), "Konvertieren");
+}
+
+TEST_F(Window, FieldsStartEmptyWithoutSettingsFile)
+{
+    form->show();
+    EXPECT_EQ(Field("Edit1")->text(), "");
+    EXPECT_EQ(Field("Edit2")->text(), "");
+    EXPECT_EQ(Field("Edit3")->text(), "");
+}
+
+TEST_F(Window, SettingsAreReadOnceWhenFirstShown)
+{
+    std::filesystem::create_directories(dir.File("config"));
+    TempDir::Write(settings,
+        "[FILES]\r\nINPUT=/a/in.shp\r\nOUTPUT=/a/\xC3\xA4.html\r\n"
+        "[DATA]\r\nTITLE=Hilfe & mehr\r\n");
+    form->show();
+    EXPECT_EQ(Field("Edit1")->text(), "/a/in.shp");
+    EXPECT_EQ(Field("Edit2")->text(), QString::fromUtf8("/a/\xC3\xA4.html"));
+    EXPECT_EQ(Field("Edit3")->text(), "Hilfe & mehr");
+    Field("Edit1")->setText("typed");
+    form->hide();
+    form->show();
+    EXPECT_EQ(Field("Edit1")->text(), "typed");
+}
+
+TEST_F(Window, ConvertWritesPageThenSettingsThenSaysSo)
+{
+    form->show();
+    Fill(source, target, QString::fromUtf8("\xC3\x84rger"));
+    ClickConvert();
+    ExpectOneMessage(TForm1::MessageKind::Information, "Konvertierung abgeschlossen.");
+    EXPECT_EQ(TempDir::Read(target).substr(0, 30), "<html><head><title>&Auml;rger<");
+    EXPECT_EQ(Settings(),
+        "[FILES]\r\nINPUT=" + source + "\r\nOUTPUT=" + target
+            + "\r\n\r\n[DATA]\r\nTITLE=\xC3\x84rger\r\n");
+}
+
+TEST_F(Window, EnterInAFieldConvertsOnce)
+{
+    form->show();
+    Fill(source, target, "T");
+    QTest::keyClick(Field("Edit2"), Qt::Key_Return);
+    ExpectOneMessage(TForm1::MessageKind::Information, "Konvertierung abgeschlossen.");
+    EXPECT_FALSE(TempDir::Read(target).empty());
+}
+
+TEST_F(Window, FailedConversionShowsErrorAndKeepsSettingsAndFields)
+{
+    std::filesystem::create_directories(dir.File("config"));
+    const std::string before = "; mine\r\n[FILES]\r\nINPUT=old\r\n";
+    TempDir::Write(settings, before);
+    form->show();
+    Fill(dir.File("missing.shp"), target, "T");
+    ClickConvert();
+    ExpectOneMessage(TForm1::MessageKind::Error, "Datei nicht gefunden");
+    EXPECT_EQ(Settings(), before);
+    EXPECT_EQ(Field("Edit1")->text().toStdString(), dir.File("missing.shp"));
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(Window, SameSourceAndTargetIsRefusedWithoutSettings)
+{
+    form->show();
+    Fill(source, source, "T");
+    ClickConvert();
+    ExpectOneMessage(TForm1::MessageKind::Error, "Quelldatei und Zieldatei sind dieselbe Datei.");
+    EXPECT_EQ(TempDir::Read(source), "A=\\Bx\\b\r\n");
+    EXPECT_FALSE(std::filesystem::exists(settings));
+}
+
+TEST_F(Window, SettingsThatCannotBeWrittenAreReportedAfterThePage)
+{
+    TempDir::Write(dir.File("config"), "a file, not a folder");
+    form->show();
+    Fill(source, target, "T");
+    ClickConvert();
+    ExpectOneMessage(TForm1::MessageKind::Error,
+        QString::fromStdString("nach " + settings + " kann nicht geschrieben werden"));
+    EXPECT_FALSE(TempDir::Read(target).empty());
+}
+
+TEST_F(Window, FolderButtonsFillTheirFieldUnlessCancelled)
+{
+    form->show();
+    Fill("/old/in.shp", "/old/out.html", "");
+    answer = "/new/in.shp";
+    QTest::mouseClick(form->findChild<QToolButton *>("SpeedButton1"), Qt::LeftButton);
+    EXPECT_EQ(Field("Edit1")->text(), "/new/in.shp");
+    answer.reset();
+    QTest::mouseClick(form->findChild<QToolButton *>("SpeedButton2"), Qt::LeftButton);
+    EXPECT_EQ(Field("Edit2")->text(), "/old/out.html");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].first, TForm1::FileRole::Source);
+    EXPECT_EQ(asked[0].second, "/old/in.shp");
+    EXPECT_EQ(asked[1].first, TForm1::FileRole::Target);
+    EXPECT_EQ(asked[1].second, "/old/out.html");
+    EXPECT_TRUE(messages.empty());
+}
+
+} // namespace
