@@ -1,0 +1,164 @@
+// The converted page in a real browser (headless Chromium): every link of a
+// help file leads to an anchor on the page, and following one scrolls there.
+#include "../format/TempDir.h"
+#include "folioweb2.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+// Runs in the page once it has loaded: lists links without anchor, then
+// follows the link whose anchor stands nearest to the middle of the page's
+// scroll range and checks that the anchor is then at the top of the window.
+const char *const kPageCheck = R"(
+<script>
+window.addEventListener('load', function () {
+  var out = [];
+  var names = {};
+  document.querySelectorAll('a[name]').forEach(function (a) { names[a.name] = a; });
+  var links = document.querySelectorAll('a[href]');
+  var middle = (document.documentElement.scrollHeight - window.innerHeight) / 2;
+  var chosen = null;
+  var distance = function (anchor) { return Math.abs(anchor.getBoundingClientRect().top - middle); };
+  links.forEach(function (a) {
+    var href = a.getAttribute('href');
+    if (href.charAt(0) !== '#') { out.push('FOREIGN ' + href); return; }
+    var anchor = names[href.substring(1)];
+    if (!anchor) { out.push('MISSING ' + href.substring(1)); return; }
+    if (!chosen || distance(anchor) < distance(chosen.anchor))
+      chosen = { link: a, anchor: anchor };
+  });
+  out.push('LINKS ' + links.length);
+  if (chosen) {
+    chosen.link.click();
+    setTimeout(function () {
+      var top = chosen.anchor.getBoundingClientRect().top;
+      var ok = window.scrollY > 0 && Math.abs(top) <= 2;
+      out.push('SCROLL ' + (ok ? 'ok' : 'wrong') + ' y=' + Math.round(window.scrollY) +
+               ' top=' + Math.round(top) + ' to=' + chosen.link.getAttribute('href'));
+      var pre = document.createElement('pre');
+      pre.id = 'check';
+      pre.textContent = 'BEGIN\n' + out.join('\n') + '\nEND';
+      document.body.appendChild(pre);
+    }, 300);
+  }
+});
+</script>
+)";
+
+std::string FindChromium()
+{
+    for (const char *candidate : { "/usr/bin/chromium", "/usr/bin/chromium-browser" })
+        if (std::filesystem::exists(candidate))
+            return candidate;
+    return "";
+}
+
+// The DOM after the page's scripts ran.
+std::string DumpDom(const std::string &chromium, const std::string &page, const TempDir &dir)
+{
+    const std::string command = "timeout 120 " + chromium
+        + " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
+          " --disable-background-networking --disable-component-update --disable-sync"
+          " --user-data-dir="
+        + dir.File("profile")
+        + " --window-size=1000,700 --virtual-time-budget=5000 --dump-dom 'file://" + page + "' 2>"
+        + dir.File("chromium.log");
+    std::string dom;
+    FILE *pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return dom;
+    std::array<char, 65536> buffer;
+    size_t got;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        dom.append(buffer.data(), got);
+    ::pclose(pipe);
+    return dom;
+}
+
+// A help file of many topics linking to one another, most markup included.
+std::string LinkedHelpFile()
+{
+    std::string file;
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string next = std::to_string((i + 1) % 40);
+        file += "TOPIC" + n + "=\\B\\HTopic " + n + "\\h\\b\\\\ \\\\Next: \\Atopic" + next
+            + "|\\Unext\\u\\a, contents: \\ACONTENTS|\\U\\6contents\\u\\a\\."
+              "\\\\\\T0202\\-\\=a\\,\\AB|b\\a\\,\\AMOV.B|\\Umov.b\\u\\a\\,d\\,\\t\\\\"
+              "Arg:\\S\\Ldescription\\l \\AMOV.B|here\\a\\\\\\dmore\\\\\\s\\\\\r\n";
+    }
+    file += "CONTENTS=\\ATOPIC0|\\Ufirst\\u\\a \\ATOPIC39|\\Ulast\\u\\a\r\n";
+    file += "MOV.B=Move a byte. \\AB|b\\a\r\n";
+    file += "B=\\Ynothing\\y\r\n";
+    return file;
+}
+
+struct PageCase
+{
+    const char *name;
+    std::string helpFile; // a file in the source tree, or empty for the built one
+};
+
+void PrintTo(const PageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BrowserPage : public ::testing::TestWithParam<PageCase>
+{
+};
+
+TEST_P(BrowserPage, EveryLinkReachesItsAnchorAndScrollsThere)
+{
+    const std::string chromium = FindChromium();
+    if (chromium.empty())
+        GTEST_SKIP() << "chromium is not installed";
+    TempDir dir;
+    std::string source = GetParam().helpFile;
+    if (source.empty()) {
+        source = dir.File("links.shp");
+        TempDir::Write(source, LinkedHelpFile());
+    } else if (!std::filesystem::exists(source)) {
+        GTEST_SKIP() << source << " is not there yet";
+    }
+    const std::string page = dir.File("page.html");
+    {
+        TSHPConverter converter;
+        converter.Convert(source, page, "Test");
+    }
+    TempDir::Write(page, TempDir::Read(page) + kPageCheck);
+
+    const std::string dom = DumpDom(chromium, page, dir);
+    const size_t begin = dom.find("BEGIN\n");
+    const size_t end = dom.find("\nEND");
+    ASSERT_TRUE(begin != std::string::npos && end != std::string::npos)
+        << "no result from the page; chromium said:\n"
+        << TempDir::Read(dir.File("chromium.log")).substr(0, 2000);
+    std::istringstream lines(dom.substr(begin + 6, end - begin - 6));
+    std::string line;
+    int links = 0;
+    bool scrolled = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("LINKS ", 0) == 0)
+            links = std::atoi(line.c_str() + 6);
+        else if (line.rfind("SCROLL ok", 0) == 0)
+            scrolled = true;
+        else
+            ADD_FAILURE() << line;
+    }
+    EXPECT_GT(links, 0);
+    EXPECT_TRUE(scrolled) << dom.substr(begin, end - begin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Converter, BrowserPage,
+    ::testing::Values(PageCase { "linked_topics", "" },
+        PageCase { "example_help_file", SHP_SOURCE_DIR "/examples/KIWI8.SHP" }),
+    [](const ::testing::TestParamInfo<PageCase> &info) { return std::string(info.param.name); });
+
+} // namespace
