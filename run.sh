@@ -11,7 +11,7 @@ cmake --build --preset release
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec build/release/editor/Marquill "$@"
 fi
-echo "No display found: converting examples/ASSEMBLY.SHP to HTML instead of starting Marquill."
-out="build/release/ASSEMBLY.html"
-build/release/tools/shptool convert examples/ASSEMBLY.SHP "$out" --title "Beispielhilfe"
+echo "No display found: converting examples/KIWI8.SHP to HTML instead of starting Marquill."
+out="build/release/KIWI8.html"
+build/release/tools/shptool convert examples/KIWI8.SHP "$out" --title "Kiwi-8 Syntaxhilfe" --verbose
 echo "The page is at $PWD/$out"
