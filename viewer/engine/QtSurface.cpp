@@ -1,84 +1,289 @@
 #include "QtSurface.h"
 
-#include <QPainter>
+#include "QtFonts.h"
 
-TQtSurface::TQtSurface() = default;
-TQtSurface::~TQtSurface() = default;
-void TQtSurface::Begin(QPainter *painter, TCoord, TCoord, const TRect &clip)
+#include <QGlyphRun>
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+QColor ToQColor(TColor color)
 {
-    m_painter = painter;
-    m_clip = clip;
+    return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
 }
+
+TRect Intersect(const TRect &a, const TRect &b)
+{
+    return TRect { std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+        std::min(a.Bottom, b.Bottom) };
+}
+
+bool IsEmpty(const TRect &r)
+{
+    return r.Left >= r.Right || r.Top >= r.Bottom;
+}
+
+} // namespace
+
+TQtSurface::TQtSurface()
+    : m_fonts(std::make_unique<TQtFontCache>())
+{
+}
+
+TQtSurface::~TQtSurface() = default;
+
+void TQtSurface::Begin(QPainter *painter, TCoord originX, TCoord originY, const TRect &clip)
+{
+    End();
+    if (!painter || !painter->isActive())
+        return;
+    m_painter = painter;
+    m_originX = originX;
+    m_originY = originY;
+    // Everything drawn is cut to the clip, and the clip to the device, so
+    // that only small coordinates ever reach the painter.
+    const QPaintDevice *device = painter->device();
+    const TRect deviceRect { originX, originY, originX + (device ? device->width() : 0),
+        originY + (device ? device->height() : 0) };
+    m_clip = Intersect(clip, deviceRect);
+    if (IsEmpty(m_clip))
+        m_clip = TRect {};
+    m_painter->save();
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setClipRect(
+        QRect(static_cast<int>(m_clip.Left - originX), static_cast<int>(m_clip.Top - originY),
+            static_cast<int>(m_clip.Right - m_clip.Left),
+            static_cast<int>(m_clip.Bottom - m_clip.Top)),
+        Qt::IntersectClip);
+}
+
 void TQtSurface::End()
 {
+    if (m_painter)
+        m_painter->restore();
     m_painter = nullptr;
-    m_clip = {};
+    m_clip = TRect {};
 }
-void TQtSurface::SetFontFace(TFontFace face)
-{
-    m_face = face;
-}
-TFontFace TQtSurface::FontFace() const
-{
-    return m_face;
-}
-void TQtSurface::SetFontSize(int points)
-{
-    m_size = points;
-}
-int TQtSurface::FontSize() const
-{
-    return m_size;
-}
-void TQtSurface::SetFontStyle(unsigned style)
-{
-    m_style = style;
-}
-unsigned TQtSurface::FontStyle() const
-{
-    return m_style;
-}
-void TQtSurface::SetFontColor(TColor color)
-{
-    m_color = color;
-}
-TColor TQtSurface::FontColor() const
-{
-    return m_color;
-}
-TCoord TQtSurface::TextWidth(std::string_view s)
-{
-    return static_cast<TCoord>(s.size()) * 6;
-}
-TCoord TQtSurface::TextHeight(std::string_view s)
-{
-    return s.empty() ? 0 : 13;
-}
-void TQtSurface::TextOut(TCoord, TCoord, std::string_view)
-{
-}
-void TQtSurface::SetPen(TColor, int)
-{
-}
-void TQtSurface::SetBrush(TColor, bool)
-{
-}
-void TQtSurface::Rectangle(TCoord, TCoord, TCoord, TCoord)
-{
-}
-void TQtSurface::MoveTo(TCoord, TCoord)
-{
-}
-void TQtSurface::LineTo(TCoord, TCoord)
-{
-}
-void TQtSurface::SetPixel(TCoord, TCoord, TColor)
-{
-}
-void TQtSurface::DrawFocusRect(const TRect &)
-{
-}
+
 TRect TQtSurface::ClipRect() const
 {
-    return m_clip;
+    return m_painter ? m_clip : TRect {};
+}
+
+// --- font and text -------------------------------------------------------------
+
+void TQtSurface::SetFontFace(TFontFace face)
+{
+    if (face != m_face)
+        m_font = nullptr;
+    m_face = face;
+}
+
+void TQtSurface::SetFontSize(int points)
+{
+    if (points != m_size)
+        m_font = nullptr;
+    m_size = points;
+}
+
+void TQtSurface::SetFontStyle(unsigned style)
+{
+    if (style != m_style)
+        m_font = nullptr;
+    m_style = style;
+}
+
+const TQtFont &TQtSurface::Font()
+{
+    if (!m_font)
+        m_font = &m_fonts->Get(m_face, m_size, m_style);
+    return *m_font;
+}
+
+TCoord TQtSurface::TextAdvance(std::string_view s)
+{
+    const TQtFont &font = Font();
+    TCoord sum = 0;
+    for (const char c : s)
+        sum += font.Advance[static_cast<unsigned char>(c)];
+    return sum;
+}
+
+TCoord TQtSurface::TextWidth(std::string_view s)
+{
+    return AdvanceToPixels(TextAdvance(s));
+}
+
+TCoord TQtSurface::TextHeight(std::string_view s)
+{
+    if (s.empty())
+        return 0;
+    const TQtFont &font = Font();
+    return font.Ascent + font.Descent;
+}
+
+void TQtSurface::TextOut(TCoord x, TCoord y, std::string_view s)
+{
+    if (!m_painter || s.empty() || IsEmpty(m_clip))
+        return;
+    const TQtFont &font = Font();
+    const TCoord height = font.Ascent + font.Descent;
+    const TCoord width = TextWidth(s);
+    // Glyphs may reach past their cells (italics, accents).
+    const TCoord margin = height + 2;
+    if (x - margin >= m_clip.Right || x + width + margin <= m_clip.Left
+        || y - margin >= m_clip.Bottom || y + height + margin <= m_clip.Top)
+        return;
+    if (!m_brushClear)
+        Fill(TRect { x, y, x + width, y + height }, m_brushColor);
+
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    const double baseline = static_cast<double>(y - m_originY + font.Ascent);
+    TCoord advance = 0; // 1/64 pixels from x
+    for (const char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        const TCoord left = x + (advance >> 6);
+        advance += font.Advance[b];
+        if (!font.Drawn[b])
+            continue;
+        const TCoord right = x + (advance >> 6) + 1;
+        if (right + margin <= m_clip.Left || left - margin >= m_clip.Right)
+            continue;
+        glyphs.append(font.Glyph[b]);
+        positions.append(QPointF(static_cast<double>(x - m_originX)
+                + static_cast<double>(advance - font.Advance[b]) / 64.0,
+            baseline));
+    }
+    if (!glyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(font.Raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        m_painter->setPen(ToQColor(m_color));
+        m_painter->drawGlyphRun(QPointF(0, 0), run);
+    }
+    if (m_style & fsUnderline) {
+        const TCoord top = y + font.Ascent + font.UnderlineOffset;
+        Fill(TRect { x, top, x + width, top + font.UnderlineThickness }, m_color);
+    }
+}
+
+// --- pen, brush and shapes -------------------------------------------------------
+
+void TQtSurface::SetPen(TColor color, int width)
+{
+    m_penColor = color;
+    m_penWidth = std::clamp(width, 1, 2);
+}
+
+void TQtSurface::SetBrush(TColor color, bool clear)
+{
+    m_brushColor = color;
+    m_brushClear = clear;
+}
+
+void TQtSurface::Fill(const TRect &r, TColor color)
+{
+    if (!m_painter)
+        return;
+    const TRect part = Intersect(r, m_clip);
+    if (IsEmpty(part))
+        return;
+    m_painter->fillRect(
+        QRect(static_cast<int>(part.Left - m_originX), static_cast<int>(part.Top - m_originY),
+            static_cast<int>(part.Right - part.Left), static_cast<int>(part.Bottom - part.Top)),
+        ToQColor(color));
+}
+
+void TQtSurface::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
+{
+    if (!m_painter || x1 >= x2 || y1 >= y2)
+        return;
+    if (!m_brushClear)
+        Fill(TRect { x1, y1, x2, y2 }, m_brushColor);
+    const TCoord w = m_penWidth;
+    Fill(TRect { x1, y1, x2, std::min(y1 + w, y2) }, m_penColor);
+    Fill(TRect { x1, std::max(y2 - w, y1), x2, y2 }, m_penColor);
+    Fill(TRect { x1, y1, std::min(x1 + w, x2), y2 }, m_penColor);
+    Fill(TRect { std::max(x2 - w, x1), y1, x2, y2 }, m_penColor);
+}
+
+void TQtSurface::MoveTo(TCoord x, TCoord y)
+{
+    m_penX = x;
+    m_penY = y;
+}
+
+void TQtSurface::LineTo(TCoord x, TCoord y)
+{
+    const TCoord x0 = m_penX;
+    const TCoord y0 = m_penY;
+    m_penX = x;
+    m_penY = y;
+    if (!m_painter || (x0 == x && y0 == y))
+        return;
+    const TCoord w = m_penWidth;
+    if (y0 == y) {
+        const TCoord left = x > x0 ? x0 : x + 1;
+        const TCoord right = x > x0 ? x : x0 + 1;
+        Fill(TRect { left, y0, right, y0 + w }, m_penColor);
+    } else if (x0 == x) {
+        const TCoord top = y > y0 ? y0 : y + 1;
+        const TCoord bottom = y > y0 ? y : y0 + 1;
+        Fill(TRect { x0, top, x0 + w, bottom }, m_penColor);
+    } else {
+        // Slanted lines: the engine draws none; drawn plainly when both ends
+        // are near the clip, left out otherwise.
+        const TRect reach { m_clip.Left - 4096, m_clip.Top - 4096, m_clip.Right + 4096,
+            m_clip.Bottom + 4096 };
+        if (!reach.Contains(x0, y0) || !reach.Contains(x, y))
+            return;
+        QPen pen(ToQColor(m_penColor));
+        pen.setWidth(static_cast<int>(w));
+        m_painter->setPen(pen);
+        m_painter->drawLine(
+            QPoint(static_cast<int>(x0 - m_originX), static_cast<int>(y0 - m_originY)),
+            QPoint(static_cast<int>(x - m_originX), static_cast<int>(y - m_originY)));
+    }
+}
+
+void TQtSurface::SetPixel(TCoord x, TCoord y, TColor color)
+{
+    Fill(TRect { x, y, x + 1, y + 1 }, color);
+}
+
+void TQtSurface::DrawFocusRect(const TRect &r)
+{
+    if (!m_painter || IsEmpty(r))
+        return;
+    // Every other pixel of the outline, each inverted exactly once.
+    m_painter->save();
+    m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+    auto dot = [&](TCoord x, TCoord y) {
+        if (((x + y) & 1) == 0 && m_clip.Contains(x, y))
+            m_painter->fillRect(
+                QRect(static_cast<int>(x - m_originX), static_cast<int>(y - m_originY), 1, 1),
+                Qt::white);
+    };
+    const TRect part = Intersect(
+        r, TRect { m_clip.Left - 1, m_clip.Top - 1, m_clip.Right + 1, m_clip.Bottom + 1 });
+    if (!IsEmpty(part)) {
+        for (TCoord x = part.Left; x < part.Right; ++x) {
+            if (r.Top >= part.Top)
+                dot(x, r.Top);
+            if (r.Bottom - 1 > r.Top && r.Bottom <= part.Bottom)
+                dot(x, r.Bottom - 1);
+        }
+        for (TCoord y = std::max(part.Top, r.Top + 1); y < std::min(part.Bottom, r.Bottom - 1);
+             ++y) {
+            if (r.Left >= part.Left)
+                dot(r.Left, y);
+            if (r.Right - 1 > r.Left && r.Right <= part.Right)
+                dot(r.Right - 1, y);
+        }
+    }
+    m_painter->restore();
 }

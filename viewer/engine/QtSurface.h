@@ -2,10 +2,22 @@
 
 #include "DrawSurface.h"
 
+#include <memory>
+
 class QPainter;
+class TQtFontCache;
+struct TQtFont;
 
 // The page surface over QPainter. The viewer keeps one for its life, so that
 // font, pen and brush persist from one paint to the next.
+//
+// Fonts: see QtFonts.h (Liberation Sans, Liberation Mono, the symbol
+// encoding drawn with DejaVu Sans; 96 pixels per inch; sizes clamped to
+// 1..1000 points for drawing while FontSize() keeps the size as set).
+// Rectangles and lines keep inside their pixels: a rectangle's outline of
+// pen width w covers the w outermost rows and columns of x1..x2-1,
+// y1..y2-1; a line covers the pixels from its start up to, not including,
+// its end, w pixels thick to the right of or below the line.
 class TQtSurface : public TDrawSurface
 {
 public:
@@ -17,18 +29,20 @@ public:
     // Attaches a painter for one paint: the page point (originX, originY) is the
     // painter's (0, 0); clip is in page coordinates. Without an attached painter the
     // surface only measures (drawing does nothing, ClipRect() is empty).
+    // The painter's own state is saved here and restored by End.
     void Begin(QPainter *painter, TCoord originX, TCoord originY, const TRect &clip);
     void End();
 
     void SetFontFace(TFontFace face) override;
-    TFontFace FontFace() const override;
+    TFontFace FontFace() const override { return m_face; }
     void SetFontSize(int points) override;
-    int FontSize() const override;
+    int FontSize() const override { return m_size; }
     void SetFontStyle(unsigned style) override;
-    unsigned FontStyle() const override;
-    void SetFontColor(TColor color) override;
-    TColor FontColor() const override;
+    unsigned FontStyle() const override { return m_style; }
+    void SetFontColor(TColor color) override { m_color = color; }
+    TColor FontColor() const override { return m_color; }
     TCoord TextWidth(std::string_view s) override;
+    TCoord TextAdvance(std::string_view s) override;
     TCoord TextHeight(std::string_view s) override;
     void TextOut(TCoord x, TCoord y, std::string_view s) override;
     void SetPen(TColor color, int width) override;
@@ -41,10 +55,24 @@ public:
     TRect ClipRect() const override;
 
 private:
+    const TQtFont &Font();
+    // Fills the part of r (page coordinates) inside the clip.
+    void Fill(const TRect &r, TColor color);
+
+    std::unique_ptr<TQtFontCache> m_fonts;
+    const TQtFont *m_font = nullptr; // the current font, made on first use
     QPainter *m_painter = nullptr;
+    TCoord m_originX = 0;
+    TCoord m_originY = 0;
+    TRect m_clip; // page coordinates, within the painter's device
     TFontFace m_face = TFontFace::SansSerif;
     int m_size = 10;
     unsigned m_style = fsNone;
-    TColor m_color = 0;
-    TRect m_clip;
+    TColor m_color = 0x000000;
+    TColor m_penColor = 0x000000;
+    int m_penWidth = 1;
+    TColor m_brushColor = 0xFFFFFF;
+    bool m_brushClear = false;
+    TCoord m_penX = 0;
+    TCoord m_penY = 0;
 };
