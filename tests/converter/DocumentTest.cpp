@@ -33,7 +33,7 @@ std::string Block(const std::string &anchor, const std::string &body)
     return "<a name=\"" + anchor + "\"><br></a>\r\n" + body + "\r\n<br><hr>\r\n";
 }
 
-class Document : public ::testing::Test
+class ConverterDocument : public ::testing::Test
 {
 protected:
     // Writes the help file (named name in the test folder).
@@ -69,19 +69,19 @@ protected:
     std::string target = dir.File("out.html");
 };
 
-TEST(PageFrame, TextAfterTheTitleIs235Bytes)
+TEST(ConverterPageFrame, TextAfterTheTitleIs235Bytes)
 {
     EXPECT_EQ(kFrameEnd.size(), 235u);
 }
 
-TEST_F(Document, EmptyHelpFileGivesTheFrameAlone)
+TEST_F(ConverterDocument, EmptyHelpFileGivesTheFrameAlone)
 {
     Source("");
     ASSERT_EQ(Convert(), "");
     EXPECT_EQ(Written(), Page("", ""));
 }
 
-TEST_F(Document, EveryLineBecomesABlockInFileOrder)
+TEST_F(ConverterDocument, EveryLineBecomesABlockInFileOrder)
 {
     Source("A=x\r\nB=y\r\n\r\nno name\r\n");
     ASSERT_EQ(Convert("Hilfe"), "");
@@ -89,14 +89,14 @@ TEST_F(Document, EveryLineBecomesABlockInFileOrder)
         Page("Hilfe", Block("A", "x") + Block("B", "y") + Block("", "") + Block("", "no name")));
 }
 
-TEST_F(Document, TitleIsTranslatedLikeText)
+TEST_F(ConverterDocument, TitleIsTranslatedLikeText)
 {
     Source("");
     ASSERT_EQ(Convert("\xC4rger & Co <1>"), "");
     EXPECT_EQ(Written(), Page("&Auml;rger &amp; Co &lt;1&gt;", ""));
 }
 
-TEST_F(Document, LineEndsOfEveryKindGiveTheSamePage)
+TEST_F(ConverterDocument, LineEndsOfEveryKindGiveTheSamePage)
 {
     Source("A=x\r\nB=y\\\\z\r\n");
     ASSERT_EQ(Convert(), "");
@@ -121,7 +121,7 @@ void PrintTo(const AssemblerCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class AssemblerRule : public Document, public ::testing::WithParamInterface<AssemblerCase>
+class AssemblerRule : public ConverterDocument, public ::testing::WithParamInterface<AssemblerCase>
 {
 };
 
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Converter, AssemblerRule,
         return std::string(info.param.name);
     });
 
-TEST_F(Document, MissingTargetFolderIsReportedWithThePath)
+TEST_F(ConverterDocument, MissingTargetFolderIsReportedWithThePath)
 {
     Source("A=x");
     target = dir.File("nowhere/out.html");
@@ -152,7 +152,7 @@ TEST_F(Document, MissingTargetFolderIsReportedWithThePath)
 
 // A failure after the target was opened leaves an existing target as it
 // was and no temporary file behind.
-class FailedConversion : public Document
+class FailedConversion : public ConverterDocument
 {
 protected:
     void SetUp() override { TempDir::Write(target, "OLD PAGE"); }
@@ -213,7 +213,7 @@ TEST_F(FailedConversion, FullDisk)
     ExpectOldTargetKept();
 }
 
-class SameFile : public Document
+class SameSourceAndTarget : public ConverterDocument
 {
 protected:
     void SetUp() override { Source("A=x\r\n"); }
@@ -224,34 +224,34 @@ protected:
     }
 };
 
-TEST_F(SameFile, SamePath)
+TEST_F(SameSourceAndTarget, SamePath)
 {
     target = source;
     ExpectRefused();
 }
 
-TEST_F(SameFile, OtherSpelling)
+TEST_F(SameSourceAndTarget, OtherSpelling)
 {
     std::filesystem::create_directories(dir.File("sub"));
     target = dir.File("sub/.././/in.shp");
     ExpectRefused();
 }
 
-TEST_F(SameFile, SymbolicLink)
+TEST_F(SameSourceAndTarget, SymbolicLink)
 {
     target = dir.File("link.html");
     std::filesystem::create_symlink(source, target);
     ExpectRefused();
 }
 
-TEST_F(SameFile, HardLink)
+TEST_F(SameSourceAndTarget, HardLink)
 {
     target = dir.File("hard.html");
     std::filesystem::create_hard_link(source, target);
     ExpectRefused();
 }
 
-TEST_F(SameFile, MissingSourceNamedTwice)
+TEST_F(SameSourceAndTarget, MissingSourceNamedTwice)
 {
     source = target = dir.File("none.shp");
     EXPECT_EQ(Convert(), "Quelldatei und Zieldatei sind dieselbe Datei.");
@@ -271,11 +271,11 @@ void PrintTo(const ReaderCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class Reader : public ::testing::TestWithParam<ReaderCase>
+class SourceReaderLines : public ::testing::TestWithParam<ReaderCase>
 {
 };
 
-TEST_P(Reader, GivesTheLines)
+TEST_P(SourceReaderLines, GivesTheLines)
 {
     TempDir dir;
     TempDir::Write(dir.File("f"), GetParam().bytes);
@@ -293,7 +293,7 @@ TEST_P(Reader, GivesTheLines)
 
 const std::string kMark = "\x1a";
 
-INSTANTIATE_TEST_SUITE_P(Converter, Reader,
+INSTANTIATE_TEST_SUITE_P(Converter, SourceReaderLines,
     ::testing::Values(ReaderCase { "empty_file", "", {} },
         ReaderCase { "crlf", "A\r\nB\r\n", { "A", "B" } },
         ReaderCase { "lf_only", "A\nB\n", { "A", "B" } },

@@ -8,7 +8,7 @@
 
 namespace {
 
-class Settings : public ::testing::Test
+class FoliowebSettings : public ::testing::Test
 {
 protected:
     void File(const std::string &bytes) { TempDir::Write(path, bytes); }
@@ -31,13 +31,13 @@ protected:
     std::string path = dir.File("foliowebINI");
 };
 
-TEST_F(Settings, MissingFileGivesTheFallback)
+TEST_F(FoliowebSettings, MissingFileGivesTheFallback)
 {
     EXPECT_EQ(Read("FILES", "INPUT"), "(absent)");
     EXPECT_EQ(IniFile(path).ReadString("FILES", "INPUT"), "");
 }
 
-TEST_F(Settings, NamesMatchIgnoringCaseAndValuesAreVerbatim)
+TEST_F(FoliowebSettings, NamesMatchIgnoringCaseAndValuesAreVerbatim)
 {
     File("; folioweb\n[files]\n input =  /a b/c=d,e\\f \n[Data]\nTitle=\xC3\x84rger\n");
     EXPECT_EQ(Read("FILES", "INPUT"), "  /a b/c=d,e\\f ");
@@ -46,7 +46,7 @@ TEST_F(Settings, NamesMatchIgnoringCaseAndValuesAreVerbatim)
     EXPECT_EQ(Read("NONE", "INPUT"), "(absent)");
 }
 
-TEST_F(Settings, FirstSectionAndFirstKeyOfANameCount)
+TEST_F(FoliowebSettings, FirstSectionAndFirstKeyOfANameCount)
 {
     File("[A]\r\nK=1\r\nK=2\r\n[A]\r\nK=3\r\n");
     EXPECT_EQ(Read("A", "K"), "1");
@@ -54,7 +54,7 @@ TEST_F(Settings, FirstSectionAndFirstKeyOfANameCount)
     EXPECT_EQ(Bytes(), "[A]\r\nK=9\r\nK=2\r\n[A]\r\nK=3\r\n");
 }
 
-TEST_F(Settings, WritingCreatesFolderFileAndSectionsWithCrLf)
+TEST_F(FoliowebSettings, WritingCreatesFolderFileAndSectionsWithCrLf)
 {
     path = dir.File("config/folioweb/foliowebINI");
     EXPECT_EQ(Write("FILES", "INPUT", "/x/in.shp"), "");
@@ -64,7 +64,7 @@ TEST_F(Settings, WritingCreatesFolderFileAndSectionsWithCrLf)
         Bytes(), "[FILES]\r\nINPUT=/x/in.shp\r\nOUTPUT=/x/out.html\r\n\r\n[DATA]\r\nTITLE=T\r\n");
 }
 
-TEST_F(Settings, WritingKeepsEveryOtherLine)
+TEST_F(FoliowebSettings, WritingKeepsEveryOtherLine)
 {
     File("; comment\n[FILES]\nInput=old\nEXTRA=1\n\n[OTHER]\nX=y\ngarbage line\n");
     EXPECT_EQ(Write("FILES", "INPUT", "new"), "");
@@ -76,7 +76,7 @@ TEST_F(Settings, WritingKeepsEveryOtherLine)
     EXPECT_EQ(Read("DATA", "TITLE"), "");
 }
 
-TEST_F(Settings, ValueWithLineEndIsRefusedAndFileKept)
+TEST_F(FoliowebSettings, ValueWithLineEndIsRefusedAndFileKept)
 {
     File("[FILES]\r\nINPUT=a\r\n");
     const std::string refused = "nach " + path + " kann nicht geschrieben werden";
@@ -85,7 +85,7 @@ TEST_F(Settings, ValueWithLineEndIsRefusedAndFileKept)
     EXPECT_EQ(Bytes(), "[FILES]\r\nINPUT=a\r\n");
 }
 
-TEST_F(Settings, UnwritablePlaceIsReportedWithThePath)
+TEST_F(FoliowebSettings, UnwritablePlaceIsReportedWithThePath)
 {
     File("not a folder");
     const std::string blocked = path + "/foliowebINI";

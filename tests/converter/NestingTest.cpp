@@ -223,7 +223,7 @@ std::string BodyOf(const std::string &line)
 
 constexpr size_t kMany = 200000;
 
-TEST(UnboundedInput, ManyIndentsInOneSegmentEachStartANewTable)
+TEST(ConverterUnboundedInput, ManyIndentsInOneSegmentEachStartANewTable)
 {
     const std::string line = "X=a" + Repeat("\\Sa", kMany);
     const std::string open = "<table cellpadding=1><tr><td valign=top>";
@@ -235,7 +235,7 @@ TEST(UnboundedInput, ManyIndentsInOneSegmentEachStartANewTable)
     EXPECT_TRUE(body == expected) << body.size() << " bytes instead of " << expected.size();
 }
 
-TEST(UnboundedInput, ManySizeStepsAndStylesAreWrittenOncePerStep)
+TEST(ConverterUnboundedInput, ManySizeStepsAndStylesAreWrittenOncePerStep)
 {
     const std::string line = "X=\\B" + Repeat("\\H", kMany) + "x\\b" + Repeat("\\h", kMany) + "y";
     const std::string expected
@@ -244,7 +244,7 @@ TEST(UnboundedInput, ManySizeStepsAndStylesAreWrittenOncePerStep)
     EXPECT_TRUE(body == expected) << body.size() << " bytes instead of " << expected.size();
 }
 
-TEST(UnboundedInput, ManyLinksWithoutBarAndManyCells)
+TEST(ConverterUnboundedInput, ManyLinksWithoutBarAndManyCells)
 {
     EXPECT_EQ(BodyOf("X=" + Repeat("\\A", kMany) + "x").size(),
         kMany * std::string("<a href=\"#\">").size() + 1 + kMany * 4);

@@ -21,7 +21,7 @@ struct Shown
     QString text;
 };
 
-class Window : public ::testing::Test
+class FoliowebWindow : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -66,7 +66,7 @@ protected:
     std::optional<QString> answer;
 };
 
-TEST_F(Window, HasItsCaptionLabelsAndButton)
+TEST_F(FoliowebWindow, HasItsCaptionLabelsAndButton)
 {
     EXPECT_EQ(form->windowTitle(), "SHP to HTML Konverter");
     const auto labels = form->findChildren<QLabel *>();
@@ -79,7 +79,7 @@ TEST_F(Window, HasItsCaptionLabelsAndButton)
     EXPECT_EQ(form->findChild<QPushButton *>("BitBtn1")->text(), "Konvertieren");
 }
 
-TEST_F(Window, FieldsStartEmptyWithoutSettingsFile)
+TEST_F(FoliowebWindow, FieldsStartEmptyWithoutSettingsFile)
 {
     form->show();
     EXPECT_EQ(Field("Edit1")->text(), "");
@@ -87,7 +87,7 @@ TEST_F(Window, FieldsStartEmptyWithoutSettingsFile)
     EXPECT_EQ(Field("Edit3")->text(), "");
 }
 
-TEST_F(Window, SettingsAreReadOnceWhenFirstShown)
+TEST_F(FoliowebWindow, SettingsAreReadOnceWhenFirstShown)
 {
     std::filesystem::create_directories(dir.File("config"));
     TempDir::Write(settings,
@@ -103,7 +103,7 @@ TEST_F(Window, SettingsAreReadOnceWhenFirstShown)
     EXPECT_EQ(Field("Edit1")->text(), "typed");
 }
 
-TEST_F(Window, ConvertWritesPageThenSettingsThenSaysSo)
+TEST_F(FoliowebWindow, ConvertWritesPageThenSettingsThenSaysSo)
 {
     form->show();
     Fill(source, target, QString::fromUtf8("\xC3\x84rger"));
@@ -115,7 +115,7 @@ TEST_F(Window, ConvertWritesPageThenSettingsThenSaysSo)
             + "\r\n\r\n[DATA]\r\nTITLE=\xC3\x84rger\r\n");
 }
 
-TEST_F(Window, EnterInAFieldConvertsOnce)
+TEST_F(FoliowebWindow, EnterInAFieldConvertsOnce)
 {
     form->show();
     Fill(source, target, "T");
@@ -124,7 +124,7 @@ TEST_F(Window, EnterInAFieldConvertsOnce)
     EXPECT_FALSE(TempDir::Read(target).empty());
 }
 
-TEST_F(Window, FailedConversionShowsErrorAndKeepsSettingsAndFields)
+TEST_F(FoliowebWindow, FailedConversionShowsErrorAndKeepsSettingsAndFields)
 {
     std::filesystem::create_directories(dir.File("config"));
     const std::string before = "; mine\r\n[FILES]\r\nINPUT=old\r\n";
@@ -138,7 +138,7 @@ TEST_F(Window, FailedConversionShowsErrorAndKeepsSettingsAndFields)
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
-TEST_F(Window, SameSourceAndTargetIsRefusedWithoutSettings)
+TEST_F(FoliowebWindow, SameSourceAndTargetIsRefusedWithoutSettings)
 {
     form->show();
     Fill(source, source, "T");
@@ -148,7 +148,7 @@ TEST_F(Window, SameSourceAndTargetIsRefusedWithoutSettings)
     EXPECT_FALSE(std::filesystem::exists(settings));
 }
 
-TEST_F(Window, SettingsThatCannotBeWrittenAreReportedAfterThePage)
+TEST_F(FoliowebWindow, SettingsThatCannotBeWrittenAreReportedAfterThePage)
 {
     TempDir::Write(dir.File("config"), "a file, not a folder");
     form->show();
@@ -159,7 +159,7 @@ TEST_F(Window, SettingsThatCannotBeWrittenAreReportedAfterThePage)
     EXPECT_FALSE(TempDir::Read(target).empty());
 }
 
-TEST_F(Window, FolderButtonsFillTheirFieldUnlessCancelled)
+TEST_F(FoliowebWindow, FolderButtonsFillTheirFieldUnlessCancelled)
 {
     form->show();
     Fill("/old/in.shp", "/old/out.html", "");
