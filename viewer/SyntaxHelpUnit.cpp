@@ -3,6 +3,7 @@
 #include "ButtonImages.h"
 #include "Cp1252.h"
 #include "PageArea.h"
+#include "TopicLookup.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -10,11 +11,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-const char *const TSyntaxHelpForm::NotFoundPage
-    = "\\H\\BDas gesuchte Thema wurde nicht gefunden.\\b\\h\\\\ \\\\Bitte beachten Sie: Die "
-      "Allgemeine Referenz und die Prozessorreferenz stehen unter Umst\xE4nden nur dann zur "
-      "Verf\xFCgung, wenn eine Assembler-Quelldatei ge\xF6\x66\x66net wurde.";
 
 namespace {
 
@@ -139,16 +135,11 @@ void TSyntaxHelpForm::CreateMenus()
 
 // --- showing topics ---------------------------------------------------------
 
-std::string TSyntaxHelpForm::ShownText(const std::string &name) const
+bool TSyntaxHelpForm::HasText(std::string_view name) const
 {
-    std::string text = Topics.TextOf(Cp1252::ToUpperAscii(name));
-    if (!text.empty() && text.front() == '"' && text.back() == '"') {
-        if (text.size() == 1)
-            text.clear();
-        else
-            text = text.substr(1, text.size() - 2);
-    }
-    return text;
+    bool found = false;
+    PageTextOf(Topics, name, &found);
+    return found;
 }
 
 void TSyntaxHelpForm::ShowTopic(const std::string &name)
@@ -157,13 +148,11 @@ void TSyntaxHelpForm::ShowTopic(const std::string &name)
     m_engine.FocusedAnchor = -1;
     ScrollBox1->SetScrollPos(0);
 
-    std::string text = ShownText(name);
-    if (!text.empty()) {
+    bool found = false;
+    m_engine.TopicText = PageTextOf(Topics, name, &found);
+    if (found) {
         m_history.Append(Cp1252::ToUpperAscii(name));
         BitBtn2->setEnabled(m_history.Count() >= 2);
-        m_engine.TopicText = std::move(text);
-    } else {
-        m_engine.TopicText = NotFoundPage;
     }
     ScrollBox1->PaintNow();
 }
@@ -209,7 +198,7 @@ void TSyntaxHelpForm::StepTopic(int direction)
     // first candidate's not-found page.
     for (int tries = 0; tries < count; ++tries) {
         const int candidate = ((line + tries * direction) % count + count) % count;
-        if (!ShownText(std::string(Topics.NameAt(candidate))).empty()) {
+        if (HasText(Topics.NameAt(candidate))) {
             line = candidate;
             break;
         }

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -25,9 +26,6 @@ class TSyntaxHelpForm : public QWidget
     Q_OBJECT
 
 public:
-    // The page shown for a name that has no text, as markup (exact bytes).
-    static const char *const NotFoundPage;
-
     // FormCreate: the controls, an empty Topics, an empty history, Back
     // disabled, the page state at its defaults.
     explicit TSyntaxHelpForm(QWidget *parent = nullptr);
@@ -99,8 +97,8 @@ private:
     void FollowMark();
     // Previous (-1) or Next (+1), passing lines that would show nothing.
     void StepTopic(int direction);
-    // The text ShowTopic shows for a name; empty for the not-found page.
-    std::string ShownText(const std::string &name) const;
+    // Whether ShowTopic would show the name's own text (not the not-found page).
+    bool HasText(std::string_view name) const;
 
     // Controls.
     QWidget *Panel1 = nullptr;

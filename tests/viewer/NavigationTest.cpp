@@ -149,7 +149,7 @@ TEST_P(NavigationTable, EndsInExpectedState)
     for (const std::string &step : c.steps)
         Run(step);
     EXPECT_EQ(History(), c.history);
-    EXPECT_EQ(Page(), c.page ? c.page : TSyntaxHelpForm::NotFoundPage);
+    EXPECT_EQ(Page(), c.page ? c.page : kNotFoundPage);
     EXPECT_EQ(BackEnabled(), c.back);
 }
 
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Viewer, NavigationTable, ::testing::ValuesIn(kNavCases)
 
 TEST(NotFoundPage, IsTheFixedGermanMarkup)
 {
-    EXPECT_EQ(std::string(TSyntaxHelpForm::NotFoundPage),
+    EXPECT_EQ(std::string(kNotFoundPage),
         Cp1252::FromUtf8("\\H\\BDas gesuchte Thema wurde nicht gefunden.\\b\\h\\\\ \\\\Bitte "
                          "beachten Sie: Die Allgemeine Referenz und die Prozessorreferenz "
                          "stehen unter Umständen nur dann zur Verfügung, wenn eine "

@@ -3,6 +3,7 @@
 // A viewer window with a small help file, and verbs to drive it.
 #include "PageArea.h"
 #include "SyntaxHelpUnit.h"
+#include "TopicLookup.h"
 #include "TopicTable.h"
 
 #include <QApplication>
