@@ -150,6 +150,7 @@ void THelpEditForm::MakeTopButtons(QWidget *order[])
     for (const TopButton &b : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
         button->setGeometry(b.x, b.y, 89, 25);
+        button->setAutoDefault(false); // no default button: Enter in the name field does nothing
         this->*b.field = button;
         order[b.tab] = button;
     }
@@ -168,6 +169,7 @@ void THelpEditForm::MakeMarkupGrid(QWidget *order[])
     for (const MarkupButton &b : Grid) {
         auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
         button->setGeometry(344 + 56 * (b.column - 1), 72 + 32 * (b.row - 1), 49, 25);
+        button->setAutoDefault(false);
         ApplyLook(button, b.look, b.rgb);
         const QString text = QString::fromLatin1(b.inserts);
         connect(button, &QPushButton::clicked, this, [this, text] { InsertMarkup(text); });
