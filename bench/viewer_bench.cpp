@@ -33,7 +33,7 @@ protected:
 };
 TPlainPage *g_plain = nullptr;
 
-// Every topic in turn, one ShowTopic per iteration.
+// Every topic in turn, one ShowTopic per iteration: each one a new layout.
 void BM_ShowTopic(benchmark::State &state)
 {
     size_t i = 0;
@@ -48,8 +48,9 @@ void BM_ShowTopic(benchmark::State &state)
         g_form->PageArea()->PaintCount() - paints, benchmark::Counter::kAvgIterations);
 }
 
-// The heaviest single topic (the largest text), shown again and again.
-void BM_ShowLargestTopic(benchmark::State &state)
+// The largest topic, shown again and again: the engine may keep its layout,
+// so this is mostly the paint.
+void BM_ShowLargestTopicAgain(benchmark::State &state)
 {
     size_t best = 0;
     for (size_t i = 0; i < g_names.size(); ++i)
@@ -68,7 +69,7 @@ void BM_ReferencePlainRepaint(benchmark::State &state)
 }
 
 BENCHMARK(BM_ShowTopic);
-BENCHMARK(BM_ShowLargestTopic);
+BENCHMARK(BM_ShowLargestTopicAgain);
 BENCHMARK(BM_ReferencePlainRepaint);
 
 } // namespace
