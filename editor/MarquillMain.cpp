@@ -112,8 +112,10 @@ void TForm1::ReplaceTopic(int index, std::string line)
 {
     if (Topics.LineAt(index) == line)
         return;
+    const bool renamed = LineName(Topics.LineAt(index)) != LineName(line);
     Topics.ReplaceLine(index, std::move(line));
-    m_list->RowsChanged(index, index);
+    if (renamed) // the topic editor replaces a topic of the same name: the entry stays
+        m_list->RowsChanged(index, index);
     m_modified = true;
 }
 
