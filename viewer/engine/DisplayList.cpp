@@ -97,6 +97,10 @@ void TDisplayList::Replay(TDrawSurface &target, const TRect &clip) const
                 case TOpKind::Pixel:
                     target.SetPixel(op.A, op.B, static_cast<TColor>(op.C));
                     break;
+                case TOpKind::Bitmap:
+                    target.DrawBitmap(op.A, op.B, op.Rows, static_cast<int>(op.D),
+                        static_cast<int>(op.TextLength), static_cast<TColor>(op.C));
+                    break;
                 case TOpKind::FocusRect:
                     target.DrawFocusRect(TRect { op.A, op.B, op.C, op.D });
                     break;
@@ -199,7 +203,7 @@ void TDisplayRecorder::TextOut(TCoord x, TCoord y, std::string_view s)
     // Glyphs may reach past their cells (italics, accents): a generous margin.
     const TCoord margin = height / 2 + 4;
     const TDisplayList::TOp op { TDisplayList::TOpKind::Text, StateIndex(), x, y, 0, 0,
-        m_list.m_text.size(), s.size() };
+        m_list.m_text.size(), s.size(), nullptr };
     m_list.m_text.append(s);
     m_list.Add(op, TRect { x - margin, y - margin, x + width + margin, y + height + margin });
 }
@@ -208,7 +212,7 @@ void TDisplayRecorder::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
 {
     const TCoord pen = m_state.PenWidth + 1;
     const TDisplayList::TOp op { TDisplayList::TOpKind::Rectangle, StateIndex(), x1, y1, x2, y2, 0,
-        0 };
+        0, nullptr };
     m_list.Add(op,
         TRect { std::min(x1, x2) - pen, std::min(y1, y2) - pen, std::max(x1, x2) + pen,
             std::max(y1, y2) + pen });
@@ -224,7 +228,7 @@ void TDisplayRecorder::LineTo(TCoord x, TCoord y)
 {
     const TCoord pen = m_state.PenWidth + 1;
     const TDisplayList::TOp op { TDisplayList::TOpKind::Line, StateIndex(), m_penX, m_penY, x, y, 0,
-        0 };
+        0, nullptr };
     m_list.Add(op,
         TRect { std::min(m_penX, x) - pen, std::min(m_penY, y) - pen, std::max(m_penX, x) + pen,
             std::max(m_penY, y) + pen });
@@ -234,14 +238,25 @@ void TDisplayRecorder::LineTo(TCoord x, TCoord y)
 
 void TDisplayRecorder::SetPixel(TCoord x, TCoord y, TColor color)
 {
-    const TDisplayList::TOp op { TDisplayList::TOpKind::Pixel, StateIndex(), x, y, color, 0, 0, 0 };
+    const TDisplayList::TOp op { TDisplayList::TOpKind::Pixel, StateIndex(), x, y, color, 0, 0, 0,
+        nullptr };
     m_list.Add(op, TRect { x, y, x + 1, y + 1 });
+}
+
+void TDisplayRecorder::DrawBitmap(
+    TCoord x, TCoord y, const std::uint16_t *rows, int width, int height, TColor color)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const TDisplayList::TOp op { TDisplayList::TOpKind::Bitmap, StateIndex(), x, y, color, width, 0,
+        static_cast<std::size_t>(height), rows };
+    m_list.Add(op, TRect { x, y, x + width, y + height });
 }
 
 void TDisplayRecorder::DrawFocusRect(const TRect &r)
 {
     const TDisplayList::TOp op { TDisplayList::TOpKind::FocusRect, StateIndex(), r.Left, r.Top,
-        r.Right, r.Bottom, 0, 0 };
+        r.Right, r.Bottom, 0, 0, nullptr };
     m_list.Add(op, TRect { r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1 });
 }
 

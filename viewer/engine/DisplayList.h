@@ -44,13 +44,14 @@ public:
 private:
     friend class TDisplayRecorder;
 
-    enum class TOpKind : std::uint8_t { Text, Rectangle, Line, Pixel, FocusRect };
+    enum class TOpKind : std::uint8_t { Text, Rectangle, Line, Pixel, Bitmap, FocusRect };
     struct TOp
     {
         TOpKind Kind;
         std::uint32_t State; // index into m_states
-        TCoord A, B, C, D; // coordinates; Pixel: x, y, colour
-        std::size_t TextStart, TextLength; // Text: bytes in m_text
+        TCoord A, B, C, D; // coordinates; Pixel: x, y, colour; Bitmap: x, y, colour, width
+        std::size_t TextStart, TextLength; // Text: bytes in m_text; Bitmap: -, height
+        const std::uint16_t *Rows; // Bitmap: its rows (static data)
     };
     struct TChunk // a run of consecutive ops and the area they may touch
     {
@@ -107,6 +108,8 @@ public:
     void MoveTo(TCoord x, TCoord y) override;
     void LineTo(TCoord x, TCoord y) override;
     void SetPixel(TCoord x, TCoord y, TColor color) override;
+    void DrawBitmap(TCoord x, TCoord y, const std::uint16_t *rows, int width, int height,
+        TColor color) override;
     void DrawFocusRect(const TRect &r) override;
     TRect ClipRect() const override;
 

@@ -89,6 +89,18 @@ public:
     // A line in the pen from the current point, the end point not drawn.
     virtual void LineTo(TCoord x, TCoord y) = 0;
     virtual void SetPixel(TCoord x, TCoord y, TColor color) = 0;
+    // Sets the pixels of a small bitmap to colour: where bit px (1 << px) of
+    // rows[py] is set, for px < width (at most 16) and py < height, the page
+    // pixel (x + px, y + py); the other pixels stay. rows must be static
+    // data: a display list keeps the pointer. The default calls SetPixel.
+    virtual void DrawBitmap(
+        TCoord x, TCoord y, const std::uint16_t *rows, int width, int height, TColor color)
+    {
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width && px < 16; ++px)
+                if (rows[py] & (1u << px))
+                    SetPixel(x + px, y + py, color);
+    }
     // A dotted frame drawn by inversion: drawing it twice restores the page.
     virtual void DrawFocusRect(const TRect &r) = 0;
 

@@ -23,13 +23,31 @@ constexpr const char *kHookRows[THookBitmap::Height] = {
     ".XX........",
 };
 
+struct THookMasks
+{
+    std::uint16_t Rows[THookBitmap::Height] {};
+    constexpr THookMasks()
+    {
+        for (int py = 0; py < THookBitmap::Height; ++py)
+            for (int px = 0; px < THookBitmap::Width; ++px)
+                if (kHookRows[py][px] == 'X')
+                    Rows[py] |= static_cast<std::uint16_t>(1u << px);
+    }
+};
+constexpr THookMasks kHookMasks;
+
 } // namespace
 
 bool THookBitmap::IsBlack(int px, int py) const
 {
     if (px < 0 || px >= Width || py < 0 || py >= Height)
         return false;
-    return kHookRows[py][px] == 'X';
+    return (kHookMasks.Rows[py] >> px) & 1u;
+}
+
+const std::uint16_t *THookBitmap::Rows() const
+{
+    return kHookMasks.Rows;
 }
 
 // What a page layout depends on besides the surface's metrics.

@@ -2,6 +2,7 @@
 
 #include "DrawSurface.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ public:
     static constexpr int Height = 11;
     // True for a black pixel (column px, row py, each 0..10); false outside.
     bool IsBlack(int px, int py) const;
+    // The image as 11 rows, top first: bit px (1 << px) set for a black pixel.
+    // Static data.
+    const std::uint16_t *Rows() const;
 };
 
 // The measurements of one table cell, pixels.

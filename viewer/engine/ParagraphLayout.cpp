@@ -196,13 +196,9 @@ void THelpEngine::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top
             Indent = 0;
             break;
         case 'c':
-            if (draw) {
-                const TColor color = surface.FontColor();
-                for (int py = 0; py < THookBitmap::Height; ++py)
-                    for (int px = 0; px < THookBitmap::Width; ++px)
-                        if (HookBitmap.IsBlack(px, py))
-                            surface.SetPixel(run.X + px, run.Y + py, color);
-            }
+            if (draw) // the black pixels in the font colour
+                surface.DrawBitmap(run.X, run.Y, HookBitmap.Rows(), THookBitmap::Width,
+                    THookBitmap::Height, surface.FontColor());
             run.X += THookBitmap::Width;
             run.LineHeight = std::max<TCoord>(run.LineHeight, THookBitmap::Height);
             break;

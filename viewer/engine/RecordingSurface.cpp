@@ -79,10 +79,19 @@ int TRecordingSurface::UsedSize() const
     return std::clamp(m_size, 1, 1000);
 }
 
-TCoord TRecordingSurface::TextWidth(std::string_view s)
+TCoord TRecordingSurface::TextAdvance(std::string_view s)
 {
     const TCoord perChar = std::max(1, UsedSize() / 2) + ((m_style & fsBold) ? 1 : 0);
-    return static_cast<TCoord>(s.size()) * perChar;
+    TCoord advance = static_cast<TCoord>(s.size()) * perChar * 64;
+    if (m_fractional)
+        for (const char c : s)
+            advance += static_cast<TCoord>((static_cast<unsigned char>(c) * 37u) % 65u) - 32;
+    return advance;
+}
+
+TCoord TRecordingSurface::TextWidth(std::string_view s)
+{
+    return AdvanceToPixels(TextAdvance(s));
 }
 
 TCoord TRecordingSurface::TextHeight(std::string_view s)

@@ -47,6 +47,11 @@ public:
     std::vector<std::string> Log() const; // Ops() as ToString lines
     void ClearOps() { m_ops.clear(); }
 
+    // Uneven metrics: each byte's advance then differs from the plain width
+    // by a fraction of a pixel (-0.5 to +0.5, depending on the byte), and a
+    // run is as wide as the sum of its advances rounded once. Off by default.
+    void SetFractionalAdvances(bool on) { m_fractional = on; }
+
     // The clip rectangle; by default the whole 64-bit page.
     void SetClipRect(const TRect &clip) { m_clip = clip; }
 
@@ -59,7 +64,7 @@ public:
     void SetFontColor(TColor color) override { m_color = color; }
     TColor FontColor() const override { return m_color; }
     TCoord TextWidth(std::string_view s) override;
-    TCoord TextAdvance(std::string_view s) override { return TextWidth(s) * 64; }
+    TCoord TextAdvance(std::string_view s) override;
     TCoord TextHeight(std::string_view s) override;
     void TextOut(TCoord x, TCoord y, std::string_view s) override;
     void SetPen(TColor color, int width) override;
@@ -84,6 +89,7 @@ private:
     int m_penWidth = 1;
     TColor m_brushColor = 0xFFFFFF;
     bool m_brushClear = false;
+    bool m_fractional = false;
     TCoord m_penX = 0;
     TCoord m_penY = 0;
     TRect m_clip { -(TCoord(1) << 60), -(TCoord(1) << 60), TCoord(1) << 60, TCoord(1) << 60 };

@@ -1,0 +1,247 @@
+// The fast layout (running widths, no measuring inside links, surplus table
+// cells not measured, a display list replayed within the clip) must give
+// exactly what the plain algorithm gives: the same drawing calls in the same
+// state, the same hot areas, page height, Indent and font left behind.
+#include "EngineFixture.h"
+#include "Paragraphs.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+// Random markup made of words, spaces, every command, links and tables.
+class MarkupGenerator
+{
+public:
+    explicit MarkupGenerator(unsigned seed)
+        : m_random(seed)
+    {
+    }
+
+    std::string Topic()
+    {
+        std::string text;
+        const int paragraphs = Pick(1, 6);
+        for (int p = 0; p < paragraphs; ++p) {
+            if (p > 0)
+                text += "\\\\";
+            text += Paragraph(Pick(0, 14));
+        }
+        return text;
+    }
+
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+
+private:
+    std::string Paragraph(int pieces)
+    {
+        std::string text;
+        for (int i = 0; i < pieces; ++i)
+            text += Piece(true);
+        return text;
+    }
+
+    std::string Piece(bool tablesAllowed)
+    {
+        static const char *const kWords[] = { "a", "ab", "Kiwi", "\xE4\xF6\xFC", "LDA #5", "x",
+            "supercalifragilistic", "  ", " ", "|", "1.0" };
+        static const char *const kCommands[] = {
+            "\\B",
+            "\\b",
+            "\\I",
+            "\\i",
+            "\\U",
+            "\\u",
+            "\\H",
+            "\\h",
+            "\\L",
+            "\\l",
+            "\\Y",
+            "\\y",
+            "\\.",
+            "\\0",
+            "\\6",
+            "\\<",
+            "\\>",
+            "\\/",
+            "\\c",
+            "\\S",
+            "\\d",
+            "\\s",
+            "\\a",
+            "\\z",
+            "\\t",
+            "\\C",
+            "\\,",
+            "\\-",
+            "\\=",
+            "\\",
+        };
+        switch (Pick(0, 9)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            return kWords[Pick(0, std::size(kWords) - 1)];
+        case 4:
+            return std::string(Pick(1, 60), 'w');
+        case 5:
+        case 6:
+            return kCommands[Pick(0, std::size(kCommands) - 1)];
+        case 7:
+            return Pick(0, 5) == 0 ? "\\Atarget"
+                                   : "\\A" + std::string(Pick(0, 1) ? "T" : "T 2") + "|";
+        case 8:
+            return "\\Al|\\U" + std::string(kWords[Pick(0, std::size(kWords) - 1)]) + "\\u\\a";
+        default:
+            return tablesAllowed ? Table() : "y";
+        }
+    }
+
+    std::string Table()
+    {
+        static const char *const kCounts[]
+            = { "0101", "0202", "0302", "0103", "x101", "0001", "01" };
+        std::string text = "\\T";
+        text += kCounts[Pick(0, std::size(kCounts) - 1)];
+        if (Pick(0, 1))
+            text += "\\-";
+        if (Pick(0, 1))
+            text += "\\=";
+        const int cells = Pick(0, 9); // often more than the table holds
+        for (int c = 0; c < cells; ++c) {
+            if (Pick(0, 3) == 0)
+                text += "\\C";
+            const int pieces = Pick(0, 3);
+            for (int i = 0; i < pieces; ++i)
+                text += Piece(false);
+            text += "\\,";
+        }
+        if (Pick(0, 5) != 0)
+            text += "\\t";
+        return text;
+    }
+
+    std::mt19937 m_random;
+};
+
+const int kWidths[] = { 1, 11, 60, 120, 389, 390, 600 };
+
+struct PageResult
+{
+    std::vector<TRecordingSurface::TOp> ops;
+    std::vector<TAnchor> anchors;
+    TCoord height;
+    TCoord indent;
+    int size;
+    unsigned style;
+    TFontFace face;
+    TColor color;
+};
+
+PageResult PaintWith(
+    THelpEngine &engine, TRecordingSurface &surface, const std::string &text, int width)
+{
+    surface.ClearOps();
+    engine.TopicText = text;
+    engine.PaintPage(surface, width, 40);
+    return PageResult { surface.Ops(), engine.Anchors, engine.PageHeight(), engine.Indent,
+        surface.FontSize(), surface.FontStyle(), surface.FontFace(), surface.FontColor() };
+}
+
+// The plain way: every paragraph drawn straight onto the surface.
+PageResult PaintDirectly(const std::string &text, int width)
+{
+    THelpEngine engine;
+    engine.SetReferenceMeasuring(true);
+    TRecordingSurface surface;
+    surface.SetFractionalAdvances(true);
+    engine.TopicText = text;
+    surface.SetFontStyle(fsNone);
+    surface.SetFontSize(engine.BaseFontSize);
+    surface.SetFontFace(TFontFace::SansSerif);
+    surface.SetFontColor(engine.TextColor);
+    surface.SetPen(engine.PageColor, 1);
+    surface.SetBrush(engine.PageColor, false);
+    const TRect clip = surface.ClipRect();
+    surface.Rectangle(clip.Left, clip.Top, clip.Right, clip.Bottom);
+    engine.NarrowPage = width < 390;
+    TCoord y = 5;
+    ForEachParagraph(text, [&](std::string_view paragraph) {
+        TCoord lineWidth = width - 10, height = 0;
+        engine.LayoutParagraph(surface, 5, y, paragraph, lineWidth, height, true);
+        y += height;
+    });
+    return PageResult { surface.Ops(), engine.Anchors, std::max<TCoord>(40, y + 20), engine.Indent,
+        surface.FontSize(), surface.FontStyle(), surface.FontFace(), surface.FontColor() };
+}
+
+void ExpectSame(const PageResult &got, const PageResult &want, const std::string &what)
+{
+    ASSERT_EQ(got.ops.size(), want.ops.size()) << what;
+    for (std::size_t i = 0; i < got.ops.size(); ++i)
+        ASSERT_EQ(got.ops[i].ToString(), want.ops[i].ToString()) << what << " op " << i;
+    EXPECT_EQ(got.anchors, want.anchors) << what;
+    EXPECT_EQ(got.height, want.height) << what;
+    EXPECT_EQ(got.indent, want.indent) << what;
+    EXPECT_EQ(got.size, want.size) << what;
+    EXPECT_EQ(got.style, want.style) << what;
+    EXPECT_EQ(got.face, want.face) << what;
+    EXPECT_EQ(got.color, want.color) << what;
+}
+
+TEST(FastLayout, GivesThePlainAlgorithmsPageOnGeneratedTopics)
+{
+    MarkupGenerator generator(20240601);
+    for (int round = 0; round < 1500; ++round) {
+        const std::string text = generator.Topic();
+        const int width = kWidths[generator.Pick(0, std::size(kWidths) - 1)];
+        const std::string what = "width " + std::to_string(width) + ": " + text;
+        const PageResult plain = PaintDirectly(text, width);
+
+        THelpEngine fast;
+        TRecordingSurface surface;
+        surface.SetFractionalAdvances(true);
+        ExpectSame(PaintWith(fast, surface, text, width), plain, "fast " + what);
+        ExpectSame(PaintWith(fast, surface, text, width), plain, "fast repaint " + what);
+
+        THelpEngine reference;
+        reference.SetReferenceMeasuring(true);
+        TRecordingSurface referenceSurface;
+        referenceSurface.SetFractionalAdvances(true);
+        ExpectSame(PaintWith(reference, referenceSurface, text, width), plain, "reference " + what);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(FastLayout, MeasuresParagraphsAsThePlainAlgorithm)
+{
+    MarkupGenerator generator(77);
+    for (int round = 0; round < 1500; ++round) {
+        const std::string text = generator.Topic();
+        const bool narrow = generator.Pick(0, 1) == 1;
+        THelpEngine fast;
+        THelpEngine reference;
+        reference.SetReferenceMeasuring(true);
+        TRecordingSurface fastSurface, referenceSurface;
+        fastSurface.SetFractionalAdvances(true);
+        referenceSurface.SetFractionalAdvances(true);
+        fast.NarrowPage = reference.NarrowPage = narrow;
+        for (std::string_view paragraph : SplitParagraphs(text)) {
+            TCoord fastWidth = -1, fastHeight = 0, refWidth = -1, refHeight = 0;
+            fast.LayoutParagraph(fastSurface, 0, 0, paragraph, fastWidth, fastHeight, false);
+            reference.LayoutParagraph(
+                referenceSurface, 0, 0, paragraph, refWidth, refHeight, false);
+            ASSERT_EQ(fastWidth, refWidth) << text;
+            ASSERT_EQ(fastHeight, refHeight) << text;
+            ASSERT_EQ(fast.Indent, reference.Indent) << text;
+            ASSERT_EQ(fastSurface.FontSize(), referenceSurface.FontSize()) << text;
+            ASSERT_EQ(fastSurface.FontStyle(), referenceSurface.FontStyle()) << text;
+            ASSERT_EQ(fastSurface.FontColor(), referenceSurface.FontColor()) << text;
+        }
+    }
+}
+
+} // namespace
