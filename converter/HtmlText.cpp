@@ -25,6 +25,19 @@ constexpr std::array<std::string_view, 256> MakeEntities()
 
 constexpr std::array<std::string_view, 256> kEntities = MakeEntities();
 
+// Which bytes are not written unchanged: outside teletype, and inside it
+// (where spaces become "&nbsp;" as well).
+constexpr std::array<bool, 256> MakeSpecial(bool teletype)
+{
+    std::array<bool, 256> special {};
+    for (int b = 0; b < 256; ++b)
+        special[b] = !kEntities[b].empty() || (teletype && b == ' ');
+    return special;
+}
+
+constexpr std::array<bool, 256> kSpecial = MakeSpecial(false);
+constexpr std::array<bool, 256> kSpecialTeletype = MakeSpecial(true);
+
 constexpr std::array<char, 256> MakeAnchorTable()
 {
     std::array<char, 256> t {};
@@ -48,16 +61,13 @@ void AppendHtmlText(std::string *out, std::string_view text, bool teletype)
     const char *p = text.data();
     const char *end = p + text.size();
     const char *run = p; // start of bytes not yet appended
+    const std::array<bool, 256> &special = teletype ? kSpecialTeletype : kSpecial;
     for (; p != end; ++p) {
         const unsigned char b = static_cast<unsigned char>(*p);
-        std::string_view entity = kEntities[b];
-        if (entity.empty()) {
-            if (b != ' ' || !teletype)
-                continue;
-            entity = "&nbsp;";
-        }
+        if (!special[b])
+            continue;
         out->append(run, static_cast<size_t>(p - run));
-        out->append(entity);
+        out->append(b == ' ' ? std::string_view("&nbsp;") : kEntities[b]);
         run = p + 1;
     }
     out->append(run, static_cast<size_t>(end - run));
