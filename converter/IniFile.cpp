@@ -133,7 +133,10 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (span.header == lines->size()) {
         if (!lines->empty() && !Trim(lines->back()).empty())
             lines->emplace_back();
-        lines->push_back("[" + std::string(section) + "]");
+        std::string header(1, '[');
+        header.append(section);
+        header += ']';
+        lines->push_back(std::move(header));
         lines->push_back(newLine);
     } else {
         bool replaced = false;
