@@ -3,7 +3,9 @@
 #include "ViewerFixture.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QTimer>
 #include <ostream>
 
 namespace {
@@ -62,6 +64,32 @@ TEST_F(ViewerWindow, StartsAsLaidOut)
     EXPECT_EQ(Area()->PageWidth(), Area()->viewport()->width());
     EXPECT_FALSE(form.StayOnTopItem()->isChecked());
     EXPECT_EQ(Area()->focusPolicy(), Qt::TabFocus);
+    // The focus starts on the button bar, so Enter and Space press nothing.
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_EQ(Focused()->objectName(), "Panel1");
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), form.ContentsButton());
+}
+
+TEST_F(ViewerWindow, ContextMenuOpensOnPageAndButtons)
+{
+    Show("CONTENTS");
+    for (QWidget *on : { Area()->viewport(), static_cast<QWidget *>(form.NextButton()) }) {
+        QWidget *popup = nullptr;
+        // The menu runs its own loop; look at it from inside, then close it.
+        QTimer::singleShot(100, [&] {
+            popup = QApplication::activePopupWidget();
+            if (popup)
+                popup->close();
+        });
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, QPoint(5, 5), on->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(on, &event);
+        EXPECT_EQ(popup, form.ContextMenu()) << on->objectName().toStdString();
+    }
+    ASSERT_EQ(form.ContextMenu()->actions().size(), 1);
+    EXPECT_EQ(form.ContextMenu()->actions().front()->text(), "&Immer oben");
+    EXPECT_TRUE(form.ContextMenu()->actions().front()->isCheckable());
 }
 
 TEST_F(ViewerWindow, FocusCyclesButtonsOnPageWithoutLinks)

@@ -1,0 +1,56 @@
+// shptool view: the viewer alone on a help file, from the command line.
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString errors;
+};
+
+ToolRun Shptool(const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(SHP_BINARY_DIR "/tools/shptool", QStringList { "view" } + args);
+    EXPECT_TRUE(p.waitForFinished(20000));
+    return { p.exitCode(), QString::fromUtf8(p.readAllStandardError()) };
+}
+
+TEST(ViewCommand, MissingFileIsReportedOnStderrWithExitStatusOne)
+{
+    const ToolRun run = Shptool({ "/nonexistent/KIWI.SHP" });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.contains("Datei /nonexistent/KIWI.SHP kann nicht geöffnet werden"))
+        << run.errors.toStdString();
+}
+
+TEST(ViewCommand, WrongArgumentsShowUsage)
+{
+    for (const QStringList &args : { QStringList {}, QStringList { "a", "b", "c" } }) {
+        const ToolRun run = Shptool(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.errors.contains("usage: shptool view HELPFILE [TOPIC]"));
+    }
+}
+
+TEST(ViewCommand, ShowsTheFileAndKeepsRunning)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(
+        SHP_BINARY_DIR "/tools/shptool", { "view", SHP_SOURCE_DIR "/examples/KIWI8.SHP", "lda" });
+    ASSERT_TRUE(p.waitForStarted());
+    EXPECT_FALSE(p.waitForFinished(1500)) << p.readAllStandardError().toStdString();
+    p.terminate();
+    p.waitForFinished();
+}
+
+} // namespace
