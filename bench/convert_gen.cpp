@@ -1,7 +1,7 @@
 // Writes the two inputs of the converter benchmark: a help file of realistic
 // topics using all markup, and a Markdown document of the same size and
 // similar content (headings, emphasis, code, links, lists, indented
-// blocks), for cmark.
+// blocks) in UTF-8, for cmark.
 //
 //   convert_gen HELPFILE MARKDOWN MEGABYTES
 #include <cstdio>
@@ -87,6 +87,24 @@ private:
     std::mt19937 m_rng;
 };
 
+// Markdown is UTF-8; the help file's Windows-1252 letters used here are all
+// Latin-1.
+std::string Utf8(const std::string &latin1)
+{
+    std::string out;
+    out.reserve(latin1.size() + latin1.size() / 16);
+    for (char c : latin1) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (b >> 6));
+            out += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return out;
+}
+
 bool WriteFile(const char *path, long long bytes, bool markdown)
 {
     std::ofstream out(path, std::ios::binary);
@@ -94,7 +112,8 @@ bool WriteFile(const char *path, long long bytes, bool markdown)
     const int topics = static_cast<int>(bytes / 1500) + 1;
     long long written = 0;
     for (int i = 0; written < bytes; ++i) {
-        std::string block = markdown ? writer.Section(i, topics) : writer.Topic(i, topics) + "\r\n";
+        std::string block
+            = markdown ? Utf8(writer.Section(i, topics)) : writer.Topic(i, topics) + "\r\n";
         out.write(block.data(), static_cast<std::streamsize>(block.size()));
         written += static_cast<long long>(block.size());
     }
