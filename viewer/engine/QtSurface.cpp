@@ -259,11 +259,12 @@ void TQtSurface::DrawFocusRect(const TRect &r)
 {
     if (!m_painter || IsEmpty(r))
         return;
-    // Every other pixel of the outline, each inverted exactly once.
+    // Every other pixel of the outline from its top-left corner on, each
+    // inverted exactly once.
     m_painter->save();
     m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
     auto dot = [&](TCoord x, TCoord y) {
-        if (((x + y) & 1) == 0 && m_clip.Contains(x, y))
+        if (((x - r.Left + y - r.Top) & 1) == 0 && m_clip.Contains(x, y))
             m_painter->fillRect(
                 QRect(static_cast<int>(x - m_originX), static_cast<int>(y - m_originY), 1, 1),
                 Qt::white);

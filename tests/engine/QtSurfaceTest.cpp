@@ -1,0 +1,204 @@
+// The page on the Qt surface: pixels of a painted image.
+#include "QtSurface.h"
+#include "HelpEngine.h"
+#include "SymbolEncoding.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QRgb kPage = qRgb(255, 255, 215);
+
+// A page painted onto an image; the image shows the page from (0, originY).
+class QtPage
+{
+public:
+    THelpEngine Engine;
+    TQtSurface Surface;
+    QImage Image;
+
+    QImage &Paint(const std::string &text, int width = 300, int height = 120, TCoord originY = 0)
+    {
+        Engine.TopicText = text;
+        Image = QImage(width, height, QImage::Format_RGB32);
+        Image.fill(Qt::black);
+        QPainter painter(&Image);
+        Surface.Begin(&painter, 0, originY, TRect { 0, originY, width, originY + height });
+        Engine.PaintPage(Surface, width, height);
+        Surface.End();
+        return Image;
+    }
+
+    void Toggle(int index)
+    {
+        QPainter painter(&Image);
+        Surface.Begin(&painter, 0, 0, TRect { 0, 0, Image.width(), Image.height() });
+        Engine.ToggleFocusFrame(Surface, index);
+        Surface.End();
+    }
+};
+
+// Pixels in the rectangle that are not the page colour.
+int Ink(const QImage &image, const QRect &r)
+{
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += image.pixel(x, y) != kPage;
+    return count;
+}
+
+TEST(QtPagePixels, EmptyPageIsThePageColourEverywhere)
+{
+    QtPage page;
+    const QImage &image = page.Paint("", 60, 40);
+    EXPECT_EQ(Ink(image, image.rect()), 0);
+    EXPECT_EQ(image.pixel(0, 0), kPage);
+    EXPECT_EQ(image.pixel(59, 39), kPage);
+}
+
+TEST(QtPagePixels, CheckMarkIsDrawnInTheCurrentColour)
+{
+    QtPage page;
+    const QImage &image = page.Paint("\\6\\c");
+    THookBitmap hook;
+    for (int py = 0; py < 11; ++py)
+        for (int px = 0; px < 11; ++px)
+            EXPECT_EQ(image.pixel(5 + px, 5 + py), hook.IsBlack(px, py) ? qRgb(255, 0, 0) : kPage)
+                << px << "," << py;
+}
+
+TEST(QtPagePixels, FrameIsTwoPixelsThickInsideItsRectangle)
+{
+    QtPage page;
+    const QImage &image = page.Paint("\\T0202\\-\\=\\,\\,\\,\\,\\t");
+    const QRgb black = qRgb(0, 0, 0);
+    // The frame runs from (5, 5) to (25, 25), right and bottom exclusive.
+    for (int d : { 5, 6, 23, 24 }) {
+        EXPECT_EQ(image.pixel(d, 10), black) << d;
+        EXPECT_EQ(image.pixel(10, d), black) << d;
+    }
+    for (int d : { 4, 25 }) {
+        EXPECT_EQ(image.pixel(d, 10), kPage) << d;
+        EXPECT_EQ(image.pixel(10, d), kPage) << d;
+    }
+    EXPECT_EQ(image.pixel(7, 8), kPage);
+    // The grid lines through the middle, one pixel wide.
+    EXPECT_EQ(image.pixel(15, 8), black);
+    EXPECT_EQ(image.pixel(14, 8), kPage);
+    EXPECT_EQ(image.pixel(8, 15), black);
+    EXPECT_EQ(image.pixel(8, 16), kPage);
+}
+
+TEST(QtPagePixels, SymbolFaceShowsGreekLetters)
+{
+    EXPECT_EQ(SymbolToUnicode('a'), U'\u03B1');
+    EXPECT_EQ(SymbolToUnicode('p'), U'\u03C0');
+    EXPECT_EQ(SymbolToUnicode(0xA3), U'\u2264');
+    EXPECT_EQ(SymbolToUnicode(0xB3), U'\u2265');
+    EXPECT_EQ(SymbolToUnicode(0xB9), U'\u2260');
+    EXPECT_EQ(SymbolToUnicode(0xD6), U'\u221A');
+
+    // The symbol bytes look like Greek drawn by Qt itself, not like Latin.
+    QtPage page;
+    const QImage symbol = page.Paint("\\Yabgdp", 200, 30);
+    QImage greek(200, 30, QImage::Format_RGB32);
+    QImage latin(200, 30, QImage::Format_RGB32);
+    for (auto [image, text, family] :
+        { std::tuple { &greek, QString::fromUtf8("αβγδπ"), "DejaVu Sans" },
+            std::tuple { &latin, QString("abgdp"), "Liberation Sans" } }) {
+        image->fill(kPage);
+        QPainter painter(image);
+        QFont font(family);
+        font.setPixelSize(13);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(5, 5 + QFontMetrics(font).ascent()), text);
+    }
+    auto difference = [](const QImage &a, const QImage &b) {
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                count += (a.pixel(x, y) == kPage) != (b.pixel(x, y) == kPage);
+        return count;
+    };
+    EXPECT_GT(Ink(symbol, symbol.rect()), 40);
+    EXPECT_LT(difference(symbol, greek) * 3, difference(symbol, latin));
+}
+
+TEST(QtPagePixels, FocusFrameDrawnTwiceLeavesThePageAsItWas)
+{
+    QtPage page;
+    page.Paint("see \\Ax|\\Ulink\\u\\a");
+    const QImage before = page.Image;
+    page.Toggle(0);
+    EXPECT_NE(page.Image, before);
+    const TRect area = page.Engine.Anchors[0].Area;
+    EXPECT_NE(page.Image.pixel(area.Left, area.Top), before.pixel(area.Left, area.Top));
+    page.Toggle(0);
+    EXPECT_EQ(page.Image, before);
+}
+
+TEST(QtPagePixels, FarDownATallPageIsDrawnToo)
+{
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "\\H\\H\\H\\H\\H";
+    text += "x"; // 20,010 points: drawn at 1,000 points
+    for (int i = 0; i < 12000; ++i) // about 1,500 pixels each
+        text += "\\\\x";
+    QtPage page;
+    page.Paint(text, 300, 120);
+    const TCoord height = page.Engine.PageHeight();
+    ASSERT_GT(height, TCoord(1) << 24);
+    const QImage &image = page.Paint(text, 300, 1400, height - 1500);
+    EXPECT_GT(Ink(image, image.rect()), 1000);
+}
+
+TEST(QtSurfaceMetrics, SoftHyphenAndControlsMeasureAsTheyDraw)
+{
+    TQtSurface surface;
+    EXPECT_EQ(surface.TextWidth("\xAD"), surface.TextWidth("-"));
+    EXPECT_GT(surface.TextWidth("-"), 0);
+    EXPECT_EQ(surface.TextWidth(std::string("\x01\x09\x7F\x81\x9D", 5)), 0);
+    EXPECT_EQ(surface.TextWidth(""), 0);
+    EXPECT_EQ(surface.TextHeight(""), 0);
+
+    QtPage page;
+    const QImage &image = page.Paint("\xAD", 40, 30);
+    EXPECT_GT(Ink(image, image.rect()), 0);
+}
+
+TEST(QtSurfaceMetrics, SizesOutsideWhatCanBeDrawnAreClampedForDrawingOnly)
+{
+    TQtSurface surface;
+    surface.SetFontSize(1000);
+    const TCoord largest = surface.TextHeight("x");
+    surface.SetFontSize(50010);
+    EXPECT_EQ(surface.FontSize(), 50010);
+    EXPECT_EQ(surface.TextHeight("x"), largest);
+    surface.SetFontSize(1);
+    const TCoord smallest = surface.TextHeight("x");
+    surface.SetFontSize(-3990);
+    EXPECT_EQ(surface.FontSize(), -3990);
+    EXPECT_EQ(surface.TextHeight("x"), smallest);
+    EXPECT_GT(largest, 1000);
+    surface.SetFontSize(10);
+    EXPECT_EQ(surface.TextHeight("x") > 12 && surface.TextHeight("x") < 18, true);
+}
+
+TEST(QtSurfaceMetrics, WithoutAPainterThePageIsLaidOutButNotDrawn)
+{
+    THelpEngine engine;
+    TQtSurface surface;
+    EXPECT_EQ(surface.ClipRect(), TRect {});
+    engine.TopicText = "a \\Ax|link\\a";
+    engine.PaintPage(surface, 300, 0);
+    EXPECT_EQ(engine.Anchors.size(), 1u);
+    EXPECT_GT(engine.PageHeight(), 25);
+}
+
+} // namespace
