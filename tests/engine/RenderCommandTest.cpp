@@ -1,0 +1,135 @@
+// shptool render, called in-process, and the example help file.
+#include "../format/TempDir.h"
+#include "Commands.h"
+#include "EngineFixture.h"
+#include "PageGeometry.h"
+#include "TopicLookup.h"
+#include "TopicTable.h"
+
+#include <QImage>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RunResult
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+RunResult Render(std::vector<std::string> args)
+{
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = RenderCommand(static_cast<int>(args.size()), argv.data());
+    RunResult result { status, testing::internal::GetCapturedStdout(), "" };
+    result.err = testing::internal::GetCapturedStderr();
+    return result;
+}
+
+class RenderCommandTest : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    std::string helpFile = dir.File("T.SHP");
+
+    void SetUp() override
+    {
+        TempDir::Write(helpFile, "CONTENTS=see \\A\xC4RGER|\\Utopic\\u\\a\r\n\xC4RGER=\"x\"\r\n");
+    }
+};
+
+TEST_F(RenderCommandTest, PrintsHotAreasAndPageHeightAndWritesTheImage)
+{
+    const std::string png = dir.File("page.png");
+    const RunResult r
+        = Render({ helpFile, "contents", "--anchors", "--png", png, "--width", "300" });
+    ASSERT_EQ(r.status, 0) << r.err;
+    // One line per hot area, the target in UTF-8, then the page height,
+    // which is also the image's height.
+    const auto heightAt = r.out.find("\nheight\t");
+    ASSERT_NE(heightAt, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(0, 6), "\xC3\x84RGER");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.begin() + heightAt, '\t'), 4);
+    const QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 300);
+    EXPECT_EQ(r.out.substr(heightAt + 8), std::to_string(image.height()) + "\n");
+    EXPECT_EQ(image.pixel(299, image.height() - 1), qRgb(255, 255, 215));
+}
+
+TEST_F(RenderCommandTest, DefaultWidthIsTheViewersAndHeightCanBeGiven)
+{
+    const std::string png = dir.File("page.png");
+    ASSERT_EQ(Render({ helpFile, "\xC3\xA4rger", "--png", png, "--height", "77" }).status, 0);
+    const QImage image(QString::fromStdString(png));
+    EXPECT_EQ(image.width(), kInitialPageWidth);
+    EXPECT_EQ(image.height(), 77);
+}
+
+TEST_F(RenderCommandTest, MissingTopicShowsTheNotFoundPage)
+{
+    const RunResult r = Render({ helpFile, "NOPE", "--anchors" });
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(0, 7), "height\t"); // no hot areas
+}
+
+TEST_F(RenderCommandTest, BadArgumentsAndFilesFailWithAMessage)
+{
+    struct Bad
+    {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const Bad cases[] = {
+        { {}, 2, "HELPFILE and TOPIC are needed" },
+        { { helpFile }, 2, "HELPFILE and TOPIC are needed" },
+        { { helpFile, "A", "B" }, 2, "too many arguments" },
+        { { helpFile, "A", "--width" }, 2, "--width needs a whole number" },
+        { { helpFile, "A", "--width", "0" }, 2, "--width needs a whole number" },
+        { { helpFile, "A", "--height", "12px" }, 2, "--height needs a whole number" },
+        { { helpFile, "A", "--png" }, 2, "--png needs a file name" },
+        { { helpFile, "A", "--colour" }, 2, "unknown option --colour" },
+        { { dir.File("missing.SHP"), "A" }, 1,
+            "Datei " + dir.File("missing.SHP") + " kann nicht geöffnet werden" },
+        { { helpFile, "A", "--png", dir.File("no/such/folder.png") }, 1,
+            "Datei " + dir.File("no/such/folder.png") + " kann nicht erstellt werden" },
+    };
+    for (const Bad &bad : cases) {
+        const RunResult r = Render(bad.args);
+        EXPECT_EQ(r.status, bad.status) << bad.message;
+        EXPECT_NE(r.err.find(bad.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << bad.message;
+    }
+}
+
+// --- the example help file --------------------------------------------------------
+
+TEST(ExampleHelpFile, EveryLinkLeadsToATopicAndEveryTopicPaints)
+{
+    TopicTable topics;
+    topics.LoadFile(SHP_SOURCE_DIR "/examples/KIWI8.SHP");
+    ASSERT_GE(topics.LineCount(), 30);
+    ASSERT_GE(topics.FindName("CONTENTS"), 0);
+    int links = 0;
+    for (int i = 0; i < topics.LineCount(); ++i) {
+        bool found = false;
+        EnginePage page;
+        page.Paint(PageTextOf(topics, topics.NameAt(i), &found), kInitialPageWidth);
+        EXPECT_TRUE(found) << topics.NameAt(i);
+        for (const TAnchor &a : page.Engine.Anchors) {
+            EXPECT_GE(topics.FindName(a.Target), 0) << topics.NameAt(i) << " -> " << a.Target;
+            ++links;
+        }
+    }
+    EXPECT_GT(links, 100);
+}
+
+} // namespace
