@@ -35,6 +35,7 @@ int ViewCommand(int argc, char **argv)
     QApplication app(qtArgc, qtArgv);
 
     TSyntaxHelpForm viewer;
+    viewer.setAttribute(Qt::WA_QuitOnClose, true); // the only window: closing it ends the tool
     viewer.Topics.CopyFrom(table);
     viewer.show();
     viewer.raise();

@@ -40,6 +40,9 @@ TSyntaxHelpForm::TSyntaxHelpForm(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Syntaxhilfe"));
+    // Closing only hides the viewer, and the program lives as long as its
+    // main window, not as long as the viewer is shown.
+    setAttribute(Qt::WA_QuitOnClose, false);
     QFont font = this->font();
     font.setPointSize(8);
     setFont(font);

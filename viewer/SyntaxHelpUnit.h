@@ -17,7 +17,9 @@ class TPageArea;
 // The help viewer window "Syntaxhilfe": shows one topic of its own topic
 // table at a time as a painted page, follows links by mouse and keyboard,
 // keeps the history of shown topics and steps through the topics in table
-// order. Closing the window only hides it; it keeps all its state.
+// order. Closing the window only hides it; it keeps all its state, and it
+// does not end the program (Qt::WA_QuitOnClose is off; a program whose only
+// window it is turns that on).
 //
 // Preview: Topics.CopyFrom(table); show(); raise(); activateWindow();
 // ShowTopic(name).

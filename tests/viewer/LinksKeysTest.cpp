@@ -356,6 +356,24 @@ TEST(ViewerHidden, ShowTopicLaysOutHiddenWindow)
     EXPECT_GE(form.PageArea()->PageHeight(), form.PageArea()->VisibleHeight());
 }
 
+TEST_F(ViewerWindow, ClosingOnlyHidesAndKeepsStateWithoutEndingTheProgram)
+{
+    Show("A");
+    Show("B");
+    form.Immeroben1Click();
+    // Close the viewer, the only window, inside the program's event loop: the
+    // loop must go on until it is ended on purpose.
+    QTimer::singleShot(0, &form, [&] { EXPECT_TRUE(form.close()); });
+    QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QCoreApplication::exec(), 7);
+    EXPECT_FALSE(form.isVisible());
+    Open();
+    EXPECT_EQ(History(), (std::vector<std::string> { "A", "B" }));
+    EXPECT_EQ(Page(), "Page B");
+    EXPECT_TRUE(form.StayOnTopItem()->isChecked());
+    EXPECT_TRUE(BackEnabled());
+}
+
 TEST_F(ViewerWindow, StayOnTopTogglesFlagAndKeepsWindowShown)
 {
     form.Immeroben1Click();
