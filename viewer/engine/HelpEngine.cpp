@@ -116,12 +116,24 @@ void THelpEngine::PaintPage(TDrawSurface &surface, int pageWidth, TCoord clientH
 // for it; Anchors, Indent and the display list are the result.
 void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
 {
-    m_layout.reset(); // a layout that fails half-way leaves none behind
-    auto layout = std::make_unique<TPageLayout>();
-    layout->Key = TLayoutKey { &surface, TopicText, pageWidth, BaseFontSize, TextColor, PageColor,
-        LinkColor, m_referenceMeasuring };
+    // The last layout's buffers are used again: a large topic then costs no
+    // fresh memory per layout. While it is being made there is no layout, so
+    // one that fails half-way leaves none behind.
+    std::unique_ptr<TPageLayout> layout = std::move(m_layout);
+    if (!layout)
+        layout = std::make_unique<TPageLayout>();
+    layout->Key.Surface = &surface;
+    layout->Key.Text.assign(TopicText);
+    layout->Key.PageWidth = pageWidth;
+    layout->Key.BaseFontSize = BaseFontSize;
+    layout->Key.TextColor = TextColor;
+    layout->Key.PageColor = PageColor;
+    layout->Key.LinkColor = LinkColor;
+    layout->Key.ReferenceMeasuring = m_referenceMeasuring;
     const TDrawState initial { TFontFace::SansSerif, BaseFontSize, fsNone, TextColor, PageColor, 1,
         PageColor, false };
+    Anchors.swap(layout->Anchors);
+    Anchors.clear();
     TDisplayRecorder recorder(surface, layout->Drawing, initial);
     TCoord y = kPageMarginTop;
     ForEachParagraph(TopicText, [&](std::string_view paragraph) {
@@ -131,8 +143,7 @@ void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
         y += height;
     });
     recorder.Finish();
-    layout->Anchors = std::move(Anchors);
-    Anchors.clear();
+    layout->Anchors.swap(Anchors);
     layout->Indent = Indent;
     layout->ContentBottom = y;
     m_layout = std::move(layout);
