@@ -10,7 +10,8 @@ inline constexpr TCoord kPageMarginBottom = 20; // below the last paragraph
 inline constexpr int kNarrowPageWidth = 390; // pages narrower than this are narrow
 inline constexpr TCoord kUnboundedLineWidth = 32767; // the line width that never wraps
 
-// The page width of the viewer window at its initial size: the outer width
-// of 298 pixels less a 17-pixel vertical scroll bar. The command-line tool
-// renders at this width unless told otherwise.
-inline constexpr int kInitialPageWidth = 281;
+// The page width of the viewer window at its initial size: its client area
+// is 290 pixels wide (an outer width of 298 less the window frame), less the
+// 14-pixel vertical scroll bar of Qt's Fusion style, which is always shown.
+// The command-line tool renders at this width unless told otherwise.
+inline constexpr int kInitialPageWidth = 276;
