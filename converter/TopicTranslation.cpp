@@ -106,8 +106,15 @@ int TableNumber(std::string_view pair)
         value = value * 10 + (pair[i] - '0');
         digits = true;
     }
-    if (!digits)
-        throw UserError(FormatMessage(Msg::NotAnInteger, Cp1252::ToUtf8(pair)));
+    if (!digits) {
+        // Control bytes would vanish from the message, a NUL would cut it
+        // short: they show as "?".
+        std::string shown(pair);
+        for (char &c : shown)
+            if (static_cast<unsigned char>(c) < 0x20)
+                c = '?';
+        throw UserError(FormatMessage(Msg::NotAnInteger, Cp1252::ToUtf8(shown)));
+    }
     return negative ? -value : value;
 }
 

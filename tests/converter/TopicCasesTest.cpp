@@ -204,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Converter, BadTables,
             "101",
             "'\xC3\xA4"
             "1' ist kein gültiger Integerwert" },
+        BadTableCase { "control_bytes_shown_as_question_marks", std::string("X=\\T\0\x01""01", 8),
+            "'??' ist kein gültiger Integerwert" },
         BadTableCase { "segment_ends_before_rows", "X=\\T01", "'' ist kein gültiger Integerwert" },
         BadTableCase { "segment_ends_in_rows", "X=\\T01x", "'x' ist kein gültiger Integerwert" }),
     [](const ::testing::TestParamInfo<BadTableCase> &info) {

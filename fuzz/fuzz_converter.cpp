@@ -1,0 +1,86 @@
+// Fuzz target of the converter: arbitrary help-file bytes become, line by
+// line, topic blocks (anchor line, translated text, separator) whose HTML
+// elements are properly nested, or the invalid-integer error of a table. No
+// crash, no hang, never anything else.
+#include "TopicTable.h"
+#include "UserError.h"
+#include "folioweb2.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+void Check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+bool StartsWith(std::string_view s, std::string_view p)
+{
+    return s.substr(0, p.size()) == p;
+}
+
+// Every "<" of the output starts a tag (text has "<" translated); the tags of
+// the markup's elements must nest.
+void CheckNesting(std::string_view html)
+{
+    static const char *const kElements[] = { "big", "small", "b", "i", "u", "tt", "font", "a", "table", "tr", "td" };
+    std::vector<std::string> open;
+    size_t pos = 0;
+    while ((pos = html.find('<', pos)) != std::string_view::npos) {
+        size_t end = html.find('>', pos);
+        Check(end != std::string_view::npos);
+        std::string_view tag = html.substr(pos + 1, end - pos - 1);
+        pos = end + 1;
+        const bool closing = !tag.empty() && tag[0] == '/';
+        if (closing)
+            tag.remove_prefix(1);
+        std::string_view name = tag.substr(0, tag.find(' '));
+        bool known = false;
+        for (const char *e : kElements)
+            known = known || name == e;
+        if (!known)
+            continue; // br, hr
+        if (closing) {
+            Check(!open.empty() && open.back() == name);
+            open.pop_back();
+        } else {
+            open.emplace_back(name);
+        }
+    }
+    Check(open.empty());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > 20000)
+        return 0; // keep single runs short; long inputs are covered by the tests
+    TopicTable file;
+    file.LoadBytes(std::string_view(reinterpret_cast<const char *>(data), size));
+    TSHPConverter converter;
+    converter.SetAssemblerFile(size > 0 && (data[0] & 1));
+    for (const std::string &line : file.Lines()) {
+        try {
+            converter.ConvertTopic(line);
+        } catch (const UserError &e) {
+            Check(std::string_view(e.what()).find("ist kein g\xC3\xBCltiger Integerwert") != std::string_view::npos);
+            return 0; // the conversion stops here
+        }
+        const std::string block = converter.TakeOutput();
+        const std::string head = "<a name=\"" + TSHPConverter::AnchorName(LineName(line)) + "\"><br></a>\r\n";
+        Check(StartsWith(block, head));
+        const std::string_view tail = "\r\n<br><hr>\r\n";
+        Check(block.size() >= head.size() + tail.size());
+        Check(block.compare(block.size() - tail.size(), tail.size(), tail) == 0);
+        CheckNesting(std::string_view(block).substr(head.size(), block.size() - head.size() - tail.size()));
+        Check(converter.OpenTags().IsEmpty() && converter.PendingTags().IsEmpty());
+    }
+    return 0;
+}
