@@ -7,6 +7,7 @@
 #include "folioweb2.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -14,11 +15,15 @@
 
 namespace {
 
-void Check(bool ok)
+// Stops the run with the line of the broken invariant.
+void CheckAt(bool ok, int line)
 {
-    if (!ok)
+    if (!ok) {
+        std::fprintf(stderr, "invariant broken at %s:%d\n", __FILE__, line);
         std::abort();
+    }
 }
+#define Check(ok) CheckAt((ok), __LINE__)
 
 bool StartsWith(std::string_view s, std::string_view p)
 {

@@ -6,6 +6,7 @@
 #include "TopicTable.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/mman.h>
@@ -13,11 +14,15 @@
 
 namespace {
 
-void Check(bool ok)
+// Stops the run with the line of the broken invariant.
+void CheckAt(bool ok, int line)
 {
-    if (!ok)
+    if (!ok) {
+        std::fprintf(stderr, "invariant broken at %s:%d\n", __FILE__, line);
         std::abort();
+    }
 }
+#define Check(ok) CheckAt((ok), __LINE__)
 
 } // namespace
 

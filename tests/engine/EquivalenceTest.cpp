@@ -173,8 +173,23 @@ PageResult PaintDirectly(const std::string &text, int width)
         engine.LayoutParagraph(surface, 5, y, paragraph, lineWidth, height, true);
         y += height;
     });
-    return PageResult { surface.Ops(), engine.Anchors, std::max<TCoord>(40, y + 20), engine.Indent,
-        surface.FontSize(), surface.FontStyle(), surface.FontFace(), surface.FontColor() };
+    PageResult result { surface.Ops(), engine.Anchors, 0, engine.Indent, surface.FontSize(),
+        surface.FontStyle(), surface.FontFace(), surface.FontColor() };
+    // The page reaches 20 below the last paragraph, or below whatever was
+    // drawn lower (a cell drawn narrower than measured wraps below its table).
+    TCoord bottom = y;
+    for (const TRecordingSurface::TOp &op : result.ops) {
+        if (op.Kind == TRecordingSurface::TOpKind::Text) {
+            surface.SetFontFace(op.Face);
+            surface.SetFontSize(op.Size);
+            surface.SetFontStyle(op.Style);
+            bottom = std::max(bottom, op.Y1 + surface.TextHeight(op.Text));
+        } else if (op.Kind == TRecordingSurface::TOpKind::Pixel) {
+            bottom = std::max(bottom, op.Y1 + 1);
+        }
+    }
+    result.height = std::max<TCoord>(40, bottom + 20);
+    return result;
 }
 
 void ExpectSame(const PageResult &got, const PageResult &want, const std::string &what)

@@ -46,6 +46,17 @@ TEST(PageHeight, TallTopicIsItsParagraphsPlusMargins)
     EXPECT_EQ(page.Engine.PageHeight(), 300);
 }
 
+TEST(PageHeight, CellWrappedBelowItsTableStillFitsOnThePage)
+{
+    // "\d" at the end of the cell makes its natural width 0: the column is
+    // only the 4-pixel spacing wide, and the cell drawn at that width puts
+    // each character on a line of its own, below the 17-pixel table. The page
+    // grows so that the last line can be scrolled to.
+    EnginePage page;
+    page.Paint("\\T0101ab\\d\\t", 400, 0);
+    EXPECT_EQ(page.Engine.PageHeight(), 5 + 2 * 13 + 20);
+}
+
 TEST(PageClip, RepaintingAStripDrawsOnlyThereButRebuildsAllAnchors)
 {
     EnginePage page;

@@ -206,6 +206,7 @@ void TDisplayRecorder::TextOut(TCoord x, TCoord y, std::string_view s)
         m_list.m_text.size(), s.size(), nullptr };
     m_list.m_text.append(s);
     m_list.Add(op, TRect { x - margin, y - margin, x + width + margin, y + height + margin });
+    m_drawnBottom = std::max(m_drawnBottom, y + height);
 }
 
 void TDisplayRecorder::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
@@ -241,6 +242,7 @@ void TDisplayRecorder::SetPixel(TCoord x, TCoord y, TColor color)
     const TDisplayList::TOp op { TDisplayList::TOpKind::Pixel, StateIndex(), x, y, color, 0, 0, 0,
         nullptr };
     m_list.Add(op, TRect { x, y, x + 1, y + 1 });
+    m_drawnBottom = std::max(m_drawnBottom, y + 1);
 }
 
 void TDisplayRecorder::DrawBitmap(
@@ -251,6 +253,7 @@ void TDisplayRecorder::DrawBitmap(
     const TDisplayList::TOp op { TDisplayList::TOpKind::Bitmap, StateIndex(), x, y, color, width, 0,
         static_cast<std::size_t>(height), rows };
     m_list.Add(op, TRect { x, y, x + width, y + height });
+    m_drawnBottom = std::max(m_drawnBottom, y + height);
 }
 
 void TDisplayRecorder::DrawFocusRect(const TRect &r)

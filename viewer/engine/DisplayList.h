@@ -90,6 +90,12 @@ public:
     // Ends the recording: builds the list's index for Replay.
     void Finish();
 
+    // The lowest edge of the text, check marks and pixels drawn so far
+    // (their cells, without the margins of the replay index); 0 for none.
+    // A table cell drawn narrower than it was measured can reach below the
+    // table; the page is made tall enough for it.
+    TCoord DrawnBottom() const { return m_drawnBottom; }
+
     void SetFontFace(TFontFace face) override;
     TFontFace FontFace() const override { return m_state.Face; }
     void SetFontSize(int points) override;
@@ -123,4 +129,5 @@ private:
     TCoord m_penX = 0;
     TCoord m_penY = 0;
     bool m_finished = false;
+    TCoord m_drawnBottom = 0;
 };

@@ -145,7 +145,10 @@ void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
     recorder.Finish();
     layout->Anchors.swap(Anchors);
     layout->Indent = Indent;
-    layout->ContentBottom = y;
+    // The bottom of the last paragraph, or lower where a table cell drawn
+    // narrower than it was measured wrapped below its table, so that every
+    // line and hot area can be scrolled to.
+    layout->ContentBottom = std::max(y, recorder.DrawnBottom());
     m_layout = std::move(layout);
 }
 
