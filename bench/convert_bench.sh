@@ -18,20 +18,7 @@ trap 'rm -rf "$work"' EXIT
 shp_size=$(stat -c %s "$work/help.shp")
 md_size=$(stat -c %s "$work/doc.md")
 
-# Runs a command 5 times; prints "median_seconds median_peak_kb".
-measure() {
-    local times=() peaks=()
-    for _ in 1 2 3 4 5; do
-        local out
-        out=$( { /usr/bin/time -f "%e %M" "$@" >/dev/null; } 2>&1 | tail -1)
-        times+=("${out% *}")
-        peaks+=("${out#* }")
-    done
-    local t p
-    t=$(printf '%s\n' "${times[@]}" | sort -g | sed -n 3p)
-    p=$(printf '%s\n' "${peaks[@]}" | sort -g | sed -n 3p)
-    echo "$t $p"
-}
+source "$(dirname "$0")/measure.sh"
 
 cat "$work/help.shp" "$work/doc.md" >/dev/null # warm the page cache
 read -r t_ours p_ours < <(measure "$tool" convert "$work/help.shp" "$work/help.html" --title Bench)

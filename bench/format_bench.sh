@@ -11,21 +11,8 @@ trap 'rm -rf "$work"' EXIT
 "$tool" generate "$work/big.shp" "$mb"
 size=$(stat -c %s "$work/big.shp")
 
-# Runs a command 5 times; prints "median_seconds peak_kb".
-measure() {
-    local times=() peaks=()
-    for _ in 1 2 3 4 5; do
-        local out
-        out=$( { /usr/bin/time -f "%e %M" "$@" >/dev/null; } 2>&1 | tail -1)
-        times+=("${out% *}")
-        peaks+=("${out#* }")
-        rm -f "$work/out.shp" "$work/copy.shp"
-    done
-    local t p
-    t=$(printf '%s\n' "${times[@]}" | sort -g | sed -n 3p)
-    p=$(printf '%s\n' "${peaks[@]}" | sort -g | sed -n 3p)
-    echo "$t $p"
-}
+source "$(dirname "$0")/measure.sh"
+MEASURE_CLEANUP='rm -f "$work/out.shp" "$work/copy.shp"'
 
 cat "$work/big.shp" >/dev/null # warm the page cache
 read -r t_cp p_cp < <(measure cp "$work/big.shp" "$work/copy.shp")

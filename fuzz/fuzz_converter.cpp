@@ -2,6 +2,7 @@
 // line, topic blocks (anchor line, translated text, separator) whose HTML
 // elements are properly nested, or the invalid-integer error of a table. No
 // crash, no hang, never anything else.
+#include "FuzzCheck.h"
 #include "TopicTable.h"
 #include "UserError.h"
 #include "folioweb2.h"
@@ -14,16 +15,6 @@
 #include <vector>
 
 namespace {
-
-// Stops the run with the line of the broken invariant.
-void CheckAt(bool ok, int line)
-{
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken at %s:%d\n", __FILE__, line);
-        std::abort();
-    }
-}
-#define Check(ok) CheckAt((ok), __LINE__)
 
 bool StartsWith(std::string_view s, std::string_view p)
 {

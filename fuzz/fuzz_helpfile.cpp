@@ -2,6 +2,7 @@
 // to the same lines; the saved bytes follow the line-end rules; the chunked
 // file reader gives the same lines as the in-memory splitter at any chunk
 // size.
+#include "FuzzCheck.h"
 #include "LineReader.h"
 #include "TopicTable.h"
 
@@ -11,20 +12,6 @@
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
-
-namespace {
-
-// Stops the run with the line of the broken invariant.
-void CheckAt(bool ok, int line)
-{
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken at %s:%d\n", __FILE__, line);
-        std::abort();
-    }
-}
-#define Check(ok) CheckAt((ok), __LINE__)
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

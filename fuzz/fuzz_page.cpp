@@ -2,6 +2,7 @@
 // topic text and page width. Every hot area lies inside the page, the page is
 // as tall as its content, and measuring a paragraph gives the height that
 // drawing it gives, from the same state. No crash, no hang.
+#include "FuzzCheck.h"
 #include "HelpEngine.h"
 #include "Paragraphs.h"
 #include "RecordingSurface.h"
@@ -14,16 +15,6 @@
 #include <string_view>
 
 namespace {
-
-// Stops the run with the line of the broken invariant.
-void CheckAt(bool ok, int line)
-{
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken at %s:%d\n", __FILE__, line);
-        std::abort();
-    }
-}
-#define Check(ok) CheckAt((ok), __LINE__)
 
 struct FontState
 {
