@@ -18,10 +18,7 @@ cat "$work/big.shp" >/dev/null # warm the page cache
 read -r t_cp p_cp < <(measure cp "$work/big.shp" "$work/copy.shp")
 read -r t_load p_load < <(measure "$tool" load "$work/big.shp")
 read -r t_rt p_rt < <(measure "$tool" roundtrip "$work/big.shp" "$work/out.shp")
-# The same with glibc's heap on transparent huge pages: on a virtual machine
-# most of a large load is page faults of the fresh heap.
-read -r t_loadh p_loadh < <(GLIBC_TUNABLES=glibc.malloc.hugetlb=1 measure "$tool" load "$work/big.shp")
-read -r t_rth p_rth < <(GLIBC_TUNABLES=glibc.malloc.hugetlb=1 measure "$tool" roundtrip "$work/big.shp" "$work/out.shp")
+
 
 rate() { awk -v s="$size" -v t="$1" 'BEGIN { if (t <= 0) t = 0.005; printf "%.0f", s / t / 1e6 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) b = 0.005; printf "%.2f", a / b }'; }
@@ -33,6 +30,4 @@ printf "%-14s %8s %10s %12s %14s\n" "" "seconds" "MB/s" "x cp time" "peak / file
 printf "%-14s %8s %10s %12s %14s\n" "cp" "$t_cp" "$(rate "$t_cp")" "1.00" "$(mem "$p_cp")"
 printf "%-14s %8s %10s %12s %14s   goal >= 500 MB/s, <= 2x\n" "load" "$t_load" "$(rate "$t_load")" "$(ratio "$t_load" "$t_cp")" "$(mem "$p_load")"
 printf "%-14s %8s %10s %12s %14s   goal >= 350 MB/s, <= 3x\n" "load + save" "$t_rt" "$(rate "$t_rt")" "$(ratio "$t_rt" "$t_cp")" "$(mem "$p_rt")"
-printf "%-14s %8s %10s %12s %14s   (heap on huge pages)\n" "load" "$t_loadh" "$(rate "$t_loadh")" "$(ratio "$t_loadh" "$t_cp")" "$(mem "$p_loadh")"
-printf "%-14s %8s %10s %12s %14s   (heap on huge pages)\n" "load + save" "$t_rth" "$(rate "$t_rth")" "$(ratio "$t_rth" "$t_cp")" "$(mem "$p_rth")"
 "$tool" find "$work/big.shp"

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Cp1252.h"
+#include "HeapReserve.h"
 #include "LineReader.h"
 #include "UserError.h"
 
@@ -34,6 +35,8 @@ void TopicTable::LoadFile(const std::string &path)
         ::close(fd);
         throw UserError(cannotOpen);
     }
+    // The lines take about as much memory as the file (plus their headers).
+    HeapReserve reserve(S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) / 8 * 9 : 0);
     std::vector<std::string> lines;
     LineReader reader(fd);
     std::string line;

@@ -1,0 +1,61 @@
+#include "HeapReserve.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__GLIBC__) && defined(__linux__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#define SHP_HEAP_RESERVE 1
+#endif
+
+namespace {
+constexpr std::size_t kThreshold = std::size_t(32) << 20; // smaller loads fault little
+constexpr std::size_t kMaxReserve = std::size_t(1) << 30; // M_TOP_PAD is an int
+constexpr int kDefaultTopPad = 128 * 1024; // glibc's default
+constexpr std::size_t kProbe = 64 * 1024; // below the mmap threshold: taken from the heap
+} // namespace
+
+HeapReserve::HeapReserve(std::size_t bytes)
+{
+#ifdef SHP_HEAP_RESERVE
+    if (bytes < kThreshold)
+        return;
+    if (bytes > kMaxReserve)
+        bytes = kMaxReserve;
+    // The next growth of the heap takes the whole amount at once.
+    if (mallopt(M_TOP_PAD, static_cast<int>(bytes)) != 1)
+        return;
+    m_active = true;
+    // Allocate until the heap grows; the fresh part is untouched memory.
+    char *const before = static_cast<char *>(sbrk(0));
+    void *probes[64];
+    int count = 0;
+    while (count < 64 && static_cast<char *>(sbrk(0)) == before) {
+        probes[count] = std::malloc(kProbe);
+        if (!probes[count])
+            break;
+        ++count;
+    }
+    char *const end = static_cast<char *>(sbrk(0));
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = (reinterpret_cast<std::uintptr_t>(before) + page - 1) & ~(page - 1);
+    if (end > before && reinterpret_cast<std::uintptr_t>(end) > start)
+        madvise(reinterpret_cast<void *>(start), reinterpret_cast<std::uintptr_t>(end) - start,
+            MADV_HUGEPAGE);
+    // Freed while the large top pad holds, so the heap is not trimmed back.
+    for (int i = 0; i < count; ++i)
+        std::free(probes[i]);
+#else
+    (void)bytes;
+#endif
+}
+
+HeapReserve::~HeapReserve()
+{
+#ifdef SHP_HEAP_RESERVE
+    if (m_active)
+        mallopt(M_TOP_PAD, kDefaultTopPad);
+#endif
+}
