@@ -5,12 +5,8 @@
 #include "UserError.h"
 #include "folioweb2.h"
 
-#include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -92,26 +88,12 @@ TEST_F(ConvertFaults, ProcessKilledWhileConvertingLeavesTheOldPageWhole)
     WriteFile(source, HelpFile(400000));
     const std::string target = dir + "/page.html";
     WriteFile(target, kOldPage);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    EXPECT_EQ(KillWhileWriting(target, 0, [&] {
         for (;;) {
             TSHPConverter converter;
             converter.Convert(source, target, "Titel");
         }
-    }
-    bool writing = false;
-    for (int i = 0; i < 600 && !writing; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        for (auto &e : std::filesystem::directory_iterator(dir))
-            if (e.path().filename().string().find("page.html.") != std::string::npos && e.file_size() > 0)
-                writing = true;
-    }
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(writing) << "the child never started writing";
-    EXPECT_TRUE(WIFSIGNALED(status));
+    }), "");
     EXPECT_EQ(ReadFile(target), kOldPage);
 }
 

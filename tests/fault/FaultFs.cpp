@@ -1,10 +1,15 @@
 #include "FaultFs.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 TinyFs::TinyFs(int kilobytes)
 {
@@ -47,4 +52,34 @@ void WriteFile(const std::string &path, const std::string &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string KillWhileWriting(const std::string &target, std::uintmax_t minBytes,
+    const std::function<void()> &write)
+{
+    const std::filesystem::path path(target);
+    const std::string tempPrefix = "." + path.filename().string() + ".";
+    pid_t child = ::fork();
+    if (child < 0)
+        return "fork failed";
+    if (child == 0) {
+        write();
+        ::_exit(0);
+    }
+    bool writing = false;
+    for (int i = 0; i < 1500 && !writing; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::error_code ec;
+        for (const auto &e : std::filesystem::directory_iterator(path.parent_path(), ec))
+            if (e.path().filename().string().rfind(tempPrefix, 0) == 0 && e.file_size(ec) > minBytes)
+                writing = true;
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!writing)
+        return "the child never started writing";
+    if (!WIFSIGNALED(status))
+        return "the child ended before it was killed";
+    return "";
 }

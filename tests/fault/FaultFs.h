@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 // Tiny file systems for fault injection: a tmpfs of a few KiB (a full disk)
@@ -28,3 +30,10 @@ private:
 
 std::string ReadFile(const std::string &path);
 void WriteFile(const std::string &path, const std::string &bytes);
+
+// Runs write (which should write target again and again) in a child process
+// and kills the child with SIGKILL as soon as the temporary file beside
+// target (".NAME.XXXXXX") holds more than minBytes. Returns "" when the
+// child was killed in the middle of writing, else what went wrong.
+std::string KillWhileWriting(const std::string &target, std::uintmax_t minBytes,
+    const std::function<void()> &write);

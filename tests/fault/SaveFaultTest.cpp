@@ -5,12 +5,8 @@
 #include "TopicTable.h"
 #include "UserError.h"
 
-#include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -87,27 +83,12 @@ TEST(SaveFaults, ProcessKilledWhileSavingLeavesTheOldFileWhole)
     const std::string path = dir + "/HELP.SHP";
     WriteFile(path, OldHelpFile());
 
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Saves 400 MB, far more than it can write before it is killed.
+    // Saves 400 MB, far more than it can write before it is killed.
+    EXPECT_EQ(KillWhileWriting(path, 1u << 20, [&] {
         TopicTable table = LargeTable(400u << 20);
         for (;;)
             table.SaveFile(path);
-    }
-    // Wait until the temporary file beside the target is being written.
-    bool writing = false;
-    for (int i = 0; i < 600 && !writing; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        for (auto &e : std::filesystem::directory_iterator(dir))
-            if (e.path().filename() != "HELP.SHP" && e.file_size() > (1u << 20))
-                writing = true;
-    }
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(writing) << "the child never started writing";
-    EXPECT_TRUE(WIFSIGNALED(status));
+    }), "");
     EXPECT_EQ(ReadFile(path), OldHelpFile());
     std::filesystem::remove_all(dir);
 }
