@@ -1,10 +1,9 @@
 // folioweb: converts a help file into one HTML page.
+#include "GermanTexts.h"
 #include "folioweb1.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char **argv)
 {
@@ -12,10 +11,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName("folioweb");
     QApplication::setWindowIcon(QIcon::fromTheme("folioweb"));
 
-    // The standard dialogs and boxes speak German whatever the system says.
-    QTranslator qtGerman;
-    if (qtGerman.load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtGerman);
+    UseGermanTexts(app);
 
     TForm1 form(TForm1::DefaultSettingsPath());
     form.show();

@@ -1,9 +1,6 @@
 #include "MarquillProgram.h"
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 TMarquillProgram::TMarquillProgram()
     : HelpEditForm(&Form1)
@@ -20,16 +17,4 @@ TMarquillProgram::TMarquillProgram()
 void TMarquillProgram::Start()
 {
     Form1.show();
-}
-
-void UseGermanTexts(QCoreApplication &app)
-{
-    const QLocale german(QLocale::German, QLocale::Germany);
-    QLocale::setDefault(german);
-    auto *translator = new QTranslator(&app);
-    if (translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(translator);
-    else
-        delete translator;
 }

@@ -5,8 +5,6 @@
 #include "SyntaxHelpUnit.h"
 #include "TabAssiUnit.h"
 
-class QCoreApplication;
-
 // The four windows of Marquill, each created once, in this order: the topic
 // manager (main window), the topic editor, the help viewer, the table
 // assistant. They live until the program ends. Needs a QApplication.
@@ -26,7 +24,3 @@ public:
     TSyntaxHelpForm SyntaxHelpForm;
     TTabAssi TabAssi;
 };
-
-// Loads Qt's own German texts (standard buttons and dialogs) whatever the
-// system language, and makes German the default locale of the widgets.
-void UseGermanTexts(QCoreApplication &app);

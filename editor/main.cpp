@@ -1,5 +1,6 @@
 // Marquill, the help editor: creates its four windows and runs until the
 // topic manager is closed.
+#include "GermanTexts.h"
 #include "MarquillProgram.h"
 
 #include <QApplication>
