@@ -6,21 +6,6 @@
 #include <string>
 #include <vector>
 
-// Everything a surface draws with: font, pen and brush.
-struct TDrawState
-{
-    TFontFace Face = TFontFace::SansSerif;
-    int Size = 10;
-    unsigned Style = fsNone;
-    TColor FontColor = 0;
-    TColor PenColor = 0;
-    int PenWidth = 1;
-    TColor BrushColor = 0;
-    bool BrushClear = false;
-
-    bool operator==(const TDrawState &) const = default;
-};
-
 // The drawing operations of one page layout, in drawing order, each with the
 // state it was drawn in and the page area it may touch. Replaying the ops
 // that meet a clip rectangle gives the same pixels there as drawing them all.

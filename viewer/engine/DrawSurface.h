@@ -46,6 +46,21 @@ inline TCoord AdvanceToPixels(TCoord advance)
     return (advance + 32) >> 6;
 }
 
+// Everything a surface draws with: font, pen and brush.
+struct TDrawState
+{
+    TFontFace Face = TFontFace::SansSerif;
+    int Size = 10;
+    unsigned Style = fsNone;
+    TColor FontColor = 0;
+    TColor PenColor = 0;
+    int PenWidth = 1;
+    TColor BrushColor = 0;
+    bool BrushClear = false;
+
+    bool operator==(const TDrawState &) const = default;
+};
+
 // The drawing surface of the page: the only way the engine measures and
 // draws. Stateful like a canvas: the current font, pen and brush persist
 // until changed, also from one paint to the next. Text is measured with the

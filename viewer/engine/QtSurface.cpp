@@ -76,29 +76,29 @@ TRect TQtSurface::ClipRect() const
 
 void TQtSurface::SetFontFace(TFontFace face)
 {
-    if (face != m_face)
+    if (face != m_state.Face)
         m_font = nullptr;
-    m_face = face;
+    m_state.Face = face;
 }
 
 void TQtSurface::SetFontSize(int points)
 {
-    if (points != m_size)
+    if (points != m_state.Size)
         m_font = nullptr;
-    m_size = points;
+    m_state.Size = points;
 }
 
 void TQtSurface::SetFontStyle(unsigned style)
 {
-    if (style != m_style)
+    if (style != m_state.Style)
         m_font = nullptr;
-    m_style = style;
+    m_state.Style = style;
 }
 
 const TQtFont &TQtSurface::Font()
 {
     if (!m_font)
-        m_font = &m_fonts->Get(m_face, m_size, m_style);
+        m_font = &m_fonts->Get(m_state.Face, m_state.Size, m_state.Style);
     return *m_font;
 }
 
@@ -136,8 +136,8 @@ void TQtSurface::TextOut(TCoord x, TCoord y, std::string_view s)
     if (x - margin >= m_clip.Right || x + width + margin <= m_clip.Left
         || y - margin >= m_clip.Bottom || y + height + margin <= m_clip.Top)
         return;
-    if (!m_brushClear)
-        Fill(TRect { x, y, x + width, y + height }, m_brushColor);
+    if (!m_state.BrushClear)
+        Fill(TRect { x, y, x + width, y + height }, m_state.BrushColor);
 
     QList<quint32> glyphs;
     QList<QPointF> positions;
@@ -162,12 +162,12 @@ void TQtSurface::TextOut(TCoord x, TCoord y, std::string_view s)
         run.setRawFont(font.Raw);
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
-        m_painter->setPen(ToQColor(m_color));
+        m_painter->setPen(ToQColor(m_state.FontColor));
         m_painter->drawGlyphRun(QPointF(0, 0), run);
     }
-    if (m_style & fsUnderline) {
+    if (m_state.Style & fsUnderline) {
         const TCoord top = y + font.Ascent + font.UnderlineOffset;
-        Fill(TRect { x, top, x + width, top + font.UnderlineThickness }, m_color);
+        Fill(TRect { x, top, x + width, top + font.UnderlineThickness }, m_state.FontColor);
     }
 }
 
@@ -175,14 +175,14 @@ void TQtSurface::TextOut(TCoord x, TCoord y, std::string_view s)
 
 void TQtSurface::SetPen(TColor color, int width)
 {
-    m_penColor = color;
-    m_penWidth = std::clamp(width, 1, 2);
+    m_state.PenColor = color;
+    m_state.PenWidth = std::clamp(width, 1, 2);
 }
 
 void TQtSurface::SetBrush(TColor color, bool clear)
 {
-    m_brushColor = color;
-    m_brushClear = clear;
+    m_state.BrushColor = color;
+    m_state.BrushClear = clear;
 }
 
 void TQtSurface::Fill(const TRect &r, TColor color)
@@ -202,13 +202,13 @@ void TQtSurface::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
 {
     if (!m_painter || x1 >= x2 || y1 >= y2)
         return;
-    if (!m_brushClear)
-        Fill(TRect { x1, y1, x2, y2 }, m_brushColor);
-    const TCoord w = m_penWidth;
-    Fill(TRect { x1, y1, x2, std::min(y1 + w, y2) }, m_penColor);
-    Fill(TRect { x1, std::max(y2 - w, y1), x2, y2 }, m_penColor);
-    Fill(TRect { x1, y1, std::min(x1 + w, x2), y2 }, m_penColor);
-    Fill(TRect { std::max(x2 - w, x1), y1, x2, y2 }, m_penColor);
+    if (!m_state.BrushClear)
+        Fill(TRect { x1, y1, x2, y2 }, m_state.BrushColor);
+    const TCoord w = m_state.PenWidth;
+    Fill(TRect { x1, y1, x2, std::min(y1 + w, y2) }, m_state.PenColor);
+    Fill(TRect { x1, std::max(y2 - w, y1), x2, y2 }, m_state.PenColor);
+    Fill(TRect { x1, y1, std::min(x1 + w, x2), y2 }, m_state.PenColor);
+    Fill(TRect { std::max(x2 - w, x1), y1, x2, y2 }, m_state.PenColor);
 }
 
 void TQtSurface::MoveTo(TCoord x, TCoord y)
@@ -225,15 +225,15 @@ void TQtSurface::LineTo(TCoord x, TCoord y)
     m_penY = y;
     if (!m_painter || (x0 == x && y0 == y))
         return;
-    const TCoord w = m_penWidth;
+    const TCoord w = m_state.PenWidth;
     if (y0 == y) {
         const TCoord left = x > x0 ? x0 : x + 1;
         const TCoord right = x > x0 ? x : x0 + 1;
-        Fill(TRect { left, y0, right, y0 + w }, m_penColor);
+        Fill(TRect { left, y0, right, y0 + w }, m_state.PenColor);
     } else if (x0 == x) {
         const TCoord top = y > y0 ? y0 : y + 1;
         const TCoord bottom = y > y0 ? y : y0 + 1;
-        Fill(TRect { x0, top, x0 + w, bottom }, m_penColor);
+        Fill(TRect { x0, top, x0 + w, bottom }, m_state.PenColor);
     } else {
         // Slanted lines: the engine draws none; drawn plainly when both ends
         // are near the clip, left out otherwise.
@@ -241,7 +241,7 @@ void TQtSurface::LineTo(TCoord x, TCoord y)
             m_clip.Bottom + 4096 };
         if (!reach.Contains(x0, y0) || !reach.Contains(x, y))
             return;
-        QPen pen(ToQColor(m_penColor));
+        QPen pen(ToQColor(m_state.PenColor));
         pen.setWidth(static_cast<int>(w));
         m_painter->setPen(pen);
         m_painter->drawLine(

@@ -34,13 +34,13 @@ public:
     void End();
 
     void SetFontFace(TFontFace face) override;
-    TFontFace FontFace() const override { return m_face; }
+    TFontFace FontFace() const override { return m_state.Face; }
     void SetFontSize(int points) override;
-    int FontSize() const override { return m_size; }
+    int FontSize() const override { return m_state.Size; }
     void SetFontStyle(unsigned style) override;
-    unsigned FontStyle() const override { return m_style; }
-    void SetFontColor(TColor color) override { m_color = color; }
-    TColor FontColor() const override { return m_color; }
+    unsigned FontStyle() const override { return m_state.Style; }
+    void SetFontColor(TColor color) override { m_state.FontColor = color; }
+    TColor FontColor() const override { return m_state.FontColor; }
     TCoord TextWidth(std::string_view s) override;
     TCoord TextAdvance(std::string_view s) override;
     TCoord TextHeight(std::string_view s) override;
@@ -65,14 +65,7 @@ private:
     TCoord m_originX = 0;
     TCoord m_originY = 0;
     TRect m_clip; // page coordinates, within the painter's device
-    TFontFace m_face = TFontFace::SansSerif;
-    int m_size = 10;
-    unsigned m_style = fsNone;
-    TColor m_color = 0x000000;
-    TColor m_penColor = 0x000000;
-    int m_penWidth = 1;
-    TColor m_brushColor = 0xFFFFFF;
-    bool m_brushClear = false;
+    TDrawState m_state { .BrushColor = 0xFFFFFF }; // font, pen and brush
     TCoord m_penX = 0;
     TCoord m_penY = 0;
 };

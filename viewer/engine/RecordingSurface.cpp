@@ -76,12 +76,12 @@ std::vector<std::string> TRecordingSurface::Log() const
 
 int TRecordingSurface::UsedSize() const
 {
-    return std::clamp(m_size, 1, 1000);
+    return std::clamp(m_state.Size, 1, 1000);
 }
 
 TCoord TRecordingSurface::TextAdvance(std::string_view s)
 {
-    const TCoord perChar = std::max(1, UsedSize() / 2) + ((m_style & fsBold) ? 1 : 0);
+    const TCoord perChar = std::max(1, UsedSize() / 2) + ((m_state.Style & fsBold) ? 1 : 0);
     TCoord advance = static_cast<TCoord>(s.size()) * perChar * 64;
     if (m_fractional)
         for (const char c : s)
@@ -103,13 +103,13 @@ TRecordingSurface::TOp TRecordingSurface::MakeOp(TOpKind kind) const
 {
     TOp op;
     op.Kind = kind;
-    op.Face = m_face;
-    op.Size = m_size;
-    op.Style = m_style;
-    op.Color = m_penColor;
-    op.PenWidth = m_penWidth;
-    op.BrushColor = m_brushColor;
-    op.BrushClear = m_brushClear;
+    op.Face = m_state.Face;
+    op.Size = m_state.Size;
+    op.Style = m_state.Style;
+    op.Color = m_state.PenColor;
+    op.PenWidth = m_state.PenWidth;
+    op.BrushColor = m_state.BrushColor;
+    op.BrushClear = m_state.BrushClear;
     return op;
 }
 
@@ -129,20 +129,20 @@ void TRecordingSurface::TextOut(TCoord x, TCoord y, std::string_view s)
     op.X1 = x;
     op.Y1 = y;
     op.Text = std::string(s);
-    op.Color = m_color;
+    op.Color = m_state.FontColor;
     Record(std::move(op), TRect { x, y, x + TextWidth(s), y + TextHeight(s) });
 }
 
 void TRecordingSurface::SetPen(TColor color, int width)
 {
-    m_penColor = color;
-    m_penWidth = width;
+    m_state.PenColor = color;
+    m_state.PenWidth = width;
 }
 
 void TRecordingSurface::SetBrush(TColor color, bool clear)
 {
-    m_brushColor = color;
-    m_brushClear = clear;
+    m_state.BrushColor = color;
+    m_state.BrushClear = clear;
 }
 
 void TRecordingSurface::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
@@ -168,8 +168,8 @@ void TRecordingSurface::LineTo(TCoord x, TCoord y)
     op.Y1 = m_penY;
     op.X2 = x;
     op.Y2 = y;
-    const TRect area { std::min(m_penX, x), std::min(m_penY, y), std::max(m_penX, x) + m_penWidth,
-        std::max(m_penY, y) + m_penWidth };
+    const TRect area { std::min(m_penX, x), std::min(m_penY, y), std::max(m_penX, x) + m_state.PenWidth,
+        std::max(m_penY, y) + m_state.PenWidth };
     m_penX = x;
     m_penY = y;
     Record(std::move(op), area);

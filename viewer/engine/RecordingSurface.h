@@ -55,14 +55,14 @@ public:
     // The clip rectangle; by default the whole 64-bit page.
     void SetClipRect(const TRect &clip) { m_clip = clip; }
 
-    void SetFontFace(TFontFace face) override { m_face = face; }
-    TFontFace FontFace() const override { return m_face; }
-    void SetFontSize(int points) override { m_size = points; }
-    int FontSize() const override { return m_size; }
-    void SetFontStyle(unsigned style) override { m_style = style; }
-    unsigned FontStyle() const override { return m_style; }
-    void SetFontColor(TColor color) override { m_color = color; }
-    TColor FontColor() const override { return m_color; }
+    void SetFontFace(TFontFace face) override { m_state.Face = face; }
+    TFontFace FontFace() const override { return m_state.Face; }
+    void SetFontSize(int points) override { m_state.Size = points; }
+    int FontSize() const override { return m_state.Size; }
+    void SetFontStyle(unsigned style) override { m_state.Style = style; }
+    unsigned FontStyle() const override { return m_state.Style; }
+    void SetFontColor(TColor color) override { m_state.FontColor = color; }
+    TColor FontColor() const override { return m_state.FontColor; }
     TCoord TextWidth(std::string_view s) override;
     TCoord TextAdvance(std::string_view s) override;
     TCoord TextHeight(std::string_view s) override;
@@ -81,14 +81,7 @@ private:
     TOp MakeOp(TOpKind kind) const;
     void Record(TOp op, const TRect &area);
 
-    TFontFace m_face = TFontFace::SansSerif;
-    int m_size = 10;
-    unsigned m_style = fsNone;
-    TColor m_color = 0;
-    TColor m_penColor = 0;
-    int m_penWidth = 1;
-    TColor m_brushColor = 0xFFFFFF;
-    bool m_brushClear = false;
+    TDrawState m_state { .BrushColor = 0xFFFFFF }; // font, pen and brush
     bool m_fractional = false;
     TCoord m_penX = 0;
     TCoord m_penY = 0;
