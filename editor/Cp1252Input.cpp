@@ -1,6 +1,7 @@
 #include "Cp1252Input.h"
 
 #include "Cp1252.h"
+#include "QtText.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ template<typename Visit> void ForEachCodePoint(const QString &text, Visit visit)
         }
         visit(cp);
     }
-}
-
-void AppendByte(QString &out, int byte)
-{
-    out += QChar(static_cast<char16_t>(Cp1252::ToUnicode(static_cast<unsigned char>(byte))));
 }
 
 } // namespace
@@ -44,18 +40,9 @@ QString Cp1252Only(const QString &text)
 
 QString CapitalName(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    ForEachCodePoint(text, [&](char32_t cp) {
-        if (cp == U'=')
-            return;
-        const int byte = Cp1252::FromUnicode(cp);
-        if (byte < 0)
-            out += QChar(u'?');
-        else
-            AppendByte(out, Cp1252::ToUpper(static_cast<unsigned char>(byte)));
-    });
-    return out;
+    QString name = text;
+    name.remove(u'=');
+    return FromCp1252(Cp1252::ToUpper(ToCp1252(name)));
 }
 
 QValidator::State TCapitalsValidator::validate(QString &input, int &pos) const
