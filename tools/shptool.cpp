@@ -25,6 +25,10 @@ const Subcommand kSubcommands[] = {
 #ifdef SHPTOOL_HAS_CONVERT
     { "convert", ConvertCommand, "convert SOURCE TARGET [--title TEXT] [--verbose]" },
 #endif
+#ifdef SHPTOOL_HAS_PDF
+    { "pdf", PdfCommand,
+      "pdf HELPFILE OUTPUT.pdf [--width PIXELS] [--paper a4|letter] [--topic NAME...]" },
+#endif
     { nullptr, nullptr, nullptr },
 };
 

@@ -29,7 +29,8 @@ QStringList FamiliesOf(TFontFace face)
     return { "Liberation Sans", "Arimo", "DejaVu Sans", "Sans Serif" };
 }
 
-// The character a byte shows in a face; 0 for none.
+} // namespace
+
 char32_t CharacterOf(TFontFace face, unsigned char byte)
 {
     if (face == TFontFace::Symbol)
@@ -41,6 +42,8 @@ char32_t CharacterOf(TFontFace face, unsigned char byte)
         return 0;
     return c;
 }
+
+namespace {
 
 std::unique_ptr<TQtFont> MakeFont(TFontFace face, int pixels, unsigned style)
 {

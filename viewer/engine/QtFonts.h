@@ -36,6 +36,10 @@ struct TQtFont
     TCoord UnderlineThickness = 1;
 };
 
+// The character a byte shows in a face (Windows-1252, or the symbol
+// encoding for "Symbol"); 0 for a byte that shows nothing.
+char32_t CharacterOf(TFontFace face, unsigned char byte);
+
 // Pixels of a font size in points: the size clamped to 1..1000 points (Qt
 // draws nothing sensible at 0 or less and boxes above about 65,000 pixels),
 // times 96/72, rounded.

@@ -1,0 +1,149 @@
+// shptool pdf HELPFILE OUTPUT.pdf [--width PIXELS] [--paper a4|letter] [--topic NAME...]
+//
+// Writes the topics of a help file as one PDF, laid out by the same engine
+// and with the same font metrics as the help viewer: every topic (or the
+// ones named after --topic, in that order) from a new sheet, cut between
+// lines, with an outline entry per topic and links that jump to their
+// target's sheet. Links to topics the file does not hold are drawn but not
+// clickable and are reported on stderr, one line each:
+// "HELPFILE:LINE:COLUMN: warning: link to missing topic 'NAME'".
+// --width is the page width in pixels the topics are laid out at (default:
+// the sheet's printable width at 96 pixels per inch; wider pages are
+// scaled down to fit). The output is replaced only when complete.
+#include "Commands.h"
+
+#include "Cp1252.h"
+#include "HelpPdf.h"
+#include "TopicTable.h"
+#include "UserError.h"
+
+#include <QGuiApplication>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PdfArgs
+{
+    std::string helpFile;
+    std::string output;
+    int width = 0;
+    TPaperSize paper = TPaperSize::A4;
+    std::vector<std::string> topics; // UTF-8
+    bool someTopics = false;
+};
+
+int Fail(const std::string &message, int status)
+{
+    std::fprintf(stderr, "shptool pdf: %s\n", message.c_str());
+    if (status == 2)
+        std::fprintf(stderr,
+            "usage: shptool pdf HELPFILE OUTPUT.pdf [--width PIXELS] [--paper a4|letter] "
+            "[--topic NAME...]\n");
+    return status;
+}
+
+std::string ParseArgs(int argc, char **argv, PdfArgs &args)
+{
+    int positional = 0;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--width") {
+            int value = 0;
+            const char *v = i + 1 < argc ? argv[++i] : "";
+            const char *end = v + std::strlen(v);
+            const auto [ptr, ec] = std::from_chars(v, end, value);
+            if (ec != std::errc() || ptr != end || value < 1 || value > 32767)
+                return "--width needs a whole number of pixels, 1 to 32767";
+            args.width = value;
+        } else if (arg == "--paper") {
+            const std::string v = i + 1 < argc ? argv[++i] : "";
+            if (v == "a4" || v == "A4")
+                args.paper = TPaperSize::A4;
+            else if (v == "letter")
+                args.paper = TPaperSize::Letter;
+            else
+                return "--paper is a4 or letter";
+        } else if (arg == "--topic") {
+            // Every name up to the next option.
+            args.someTopics = true;
+            const std::size_t before = args.topics.size();
+            while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
+                args.topics.push_back(argv[++i]);
+            if (args.topics.size() == before)
+                return "--topic needs a topic name";
+        } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+            return "unknown option " + arg;
+        } else if (positional == 0) {
+            args.helpFile = arg;
+            ++positional;
+        } else if (positional == 1) {
+            args.output = arg;
+            ++positional;
+        } else {
+            return "too many arguments";
+        }
+    }
+    if (positional < 2)
+        return "HELPFILE and OUTPUT.pdf are needed";
+    return {};
+}
+
+} // namespace
+
+int PdfCommand(int argc, char **argv)
+{
+    PdfArgs args;
+    const std::string error = ParseArgs(argc, argv, args);
+    if (!error.empty())
+        return Fail(error, 2);
+
+    TopicTable topics;
+    try {
+        topics.LoadFile(args.helpFile);
+    } catch (const UserError &e) {
+        return Fail(e.what(), 1);
+    }
+
+    std::vector<int> lines;
+    if (!args.someTopics) {
+        lines = TopicLines(topics);
+    } else {
+        for (const std::string &name : args.topics) {
+            const int line = topics.FindName(Cp1252::ToUpperAscii(Cp1252::FromUtf8(name)));
+            if (line < 0)
+                return Fail("no topic " + name + " in " + args.helpFile, 1);
+            lines.push_back(line);
+        }
+    }
+
+    // Measuring needs a GUI application; no display is needed.
+    std::unique_ptr<QGuiApplication> app;
+    static int appArgc = 1;
+    static char appName[] = "shptool";
+    static char *appArgv[] = { appName, nullptr };
+    if (!QCoreApplication::instance()) {
+        if (!std::getenv("QT_QPA_PLATFORM"))
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        app = std::make_unique<QGuiApplication>(appArgc, appArgv);
+    }
+
+    THelpPdfResult result;
+    try {
+        result = WriteHelpPdf(topics, lines, args.output, TSheet::Of(args.paper, args.width));
+    } catch (const UserError &e) {
+        return Fail(e.what(), 1);
+    }
+    for (const std::string &note : result.FontNotes)
+        std::fprintf(stderr, "shptool pdf: %s\n", note.c_str());
+    for (const TMissingLink &link : result.MissingLinks)
+        std::fprintf(stderr, "%s:%d:%d: warning: link to missing topic '%s'\n",
+            args.helpFile.c_str(), link.Line + 1, link.Column,
+            Cp1252::ToUtf8(link.Target).c_str());
+    return 0;
+}

@@ -1,0 +1,84 @@
+#include "HelpPdf.h"
+
+#include "AtomicFile.h"
+#include "Cp1252.h"
+#include "TopicLookup.h"
+#include "TopicTable.h"
+
+#include <set>
+#include <unordered_map>
+
+namespace {
+
+// The key names are found by: letter case folded.
+std::string Folded(std::string_view name)
+{
+    std::string key(name);
+    for (char &c : key)
+        c = static_cast<char>(Cp1252::FoldCase(static_cast<unsigned char>(c)));
+    return key;
+}
+
+} // namespace
+
+std::vector<int> TopicLines(const TopicTable &topics)
+{
+    std::vector<int> lines;
+    for (int i = 0; i < topics.LineCount(); ++i)
+        if (topics.LineAt(i).find('=') != std::string::npos)
+            lines.push_back(i);
+    return lines;
+}
+
+std::string MarkupOfLine(const TopicTable &topics, int line)
+{
+    std::string_view text = LineText(topics.LineAt(line));
+    if (!text.empty() && text.front() == '"' && text.back() == '"') {
+        text.remove_suffix(1);
+        if (!text.empty())
+            text.remove_prefix(1);
+    }
+    return text.empty() ? std::string(kNotFoundPage) : std::string(text);
+}
+
+THelpPdfResult WriteHelpPdf(const TopicTable &topics, const std::vector<int> &lines,
+    const std::string &path, const TSheet &sheet)
+{
+    // The first line of every name, and where each line's topic is in the PDF.
+    std::unordered_map<std::string, int> firstLine;
+    for (int i = 0; i < topics.LineCount(); ++i) {
+        const std::string &line = topics.LineAt(i);
+        if (line.find('=') != std::string::npos)
+            firstLine.try_emplace(Folded(LineName(line)), i);
+    }
+    std::unordered_map<int, int> destOfLine;
+    for (std::size_t d = 0; d < lines.size(); ++d)
+        destOfLine.try_emplace(lines[d], static_cast<int>(d));
+
+    THelpPdfResult result;
+    AtomicFileWriter file(path);
+    TPdfDocument pdf([&](std::string_view bytes) { file.Write(bytes); }, sheet);
+    for (const int line : lines) {
+        const std::string &lineText = topics.LineAt(line);
+        std::set<std::string> reported;
+        auto resolve = [&](const std::string &target) -> int {
+            auto found = firstLine.find(Folded(Cp1252::ToUpperAscii(target)));
+            if (found == firstLine.end()) {
+                if (reported.insert(target).second) {
+                    const std::size_t at = lineText.find("\\A" + target);
+                    result.MissingLinks.push_back(TMissingLink { line,
+                        at == std::string::npos ? 0 : static_cast<int>(at) + 1, target });
+                }
+                return -1;
+            }
+            auto dest = destOfLine.find(found->second);
+            return dest == destOfLine.end() ? -1 : dest->second;
+        };
+        pdf.AddTopic(LineName(lineText), MarkupOfLine(topics, line), resolve);
+    }
+    pdf.Finish();
+    file.Commit();
+    result.Sheets = pdf.SheetCount();
+    result.FontNotes = pdf.FontNotes();
+    return result;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "DrawSurface.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
+class THelpEngine;
+class TPagedSurface;
+class TPdfSurface;
+
+enum class TPaperSize { A4, Letter };
+
+// The sheet a topic is printed on: paper size and margin in points (1/72
+// inch), and the page width in pixels the topics are laid out at.
+struct TSheet
+{
+    double Width = 0; // points
+    double Height = 0; // points
+    double Margin = 36; // points on every side
+    int PageWidth = 0; // page pixels across the printable width
+    double Scale = 0.75; // points per page pixel: 96 pixels per inch, less when the page is wider
+
+    // pageWidth 0 takes the printable width at 96 pixels per inch; a wider
+    // page is scaled down to fit.
+    static TSheet Of(TPaperSize paper, int pageWidth = 0);
+    // Page pixels that fit one sheet's printable height.
+    TCoord BandHeight() const;
+};
+
+// A PDF of help topics, written as it grows: each topic starts on a new
+// sheet, is laid out by the page engine exactly as the viewer lays it out
+// at the sheet's page width, and is cut into sheets between lines (tables
+// between rows); each topic gets an outline entry with its title and a
+// destination at its first sheet; each link whose target topic is in the
+// document becomes a link annotation that jumps there.
+//
+// The bytes go to write as each sheet is done (fonts, outline and the
+// cross-reference table at Finish). When write throws, the exception is
+// rethrown by the call that wrote (AddTopic or Finish); the document is
+// then dead and writes nothing more. Needs a QGuiApplication (fonts).
+class TPdfDocument
+{
+public:
+    TPdfDocument(std::function<void(std::string_view)> write, const TSheet &sheet);
+    ~TPdfDocument();
+    TPdfDocument(const TPdfDocument &) = delete;
+    TPdfDocument &operator=(const TPdfDocument &) = delete;
+
+    // Adds topic number dest (0, 1, ... in the order added) with its title
+    // (Windows-1252) and markup. resolve gives the destination number of a
+    // link's target (as written, Windows-1252), or -1 when it has none in
+    // this document: such a link is drawn but not clickable.
+    void AddTopic(std::string_view title, const std::string &markup,
+        const std::function<int(const std::string &)> &resolve);
+
+    // Writes the rest (fonts, outline, document end). Call once.
+    void Finish();
+
+    int SheetCount() const { return m_sheets; }
+    const TSheet &Sheet() const { return m_sheet; }
+    // See TPdfSurface::FontNotes.
+    const std::vector<std::string> &FontNotes() const;
+
+private:
+    static int WriteBytes(void *self, const unsigned char *data, unsigned int length);
+    void Check();
+
+    std::function<void(std::string_view)> m_write;
+    TSheet m_sheet;
+    std::exception_ptr m_error;
+    cairo_surface_t *m_pdf = nullptr;
+    cairo_t *m_cr = nullptr;
+    std::unique_ptr<TPdfSurface> m_surface;
+    std::unique_ptr<TPagedSurface> m_paged;
+    std::unique_ptr<THelpEngine> m_engine;
+    int m_topics = 0;
+    int m_sheets = 0;
+};

@@ -1,0 +1,423 @@
+#include "PdfSurface.h"
+
+#include "QtFonts.h"
+
+#include <QString>
+#include <algorithm>
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace {
+
+TRect Intersect(const TRect &a, const TRect &b)
+{
+    return TRect { std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+        std::min(a.Bottom, b.Bottom) };
+}
+
+bool IsEmpty(const TRect &r)
+{
+    return r.Left >= r.Right || r.Top >= r.Bottom;
+}
+
+constexpr TColor kPaperColor = 0xFFFFFF;
+
+void SetSource(cairo_t *cr, TColor color)
+{
+    cairo_set_source_rgb(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+        (color & 0xFF) / 255.0);
+}
+
+// One FreeType library for the process: cairo may keep font faces made from
+// it in its caches after every surface is gone.
+FT_Library Library()
+{
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        if (FT_Init_FreeType(&made) != 0)
+            return static_cast<FT_Library>(nullptr);
+        return made;
+    }();
+    return library;
+}
+
+const cairo_user_data_key_t kFaceKey {};
+
+void DoneFace(void *face)
+{
+    FT_Done_Face(static_cast<FT_Face>(face));
+}
+
+const char *OwnFamilyOf(TFontFace face)
+{
+    switch (face) {
+    case TFontFace::Courier:
+        return "Liberation Mono";
+    case TFontFace::Symbol:
+        return "DejaVu Sans";
+    case TFontFace::SansSerif:
+        break;
+    }
+    return "Liberation Sans";
+}
+
+void AppendUtf8(std::vector<char> &out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+} // namespace
+
+// The font file behind one face and style, opened for cairo, with the glyph
+// of every byte.
+struct TPdfSurface::TOutline
+{
+    cairo_font_face_t *Face = nullptr; // null: nothing can be drawn
+    std::array<unsigned long, 256> Glyph {}; // 0: the byte draws nothing
+    std::array<char32_t, 256> Character {};
+    std::string Family; // the family of the file found
+
+    ~TOutline()
+    {
+        if (Face)
+            cairo_font_face_destroy(Face);
+    }
+};
+
+TPdfSurface::TPdfSurface()
+    : m_fonts(std::make_unique<TQtFontCache>())
+{
+}
+
+TPdfSurface::~TPdfSurface()
+{
+    End();
+}
+
+void TPdfSurface::Begin(cairo_t *cr, const TRect &clip)
+{
+    End();
+    if (!cr)
+        return;
+    m_cr = cr;
+    m_clip = IsEmpty(clip) ? TRect {} : clip;
+    cairo_save(m_cr);
+    cairo_rectangle(m_cr, static_cast<double>(m_clip.Left), static_cast<double>(m_clip.Top),
+        static_cast<double>(m_clip.Right - m_clip.Left),
+        static_cast<double>(m_clip.Bottom - m_clip.Top));
+    cairo_clip(m_cr);
+}
+
+void TPdfSurface::End()
+{
+    if (m_cr)
+        cairo_restore(m_cr);
+    m_cr = nullptr;
+    m_clip = TRect {};
+}
+
+TRect TPdfSurface::ClipRect() const
+{
+    return m_cr ? m_clip : TRect {};
+}
+
+// --- fonts -------------------------------------------------------------------
+
+void TPdfSurface::SetFontFace(TFontFace face)
+{
+    if (face != m_state.Face) {
+        m_font = nullptr;
+        m_outline = nullptr;
+    }
+    m_state.Face = face;
+}
+
+void TPdfSurface::SetFontSize(int points)
+{
+    if (points != m_state.Size)
+        m_font = nullptr;
+    m_state.Size = points;
+}
+
+void TPdfSurface::SetFontStyle(unsigned style)
+{
+    if ((style & (fsBold | fsItalic)) != (m_state.Style & (fsBold | fsItalic))) {
+        m_font = nullptr;
+        m_outline = nullptr;
+    }
+    m_state.Style = style;
+}
+
+const TQtFont &TPdfSurface::Font()
+{
+    if (!m_font)
+        m_font = &m_fonts->Get(m_state.Face, m_state.Size, m_state.Style);
+    return *m_font;
+}
+
+TPdfSurface::TOutline &TPdfSurface::Outline()
+{
+    if (m_outline)
+        return *m_outline;
+    const unsigned shape = m_state.Style & (fsBold | fsItalic);
+    auto key = std::make_tuple(static_cast<int>(m_state.Face), shape);
+    auto it = m_outlines.find(key);
+    if (it != m_outlines.end())
+        return *(m_outline = it->second.get());
+
+    auto made = std::make_unique<TOutline>();
+    const QRawFont &raw = Font().Raw;
+    // The file of the family and style that Qt measures with.
+    FcPattern *pattern = FcPatternCreate();
+    const QByteArray family = raw.familyName().toUtf8();
+    const QByteArray style = raw.styleName().toUtf8();
+    if (raw.isValid()) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.data()));
+        if (!style.isEmpty())
+            FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8 *>(style.data()));
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8 *file = nullptr;
+    FcChar8 *matchedFamily = nullptr;
+    int index = 0;
+    FT_Face face = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && Library()) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch)
+            made->Family = reinterpret_cast<const char *>(matchedFamily);
+        if (FT_New_Face(Library(), reinterpret_cast<const char *>(file), index, &face) != 0)
+            face = nullptr;
+    }
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+
+    if (face) {
+        made->Face = cairo_ft_font_face_create_for_ft_face(face, 0);
+        if (cairo_font_face_set_user_data(made->Face, &kFaceKey, face, DoneFace)
+            != CAIRO_STATUS_SUCCESS) {
+            cairo_font_face_destroy(made->Face);
+            made->Face = nullptr;
+            FT_Done_Face(face);
+        } else {
+            for (int b = 0; b < 256; ++b) {
+                const char32_t c = CharacterOf(m_state.Face, static_cast<unsigned char>(b));
+                made->Character[b] = c;
+                made->Glyph[b] = c > U' ' ? FT_Get_Char_Index(face, c) : 0;
+            }
+        }
+    }
+    const int faceIndex = static_cast<int>(m_state.Face);
+    if (!m_noted[faceIndex] && made->Family != OwnFamilyOf(m_state.Face)) {
+        m_noted[faceIndex] = true;
+        m_fontNotes.push_back(std::string(OwnFamilyOf(m_state.Face)) + " is missing; drawn with "
+            + (made->Family.empty() ? std::string("no font") : made->Family));
+    }
+    m_outline = made.get();
+    m_outlines.emplace(key, std::move(made));
+    return *m_outline;
+}
+
+TCoord TPdfSurface::TextAdvance(std::string_view s)
+{
+    const TQtFont &font = Font();
+    TCoord sum = 0;
+    for (const char c : s)
+        sum += font.Advance[static_cast<unsigned char>(c)];
+    return sum;
+}
+
+TCoord TPdfSurface::TextWidth(std::string_view s)
+{
+    return AdvanceToPixels(TextAdvance(s));
+}
+
+TCoord TPdfSurface::TextHeight(std::string_view s)
+{
+    if (s.empty())
+        return 0;
+    const TQtFont &font = Font();
+    return font.Ascent + font.Descent;
+}
+
+void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)
+{
+    if (!m_cr || s.empty() || IsEmpty(m_clip))
+        return;
+    const TQtFont &font = Font();
+    const TCoord height = font.Ascent + font.Descent;
+    const TCoord width = TextWidth(s);
+    const TCoord margin = height + 2; // glyphs may reach past their cells
+    if (x - margin >= m_clip.Right || x + width + margin <= m_clip.Left
+        || y - margin >= m_clip.Bottom || y + height + margin <= m_clip.Top)
+        return;
+    if (!m_state.BrushClear)
+        Fill(TRect { x, y, x + width, y + height }, m_state.BrushColor);
+
+    TOutline &outline = Outline();
+    if (outline.Face) {
+        // One glyph per shown byte at its place, with its character.
+        std::vector<cairo_glyph_t> glyphs;
+        std::vector<cairo_text_cluster_t> clusters;
+        glyphs.reserve(s.size());
+        clusters.reserve(s.size());
+        m_utf8.clear();
+        const double baseline = static_cast<double>(y + font.Ascent);
+        TCoord advance = 0;
+        for (const char c : s) {
+            const auto b = static_cast<unsigned char>(c);
+            const TCoord left = advance;
+            advance += font.Advance[b];
+            if (!font.Drawn[b] || outline.Glyph[b] == 0)
+                continue;
+            const TCoord px = x + (left >> 6);
+            if (px + margin <= m_clip.Left || px - margin >= m_clip.Right)
+                continue;
+            const std::size_t before = m_utf8.size();
+            AppendUtf8(m_utf8, outline.Character[b]);
+            glyphs.push_back(cairo_glyph_t { outline.Glyph[b],
+                static_cast<double>(x) + static_cast<double>(left) / 64.0, baseline });
+            clusters.push_back(cairo_text_cluster_t { static_cast<int>(m_utf8.size() - before), 1 });
+        }
+        if (!glyphs.empty()) {
+            cairo_set_font_face(m_cr, outline.Face);
+            cairo_set_font_size(m_cr, PixelSizeOf(m_state.Size));
+            SetSource(m_cr, m_state.FontColor);
+            cairo_show_text_glyphs(m_cr, m_utf8.data(), static_cast<int>(m_utf8.size()),
+                glyphs.data(), static_cast<int>(glyphs.size()), clusters.data(),
+                static_cast<int>(clusters.size()), cairo_text_cluster_flags_t {});
+        }
+    }
+    if (m_state.Style & fsUnderline) {
+        const TCoord top = y + font.Ascent + font.UnderlineOffset;
+        Fill(TRect { x, top, x + width, top + font.UnderlineThickness }, m_state.FontColor);
+    }
+}
+
+// --- pen, brush and shapes -------------------------------------------------------
+
+void TPdfSurface::SetPen(TColor color, int width)
+{
+    m_state.PenColor = color;
+    m_state.PenWidth = std::clamp(width, 1, 2);
+}
+
+void TPdfSurface::SetBrush(TColor color, bool clear)
+{
+    m_state.BrushColor = color;
+    m_state.BrushClear = clear;
+}
+
+void TPdfSurface::Fill(const TRect &r, TColor color)
+{
+    if (!m_cr || color == kPaperColor)
+        return;
+    const TRect part = Intersect(r, m_clip);
+    if (IsEmpty(part))
+        return;
+    SetSource(m_cr, color);
+    cairo_rectangle(m_cr, static_cast<double>(part.Left), static_cast<double>(part.Top),
+        static_cast<double>(part.Right - part.Left), static_cast<double>(part.Bottom - part.Top));
+    cairo_fill(m_cr);
+}
+
+void TPdfSurface::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
+{
+    if (!m_cr || x1 >= x2 || y1 >= y2)
+        return;
+    if (!m_state.BrushClear)
+        Fill(TRect { x1, y1, x2, y2 }, m_state.BrushColor);
+    const TCoord w = m_state.PenWidth;
+    Fill(TRect { x1, y1, x2, std::min(y1 + w, y2) }, m_state.PenColor);
+    Fill(TRect { x1, std::max(y2 - w, y1), x2, y2 }, m_state.PenColor);
+    Fill(TRect { x1, y1, std::min(x1 + w, x2), y2 }, m_state.PenColor);
+    Fill(TRect { std::max(x2 - w, x1), y1, x2, y2 }, m_state.PenColor);
+}
+
+void TPdfSurface::MoveTo(TCoord x, TCoord y)
+{
+    m_penX = x;
+    m_penY = y;
+}
+
+void TPdfSurface::LineTo(TCoord x, TCoord y)
+{
+    const TCoord x0 = m_penX;
+    const TCoord y0 = m_penY;
+    m_penX = x;
+    m_penY = y;
+    if (!m_cr || (x0 == x && y0 == y))
+        return;
+    const TCoord w = m_state.PenWidth;
+    if (y0 == y) {
+        const TCoord left = x > x0 ? x0 : x + 1;
+        const TCoord right = x > x0 ? x : x0 + 1;
+        Fill(TRect { left, y0, right, y0 + w }, m_state.PenColor);
+    } else if (x0 == x) {
+        const TCoord top = y > y0 ? y0 : y + 1;
+        const TCoord bottom = y > y0 ? y : y0 + 1;
+        Fill(TRect { x0, top, x0 + w, bottom }, m_state.PenColor);
+    } else if (m_state.PenColor != kPaperColor) {
+        SetSource(m_cr, m_state.PenColor);
+        cairo_set_line_width(m_cr, static_cast<double>(w));
+        cairo_move_to(m_cr, static_cast<double>(x0) + 0.5, static_cast<double>(y0) + 0.5);
+        cairo_line_to(m_cr, static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
+        cairo_stroke(m_cr);
+    }
+}
+
+void TPdfSurface::SetPixel(TCoord x, TCoord y, TColor color)
+{
+    Fill(TRect { x, y, x + 1, y + 1 }, color);
+}
+
+void TPdfSurface::DrawBitmap(
+    TCoord x, TCoord y, const std::uint16_t *rows, int width, int height, TColor color)
+{
+    if (!m_cr || color == kPaperColor)
+        return;
+    // One path of the set pixels' runs, filled once.
+    bool any = false;
+    for (int py = 0; py < height; ++py) {
+        int px = 0;
+        while (px < width && px < 16) {
+            if (!(rows[py] & (1u << px))) {
+                ++px;
+                continue;
+            }
+            const int start = px;
+            while (px < width && px < 16 && (rows[py] & (1u << px)))
+                ++px;
+            const TRect run = Intersect(TRect { x + start, y + py, x + px, y + py + 1 }, m_clip);
+            if (IsEmpty(run))
+                continue;
+            cairo_rectangle(m_cr, static_cast<double>(run.Left), static_cast<double>(run.Top),
+                static_cast<double>(run.Right - run.Left), 1.0);
+            any = true;
+        }
+    }
+    if (any) {
+        SetSource(m_cr, color);
+        cairo_fill(m_cr);
+    }
+}
