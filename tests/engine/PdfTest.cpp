@@ -1,0 +1,214 @@
+// PDF pages: the same lines as on screen, and shptool pdf read back with
+// poppler's tools (text, pages, destinations) and from the file's own
+// outline and link annotations.
+#include "../format/TempDir.h"
+#include "Commands.h"
+#include "Cp1252.h"
+#include "HelpEngine.h"
+#include "PdfReader.h"
+#include "PdfSurface.h"
+#include "QtSurface.h"
+#include "TopicTable.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <set>
+
+namespace {
+
+const std::string kExample = std::string(SHP_SOURCE_DIR) + "/examples/KIWI8.SHP";
+
+struct RunResult
+{
+    int status;
+    std::string err;
+};
+
+RunResult Pdf(std::vector<std::string> args)
+{
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStderr();
+    const int status = PdfCommand(static_cast<int>(args.size()), argv.data());
+    return RunResult { status, testing::internal::GetCapturedStderr() };
+}
+
+TEST(PdfSurface, BreaksEveryExampleTopicIntoTheScreensLines)
+{
+    TopicTable topics;
+    topics.LoadFile(kExample);
+    TQtSurface screen;
+    TPdfSurface pdf;
+    for (const int width : { 180, 276, 697 }) {
+        for (int i = 0; i < topics.LineCount(); ++i) {
+            THelpEngine onScreen;
+            THelpEngine onPaper;
+            onScreen.TopicText = onPaper.TopicText = std::string(LineText(topics.LineAt(i)));
+            onScreen.PaintPage(screen, width, 0);
+            onPaper.PaintPage(pdf, width, 0);
+            EXPECT_EQ(onPaper.PageHeight(), onScreen.PageHeight())
+                << topics.NameAt(i) << " at " << width;
+            EXPECT_EQ(onPaper.Anchors, onScreen.Anchors) << topics.NameAt(i) << " at " << width;
+        }
+    }
+}
+
+class PdfCommandTest : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    std::string helpFile = dir.File("T.SHP");
+    std::string output = dir.File("out.pdf");
+
+    void SetUp() override
+    {
+        std::string lines = "CONTENTS=\\BStart\\b here: \\AGREEK|\\Ugreek letters\\u\\a and "
+                            "\\ANOWHERE|\\Ua missing one\\u\\a, \\Along|\\Ulong\\u\\a.\r\n"
+                            "GREEK=\\Yabgd\\y are Greek, \\Yp\\y too\r\n"
+                            "LONG=";
+        for (int i = 1; i <= 300; ++i)
+            lines += "Zeile " + std::to_string(i) + "\\\\";
+        lines += "\r\nno topic on this line\r\n";
+        TempDir::Write(helpFile, lines);
+    }
+};
+
+TEST_F(PdfCommandTest, ExampleFileHasEveryTopicInOrderWithOutlineAndLinks)
+{
+    const RunResult r = Pdf({ kExample, output });
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+    TopicTable topics;
+    topics.LoadFile(kExample);
+    const pdfread::Facts facts = pdfread::Read(output);
+    ASSERT_GE(facts.Pages, topics.LineCount());
+    EXPECT_EQ(std::to_string(facts.Pages), pdfread::Info(output, "Pages"));
+
+    // Topic i starts a page of its own, after topic i - 1, and is titled by its name.
+    int lastPage = 0;
+    for (int i = 0; i < topics.LineCount(); ++i) {
+        const std::string dest = "t" + std::to_string(i);
+        ASSERT_TRUE(facts.DestPage.count(dest)) << dest;
+        EXPECT_GT(facts.DestPage.at(dest), lastPage) << topics.NameAt(i);
+        lastPage = facts.DestPage.at(dest);
+        EXPECT_EQ(facts.Outline.count(dest) ? facts.Outline.at(dest) : "",
+            Cp1252::ToUtf8(topics.NameAt(i)));
+    }
+
+    // The links of the first page lead to the topics CONTENTS names, in order.
+    std::vector<std::string> expected;
+    const std::string contents(LineText(topics.LineAt(0)));
+    const std::regex link("\\\\A([^|]*)\\|");
+    for (auto it = std::sregex_iterator(contents.begin(), contents.end(), link);
+         it != std::sregex_iterator(); ++it)
+        expected.push_back("t" + std::to_string(topics.FindName(Cp1252::ToUpperAscii((*it)[1].str()))));
+    std::vector<std::string> links = facts.PageLinks.at(0);
+    links.erase(std::unique(links.begin(), links.end()), links.end()); // a link may have two segments
+    EXPECT_EQ(links, expected);
+    // Every link of the document goes to a destination there is.
+    for (const auto &page : facts.PageLinks)
+        for (const std::string &dest : page)
+            EXPECT_TRUE(facts.DestPage.count(dest)) << dest;
+}
+
+TEST_F(PdfCommandTest, TextIsWordsAndGreekLettersAreSelectable)
+{
+    const RunResult r = Pdf({ helpFile, output });
+    ASSERT_EQ(r.status, 0) << r.err;
+    const pdfread::Facts facts = pdfread::Read(output);
+    EXPECT_EQ(pdfread::Words(pdfread::Text(output, 1)),
+        "Start here: greek letters and a missing one, long.");
+    EXPECT_EQ(pdfread::Words(pdfread::Text(output, facts.DestPage.at("t1"))),
+        "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4 are Greek, \xCF\x80 too");
+}
+
+TEST_F(PdfCommandTest, MissingTargetIsReportedAndNotClickable)
+{
+    const RunResult r = Pdf({ helpFile, output });
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Line 1, the column of its "\A".
+    const std::string line = TempDir::Read(helpFile).substr(0, 200);
+    const std::size_t column = line.find("\\ANOWHERE") + 1;
+    EXPECT_EQ(r.err,
+        helpFile + ":1:" + std::to_string(column) + ": warning: link to missing topic 'NOWHERE'\n");
+    const pdfread::Facts facts = pdfread::Read(output);
+    // GREEK and long (found whatever its case), not NOWHERE.
+    EXPECT_EQ(facts.PageLinks.at(0), (std::vector<std::string> { "t1", "t2" }));
+}
+
+TEST_F(PdfCommandTest, LongTopicIsCutBetweenLinesOverSeveralPages)
+{
+    ASSERT_EQ(Pdf({ helpFile, output }).status, 0);
+    const pdfread::Facts facts = pdfread::Read(output);
+    const int first = facts.DestPage.at("t2");
+    ASSERT_GT(facts.Pages - first + 1, 1) << "300 lines take more than one page";
+    // Every line whole on exactly one page, in order.
+    std::string all;
+    for (int page = first; page <= facts.Pages; ++page) {
+        const std::string text = pdfread::Text(output, page);
+        all += text;
+        EXPECT_NE(text.find("Zeile"), std::string::npos) << "page " << page << " is empty";
+    }
+    std::size_t at = 0;
+    for (int i = 1; i <= 300; ++i) {
+        const std::string line = "Zeile " + std::to_string(i) + "\n";
+        const std::size_t found = all.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line;
+        EXPECT_EQ(all.find(line, found + 1), std::string::npos) << line << " twice";
+        at = found + line.size();
+    }
+}
+
+TEST_F(PdfCommandTest, NamedTopicsInTheirOrderPaperAndWidth)
+{
+    ASSERT_EQ(Pdf({ helpFile, output, "--topic", "long", "GREEK", "--paper", "letter" }).status, 0);
+    pdfread::Facts facts = pdfread::Read(output);
+    EXPECT_EQ(facts.Outline.at("t0"), "LONG");
+    EXPECT_EQ(facts.Outline.at("t1"), "GREEK");
+    EXPECT_EQ(facts.Outline.size(), 2u);
+    EXPECT_EQ(facts.DestPage.at("t0"), 1);
+    EXPECT_EQ(pdfread::Info(output, "Page size").substr(0, 9), "612 x 792");
+    const int narrowPages = facts.DestPage.at("t1") - 1;
+
+    // A page twice as wide is drawn at half the size: more lines per sheet.
+    ASSERT_EQ(Pdf({ helpFile, output, "--topic", "LONG", "--width", "1500" }).status, 0);
+    facts = pdfread::Read(output);
+    EXPECT_LT(facts.Pages, narrowPages);
+    EXPECT_EQ(pdfread::Info(output, "Page size").substr(0, 17), "595.276 x 841.89 ");
+}
+
+TEST_F(PdfCommandTest, TargetThatCannotBeWrittenLeavesTheOldFile)
+{
+    TempDir::Write(output, "old");
+    const RunResult bad = Pdf({ helpFile, dir.File("no/such/folder.pdf") });
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("kann nicht erstellt werden"), std::string::npos) << bad.err;
+    // A topic that is not there: nothing is written.
+    EXPECT_EQ(Pdf({ helpFile, output, "--topic", "NONE" }).status, 1);
+    EXPECT_EQ(TempDir::Read(output), "old");
+    ASSERT_EQ(Pdf({ helpFile, output }).status, 0);
+    EXPECT_EQ(TempDir::Read(output).substr(0, 5), "%PDF-");
+}
+
+TEST(PdfCommand, WrongCallsAreRefused)
+{
+    const std::vector<std::vector<std::string>> calls {
+        { "only.shp" },
+        { "a.shp", "b.pdf", "--width", "0" },
+        { "a.shp", "b.pdf", "--width", "12x" },
+        { "a.shp", "b.pdf", "--paper", "a5" },
+        { "a.shp", "b.pdf", "--topic" },
+        { "a.shp", "b.pdf", "--topic", "--width", "100" },
+        { "a.shp", "b.pdf", "--colour" },
+        { "a.shp", "b.pdf", "c" },
+    };
+    for (const auto &call : calls) {
+        const RunResult r = Pdf(call);
+        EXPECT_EQ(r.status, 2) << call.back();
+        EXPECT_NE(r.err.find("usage: shptool pdf"), std::string::npos) << call.back();
+    }
+}
+
+} // namespace
