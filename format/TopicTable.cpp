@@ -49,6 +49,7 @@ void TopicTable::LoadFile(const std::string &path)
     if (failed)
         throw UserError(cannotOpen);
     m_lines = std::move(lines);
+    m_index.Drop();
 }
 
 void TopicTable::LoadBytes(std::string_view bytes)
@@ -57,6 +58,7 @@ void TopicTable::LoadBytes(std::string_view bytes)
     SplitLines(bytes.data(), bytes.size(),
                [&](const char *p, size_t n) { lines.emplace_back(p, n); });
     m_lines = std::move(lines);
+    m_index.Drop();
 }
 
 std::string TopicTable::SavedBytes() const
@@ -102,16 +104,9 @@ std::string_view TopicTable::NameAt(int index) const
 
 int TopicTable::FindName(std::string_view name) const
 {
-    const int count = LineCount();
-    for (int i = 0; i < count; ++i) {
-        const std::string &line = m_lines[static_cast<size_t>(i)];
-        std::string::size_type eq = line.find('=');
-        if (eq == std::string::npos || eq != name.size())
-            continue;
-        if (Cp1252::SameName(std::string_view(line).substr(0, eq), name))
-            return i;
-    }
-    return -1;
+    if (!m_index.Built())
+        m_index.Build(m_lines);
+    return m_index.Find(name);
 }
 
 std::string TopicTable::TextOf(std::string_view name) const
@@ -126,18 +121,22 @@ void TopicTable::InsertLine(int index, std::string line)
 {
     CheckIndex(index, LineCount() + 1);
     m_lines.insert(m_lines.begin() + index, std::move(line));
+    m_index.LineInserted(m_lines, index);
 }
 
 void TopicTable::ReplaceLine(int index, std::string line)
 {
     CheckIndex(index, LineCount());
-    m_lines[static_cast<size_t>(index)] = std::move(line);
+    std::string old = std::exchange(m_lines[static_cast<size_t>(index)], std::move(line));
+    m_index.LineReplaced(m_lines, index, old);
 }
 
 void TopicTable::DeleteLine(int index)
 {
     CheckIndex(index, LineCount());
+    const std::string old = std::move(m_lines[static_cast<size_t>(index)]);
     m_lines.erase(m_lines.begin() + index);
+    m_index.LineDeleted(m_lines, index, old);
 }
 
 void TopicTable::ExchangeLines(int a, int b)
@@ -145,10 +144,13 @@ void TopicTable::ExchangeLines(int a, int b)
     CheckIndex(a, LineCount());
     CheckIndex(b, LineCount());
     std::swap(m_lines[static_cast<size_t>(a)], m_lines[static_cast<size_t>(b)]);
+    m_index.LinesExchanged(m_lines, a, b);
 }
 
 void TopicTable::CopyFrom(const TopicTable &other)
 {
-    if (&other != this)
+    if (&other != this) {
         m_lines = other.m_lines;
+        m_index.Drop();
+    }
 }

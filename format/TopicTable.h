@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NameIndex.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +53,10 @@ public:
 
     // The smallest index whose line holds "=" and whose name equals the
     // given one with letter case ignored (Cp1252::SameName); -1 for none.
+    // The first call builds the name index (one pass over the lines, kept
+    // exact by every change afterwards); later calls are one hash look-up.
+    // Because of that first build, const calls on one table must not run
+    // on several threads at once.
     int FindName(std::string_view name) const;
 
     // The text of the line FindName gives; empty when there is none.
@@ -71,4 +77,5 @@ private:
     void CheckIndex(int index, int limit) const;
 
     std::vector<std::string> m_lines;
+    mutable NameIndex m_index; // built by the first FindName
 };

@@ -198,10 +198,20 @@ void TSyntaxHelpForm::StepTopic(int direction)
     // Not found: both directions start from the first line.
     int line = found < 0 ? 0 : ((found + direction) % count + count) % count;
     // Pass over lines that would show nothing; after a full round, show the
-    // first candidate's not-found page.
+    // first candidate's not-found page. Runs of lines with one name (blank
+    // lines all have the empty name) are looked up once, not once a line.
+    std::string_view lastName;
+    bool lastHasText = false;
+    bool looked = false;
     for (int tries = 0; tries < count; ++tries) {
         const int candidate = ((line + tries * direction) % count + count) % count;
-        if (HasText(Topics.NameAt(candidate))) {
+        const std::string_view name = Topics.NameAt(candidate);
+        if (!looked || name != lastName) {
+            lastName = name;
+            lastHasText = HasText(name);
+            looked = true;
+        }
+        if (lastHasText) {
             line = candidate;
             break;
         }
