@@ -6,3 +6,4 @@ int RenderCommand(int argc, char **argv);
 int ViewCommand(int argc, char **argv);
 int ConvertCommand(int argc, char **argv);
 int PdfCommand(int argc, char **argv);
+int CheckCommand(int argc, char **argv);

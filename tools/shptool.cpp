@@ -29,6 +29,9 @@ const Subcommand kSubcommands[] = {
     { "pdf", PdfCommand,
       "pdf HELPFILE OUTPUT.pdf [--width PIXELS] [--paper a4|letter] [--topic NAME...]" },
 #endif
+#ifdef SHPTOOL_HAS_CHECK
+    { "check", CheckCommand, "check HELPFILE [--format text|json]" },
+#endif
     { nullptr, nullptr, nullptr },
 };
 

@@ -10,6 +10,20 @@ const char *const kNotFoundPage
       "Verf\xFCgung, wenn eine Assembler-Quelldatei ge\xF6"
       "ffnet wurde.";
 
+int ShownLineOf(const TopicTable &topics, std::string_view name)
+{
+    // The look-up ignores letter case, so the upper-cased key finds the
+    // same line as the name itself.
+    const int line = topics.FindName(name);
+    if (line < 0)
+        return -1;
+    const std::string_view text = LineText(topics.LineAt(line));
+    // Empty, or nothing left once one pair of enclosing quotes is gone.
+    if (text.empty() || (text.size() <= 2 && text.front() == '"' && text.back() == '"'))
+        return -1;
+    return line;
+}
+
 std::string PageTextOf(const TopicTable &topics, std::string_view name, bool *found)
 {
     std::string text = topics.TextOf(Cp1252::ToUpperAscii(name));

@@ -15,3 +15,7 @@ extern const char *const kNotFoundPage;
 // is empty (no such topic, an empty text, or only two double quotes).
 // *found (when given) tells whether the topic's own text was taken.
 std::string PageTextOf(const TopicTable &topics, std::string_view name, bool *found = nullptr);
+
+// The line whose text PageTextOf shows for the name, or -1 when it shows the
+// not-found page. Copies nothing: one look-up in the table's name index.
+int ShownLineOf(const TopicTable &topics, std::string_view name);

@@ -1,0 +1,262 @@
+#include "HelpCheck.h"
+
+#include "Cp1252.h"
+#include "MarkupScan.h"
+#include "TableDigits.h"
+#include "TopicLookup.h"
+#include "TopicTable.h"
+#include "UserError.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kShownLength = 60;
+
+// A name or target for a message: decoded, control bytes as "?", cut to
+// kShownLength characters.
+std::string Shown(std::string_view bytes)
+{
+    std::string cut(bytes.substr(0, kShownLength));
+    for (char &c : cut)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    std::string out = Cp1252::ToUtf8(cut);
+    if (bytes.size() > kShownLength)
+        out += "…";
+    return out;
+}
+
+TDiagnostic Make(int line, size_t column0, size_t length, TSeverity severity, const char *code,
+    std::string message)
+{
+    TDiagnostic d;
+    d.Line = line;
+    d.Column = static_cast<int>(column0 + 1);
+    d.Length = static_cast<int>(std::max<size_t>(length, 1));
+    d.Severity = severity;
+    d.Code = code;
+    d.Message = std::move(message);
+    return d;
+}
+
+// The faults of one topic text, columns counted from base within its line.
+class TTextChecker
+{
+public:
+    TTextChecker(const TopicTable &topics, int line, size_t base, std::vector<TDiagnostic> &out)
+        : m_topics(topics), m_line(line), m_base(base), m_out(out)
+    {
+    }
+
+    void Check(std::string_view text)
+    {
+        m_refused = RefusedTableCounts(text);
+        for (const TRefusedTableCount &r : m_refused)
+            Add(r.at, 2 + std::min<size_t>(4, text.size() - r.at - 2), TSeverity::Error,
+                CheckCode::TableCount, FormatMessage(Msg::NotAnInteger, Shown(r.pair)));
+        m_text = text;
+        ScanMarkup(text, *this);
+    }
+
+    // Visitor of ScanMarkup.
+    void Link(size_t at, std::string_view target)
+    {
+        if (ShownLineOf(m_topics, target) >= 0)
+            return;
+        Add(at, 3 + target.size(), TSeverity::Error, CheckCode::LinkNotFound,
+            "Verweisziel \"" + Shown(target) + "\" nicht gefunden");
+    }
+
+    void Fault(TMarkupFault fault, size_t at, size_t length)
+    {
+        switch (fault) {
+        case TMarkupFault::LinkWithoutBar:
+            Add(at, length, TSeverity::Warning, CheckCode::LinkWithoutBar,
+                "Nach \\A fehlt \"|\": der Rest des Absatzes wird zum Verweisziel und nicht gezeigt");
+            break;
+        case TMarkupFault::TableWithoutEnd:
+            Add(at, length, TSeverity::Warning, CheckCode::TableWithoutEnd,
+                "Zu \\T fehlt \\t: die Tabelle nimmt den Rest des Absatzes ein");
+            break;
+        case TMarkupFault::TableNotShown:
+            // Where the converter refuses the digits, its message says it.
+            for (const TRefusedTableCount &r : m_refused)
+                if (r.at == at)
+                    return;
+            Add(at, length, TSeverity::Error, CheckCode::TableCount,
+                "Die Tabelle wird nicht gezeigt: \"" + Shown(m_text.substr(at + 2, 4))
+                    + "\" sind nicht zwei Zahlen von 01 bis 99");
+            break;
+        case TMarkupFault::UnknownCommand:
+            Add(at, length, TSeverity::Warning, CheckCode::UnknownCommand,
+                "Unbekannter Befehl \\" + Shown(m_text.substr(at + 1, 1)));
+            break;
+        }
+    }
+
+private:
+    void Add(size_t at, size_t length, TSeverity severity, const char *code, std::string message)
+    {
+        m_out.push_back(Make(m_line, m_base + at, length, severity, code, std::move(message)));
+    }
+
+    const TopicTable &m_topics;
+    int m_line;
+    size_t m_base;
+    std::vector<TDiagnostic> &m_out;
+    std::string_view m_text;
+    std::vector<TRefusedTableCount> m_refused;
+};
+
+// Pass one of a whole-file check: the lines a reader reaches from CONTENTS,
+// and which lines need a closer look.
+class TLinkWalker
+{
+public:
+    explicit TLinkWalker(const TopicTable &topics)
+        : m_topics(topics)
+    {
+    }
+
+    // Link targets of one text, resolved; counts the ones not found.
+    void Read(std::string_view text)
+    {
+        m_targets.clear();
+        m_faulty = !RefusedTableCounts(text).empty();
+        ScanMarkup(text, *this);
+    }
+
+    void Link(size_t, std::string_view target)
+    {
+        const int line = ShownLineOf(m_topics, target);
+        if (line < 0)
+            m_faulty = true;
+        else
+            m_targets.push_back(line);
+    }
+    void Fault(TMarkupFault, size_t, size_t) { m_faulty = true; }
+
+    std::vector<int> m_targets;
+    bool m_faulty = false;
+
+private:
+    const TopicTable &m_topics;
+};
+
+bool IsBlank(std::string_view line)
+{
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+} // namespace
+
+const char *SeverityName(TSeverity severity)
+{
+    return severity == TSeverity::Error ? "error" : "warning";
+}
+
+std::vector<TDiagnostic> CheckTopicText(const TopicTable &topics, std::string_view text)
+{
+    std::vector<TDiagnostic> out;
+    TTextChecker(topics, 0, 0, out).Check(text);
+    std::stable_sort(out.begin(), out.end(),
+        [](const TDiagnostic &a, const TDiagnostic &b) { return a.Column < b.Column; });
+    return out;
+}
+
+void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
+{
+    const std::vector<std::string> &lines = topics.Lines();
+    const size_t count = lines.size();
+
+    // Pass one: every line's links, once; reachability over the resolved
+    // targets with a work list.
+    std::vector<unsigned char> faulty(count, 0);
+    std::vector<unsigned char> reached(count, 0);
+    std::vector<size_t> firstEdge(count + 1, 0);
+    std::vector<int> edges;
+    TLinkWalker walker(topics);
+    for (size_t i = 0; i < count; ++i) {
+        firstEdge[i] = edges.size();
+        const size_t eq = lines[i].find('=');
+        if (eq == std::string::npos)
+            continue;
+        walker.Read(std::string_view(lines[i]).substr(eq + 1));
+        faulty[i] = walker.m_faulty;
+        edges.insert(edges.end(), walker.m_targets.begin(), walker.m_targets.end());
+    }
+    firstEdge[count] = edges.size();
+
+    const int contents = ShownLineOf(topics, "CONTENTS");
+    if (contents >= 0) {
+        std::vector<int> work { contents };
+        reached[static_cast<size_t>(contents)] = 1;
+        while (!work.empty()) {
+            const size_t from = static_cast<size_t>(work.back());
+            work.pop_back();
+            for (size_t e = firstEdge[from]; e < firstEdge[from + 1]; ++e) {
+                const size_t to = static_cast<size_t>(edges[e]);
+                if (!reached[to]) {
+                    reached[to] = 1;
+                    work.push_back(static_cast<int>(to));
+                }
+            }
+        }
+    } else {
+        sink(Make(1, 0, 1, TSeverity::Warning, CheckCode::NoContents,
+            "Die Datei hat kein Thema CONTENTS: ob jedes Thema über Verweise erreichbar ist, "
+            "bleibt ungeprüft"));
+    }
+    std::vector<int>().swap(edges);
+
+    // Pass two: the diagnostics, line by line.
+    std::vector<TDiagnostic> found;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view line = lines[i];
+        const int number = static_cast<int>(i + 1);
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            if (!IsBlank(line))
+                sink(Make(number, 0, line.size(), TSeverity::Warning, CheckCode::NotATopic,
+                    "Die Zeile hat kein \"=\" und ist kein Thema"));
+            continue;
+        }
+        found.clear();
+        const std::string_view name = line.substr(0, eq);
+        if (name.empty()) {
+            found.push_back(Make(number, 0, 1, TSeverity::Warning, CheckCode::EmptyName,
+                "Das Thema hat keinen Namen"));
+        } else {
+            if (name.size() > kLongestName)
+                found.push_back(Make(number, 0, name.size(), TSeverity::Warning, CheckCode::NameTooLong,
+                    "Der Name ist länger als 511 Zeichen: Verweise und der Verlauf tragen ihn nicht"));
+            const size_t bar = name.find('|');
+            if (bar != std::string_view::npos)
+                found.push_back(Make(number, bar, 1, TSeverity::Warning, CheckCode::NameWithBar,
+                    "Der Name enthält \"|\": Verweise und der Verlauf schneiden ihn dort ab"));
+            const int first = topics.FindName(name);
+            if (first != static_cast<int>(i)) {
+                found.push_back(Make(number, 0, name.size(), TSeverity::Error, CheckCode::DuplicateName,
+                    "Der Name \"" + Shown(name) + "\" steht schon in Zeile " + std::to_string(first + 1)
+                        + " (Groß- und Kleinschreibung zählen nicht): dieses Thema wird nie gezeigt"));
+            } else if (contents >= 0 && !reached[i]) {
+                found.push_back(Make(number, 0, name.size(), TSeverity::Warning, CheckCode::Unreachable,
+                    "Kein Verweis führt von CONTENTS zu \"" + Shown(name) + "\""));
+            }
+        }
+        if (faulty[i])
+            TTextChecker(topics, number, eq + 1, found).Check(line.substr(eq + 1));
+        std::stable_sort(found.begin(), found.end(),
+            [](const TDiagnostic &a, const TDiagnostic &b) { return a.Column < b.Column; });
+        for (const TDiagnostic &d : found)
+            sink(d);
+    }
+}
+
+std::vector<TDiagnostic> CheckHelpFile(const TopicTable &topics)
+{
+    std::vector<TDiagnostic> out;
+    CheckHelpFile(topics, [&](const TDiagnostic &d) { out.push_back(d); });
+    return out;
+}

@@ -1,0 +1,94 @@
+#include "TableDigits.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kNone = std::string_view::npos;
+
+// The first backslash at or after pos that is followed by c.
+size_t FindCommand(std::string_view s, size_t pos, char c)
+{
+    while (pos + 1 < s.size()) {
+        const void *hit = std::memchr(s.data() + pos, '\\', s.size() - pos - 1);
+        if (!hit)
+            return kNone;
+        const size_t at = static_cast<size_t>(static_cast<const char *>(hit) - s.data());
+        if (s[at + 1] == c)
+            return at;
+        pos = at + 1;
+    }
+    return kNone;
+}
+
+bool IsInteger(std::string_view pair)
+{
+    size_t i = 0;
+    if (i < pair.size() && (pair[i] == '+' || pair[i] == '-'))
+        ++i;
+    if (i == pair.size())
+        return false;
+    for (; i < pair.size(); ++i)
+        if (pair[i] < '0' || pair[i] > '9')
+            return false;
+    return true;
+}
+
+// One piece of a segment without "\S": the converter's command scan, as far
+// as it decides where "\T" stands and which characters it reads after it.
+void ScanPiece(std::string_view part, size_t base, std::vector<TRefusedTableCount> &out)
+{
+    const size_t n = part.size();
+    size_t pos = 0;
+    for (;;) {
+        const void *hit = std::memchr(part.data() + pos, '\\', n - pos);
+        if (!hit)
+            return;
+        const size_t backslash = static_cast<size_t>(static_cast<const char *>(hit) - part.data());
+        if (backslash + 1 == n)
+            return;
+        const char command = part[backslash + 1];
+        pos = backslash + 2;
+        if (command == 'A') {
+            const size_t bar = part.find('|', pos);
+            if (bar != kNone)
+                pos = bar + 1;
+        } else if (command == 'T') {
+            const std::string_view columns = part.substr(pos, 2);
+            const std::string_view rows = part.substr(pos + columns.size(), 2);
+            if (!IsInteger(columns))
+                out.push_back({ base + backslash, std::string(columns) });
+            else if (!IsInteger(rows))
+                out.push_back({ base + backslash, std::string(rows) });
+            pos += columns.size() + rows.size();
+        } else if (command == ',' && pos + 1 < n && part[pos] == '\\' && part[pos + 1] == 't') {
+            pos += 2;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<TRefusedTableCount> RefusedTableCounts(std::string_view text)
+{
+    std::vector<TRefusedTableCount> out;
+    if (text.find("\\T") == kNone)
+        return out; // every "\T" command holds these two bytes
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t separator = FindCommand(text, pos, '\\');
+        const size_t end = separator == kNone ? text.size() : separator + 2;
+        const std::string_view segment = text.substr(pos, end - pos);
+        size_t from = 0;
+        for (;;) {
+            const size_t indent = FindCommand(segment, from, 'S');
+            if (indent == kNone)
+                break;
+            ScanPiece(segment.substr(from, indent - from), pos + from, out);
+            from = indent + 2;
+        }
+        ScanPiece(segment.substr(from), pos + from, out);
+        pos = end;
+    }
+    return out;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Commands.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// shptool check called in process, its output captured.
+struct CommandRun
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+inline CommandRun RunCheck(std::vector<std::string> args)
+{
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = CheckCommand(static_cast<int>(args.size()), argv.data());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    CommandRun run { status, "", "" };
+    run.out = ::testing::internal::GetCapturedStdout();
+    run.err = ::testing::internal::GetCapturedStderr();
+    return run;
+}

@@ -1,0 +1,85 @@
+// Whole-file checks on large and hostile files: reachability follows long
+// chains and cycles of links without recursion, many links and long lines
+// give their faults at the right columns.
+#include "HelpCheck.h"
+#include "TopicTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Summary(const std::vector<TDiagnostic> &found)
+{
+    std::string s;
+    for (const TDiagnostic &d : found)
+        s += (s.empty() ? "" : " ") + std::to_string(d.Line) + ":" + std::to_string(d.Column) + ":" + d.Code;
+    return s;
+}
+
+// CONTENTS -> T0 -> T1 -> ... -> T(n-1), each topic linking to the next
+// (and the last back to T0 when closed), then one topic nothing links to.
+std::string Chain(int n, bool closed)
+{
+    std::string file = "CONTENTS=\\AT0|start\\a\r\n";
+    for (int i = 0; i < n; ++i) {
+        const int next = i + 1 < n ? i + 1 : (closed ? 0 : -1);
+        file += "T" + std::to_string(i) + "=";
+        file += next >= 0 ? "\\At" + std::to_string(next) + "|weiter\\a\r\n" : "Ende\r\n";
+    }
+    return file + "LOST=x\r\n";
+}
+
+TEST(WholeFile, ReachabilityFollowsLongChainsAndCycles)
+{
+    for (bool closed : { false, true }) {
+        TopicTable table;
+        table.LoadBytes(Chain(100000, closed));
+        const std::vector<TDiagnostic> found = CheckHelpFile(table);
+        ASSERT_EQ(found.size(), 1u) << closed;
+        EXPECT_EQ(Summary(found), "100002:1:unreachable") << closed;
+    }
+}
+
+TEST(WholeFile, UnreachableNeedsEveryLinkOnTheWayFromContents)
+{
+    // B and C link to each other, but no link leads to either from CONTENTS.
+    TopicTable table;
+    table.LoadBytes("A=\\AB|b\\a\r\nCONTENTS=\\AA|a\\a\r\nB=\\AC|c\\a\r\nC=\\AB|b\\a\r\nD=\\AC|c\\a\r\n");
+    EXPECT_EQ(Summary(CheckHelpFile(table)), "5:1:unreachable");
+    table.ReplaceLine(0, "A=\\AD|d\\a");
+    EXPECT_EQ(Summary(CheckHelpFile(table)), "");
+}
+
+TEST(WholeFile, AMillionLinksInOneTopic)
+{
+    std::string text;
+    for (int i = 0; i < 1000000; ++i)
+        text += "\\AX|x\\a";
+    TopicTable table;
+    table.LoadBytes("CONTENTS=" + text + "\r\n");
+    const std::vector<TDiagnostic> found = CheckHelpFile(table);
+    ASSERT_EQ(found.size(), 1000000u);
+    EXPECT_EQ(found.front().Column, 10);
+    EXPECT_EQ(found.back().Column, 10 + 7 * 999999);
+    EXPECT_EQ(found.back().Length, 4);
+}
+
+TEST(WholeFile, FaultAtTheEndOfATenMegabyteLine)
+{
+    const std::string text(10 << 20, 'x');
+    TopicTable table;
+    table.LoadBytes("CONTENTS=" + text + "\\q\r\n");
+    EXPECT_EQ(Summary(CheckHelpFile(table)), "1:" + std::to_string(10 + (10 << 20)) + ":unknown-command");
+}
+
+TEST(WholeFile, DiagnosticsComeInLineAndColumnOrder)
+{
+    // Name faults before the markup of the same line; lines in file order.
+    TopicTable table;
+    table.LoadBytes("CONTENTS=\\AB|\\z\\a\\T\r\na=\\q\r\nA=\\AX|x\\a\r\n");
+    EXPECT_EQ(Summary(CheckHelpFile(table)),
+        "1:10:link-not-found 1:14:unknown-command 1:18:table-count 1:18:table-without-end "
+        "2:1:unreachable 2:3:unknown-command 3:1:duplicate-name 3:3:link-not-found");
+}
+
+} // namespace
