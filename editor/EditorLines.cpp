@@ -14,3 +14,15 @@ std::string EditorLinesOf(std::string_view topicText)
     }
     return out;
 }
+
+int EditorPositionOf(std::string_view topicText, size_t offset)
+{
+    size_t breaks = 0;
+    for (size_t i = 0; i + 1 < topicText.size() && i + 2 <= offset; ++i) {
+        if (topicText[i] == '\\' && topicText[i + 1] == '\\') {
+            ++breaks;
+            ++i;
+        }
+    }
+    return static_cast<int>(offset + breaks);
+}

@@ -9,3 +9,8 @@
 // at the very end leaves an empty last line. Storing reverses it by
 // dropping every line break.
 std::string EditorLinesOf(std::string_view topicText);
+
+// Where byte offset (from 0) of a topic text stands in its editor lines: the
+// offset plus one for every line break EditorLinesOf puts before it. An
+// offset inside a "\\" stays in front of that line break.
+int EditorPositionOf(std::string_view topicText, size_t offset);

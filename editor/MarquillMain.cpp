@@ -1,5 +1,7 @@
 #include "MarquillMain.h"
 
+#include "CheckResultUnit.h"
+#include "EditorLines.h"
 #include "EditorLook.h"
 #include "Marquill1.h"
 #include "QtText.h"
@@ -8,12 +10,15 @@
 #include "TopicMemo.h"
 #include "UserError.h"
 
+#include <QAction>
+#include <QTextCursor>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +72,12 @@ TForm1::TForm1(QWidget *parent)
         setTabOrder(previous, button); // the list, then Button1 to Button8 by number
         previous = button;
     }
+    // "Prüfen" has no button: F7 and the context menu of the window.
+    CheckAction = new QAction(QString::fromUtf8("&Prüfen"), this);
+    CheckAction->setShortcut(Qt::Key_F7);
+    connect(CheckAction, &QAction::triggered, this, &TForm1::CheckActionClick);
+    addAction(CheckAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     ListBox1->setFocus();
 }
 
@@ -106,6 +117,7 @@ void TForm1::InsertTopic(int index, std::string line)
     }
     m_list->EndInsert();
     m_modified = true;
+    RefreshCheck();
 }
 
 void TForm1::ReplaceTopic(int index, std::string line)
@@ -117,6 +129,7 @@ void TForm1::ReplaceTopic(int index, std::string line)
     if (renamed) // the topic editor replaces a topic of the same name: the entry stays
         m_list->RowsChanged(index, index);
     m_modified = true;
+    RefreshCheck();
 }
 
 void TForm1::ShowPreview(const std::string &name)
@@ -137,6 +150,7 @@ void TForm1::LoadTopicFile(const std::string &path)
     m_list->EndReset();
     ListBox1->selectionModel()->clear();
     m_modified = false;
+    RefreshCheck();
 }
 
 void TForm1::SaveTopicFile(const std::string &path)
@@ -173,6 +187,7 @@ void TForm1::Button3Click()
     m_list->EndRemove();
     SelectIndex(-1);
     m_modified = true;
+    RefreshCheck();
 }
 
 void TForm1::Button4Click()
@@ -223,6 +238,46 @@ void TForm1::ExchangeWithSelected(int other)
     m_list->RowsChanged(sel, other);
     SelectIndex(other); // the selection moves with the topic
     m_modified = true;
+    RefreshCheck();
+}
+
+void TForm1::CheckActionClick()
+{
+    if (!m_check)
+        m_check = new TCheckResultForm(this);
+    m_check->Refresh();
+    m_check->show();
+    m_check->raise();
+    m_check->activateWindow();
+}
+
+void TForm1::RefreshCheck()
+{
+    if (m_check && m_check->isVisible())
+        m_check->Refresh();
+}
+
+void TForm1::EditTopicAt(int index, int column)
+{
+    if (index < 0 || index >= Topics.LineCount())
+        return;
+    SelectIndex(index);
+    const std::string &line = Topics.LineAt(index);
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || m_editor->isVisible())
+        return;
+    const std::string name = line.substr(0, eq);
+    if (Topics.FindName(name) != index)
+        return; // the editor would store into the earlier line of that name
+    const std::string text = line.substr(eq + 1);
+    m_editor->Edit1->setText(FromCp1252(name));
+    m_editor->Memo1->SetTopicText(text);
+    const size_t offset = column >= 1 ? static_cast<size_t>(column - 1) : 0;
+    QTextCursor caret = m_editor->Memo1->textCursor();
+    caret.setPosition(offset > eq ? EditorPositionOf(text, std::min(offset - eq - 1, text.size())) : 0);
+    m_editor->Memo1->setTextCursor(caret);
+    m_editor->Edit1->setCursorPosition(static_cast<int>(std::min(offset, eq)));
+    m_editor->Open();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -6,10 +6,12 @@
 #include <QWidget>
 #include <string>
 
+class QAction;
 class QLabel;
 class QListView;
 class QPushButton;
 class THelpEditForm;
+class TCheckResultForm;
 class TSyntaxHelpForm;
 class TopicListModel;
 
@@ -74,6 +76,17 @@ public:
     void Button6Click(); // "Sichern"
     void Button7Click(); // "Aufwärts"
     void Button8Click(); // "Abwärts"
+    void CheckActionClick(); // "Prüfen" (F7, context menu): shows the window "Prüfergebnis", checked afresh
+
+    // Opens the topic editor on line index with the caret at the byte
+    // column (from 1) of the line: in the name when the column lies in it,
+    // else in the text. Lines the editor cannot address (no "=", a name an
+    // earlier line already carries) and a topic editor already open only
+    // get the line selected.
+    void EditTopicAt(int index, int column);
+
+    // The window "Prüfergebnis"; nullptr until "Prüfen" first opens it.
+    TCheckResultForm *CheckResult() const { return m_check; }
 
     QLabel *Label1;
     QListView *ListBox1;
@@ -85,6 +98,7 @@ public:
     QPushButton *Button6;
     QPushButton *Button7;
     QPushButton *Button8;
+    QAction *CheckAction; // "Prüfen"
 
 signals:
     // The window was closed: the program ends.
@@ -109,9 +123,12 @@ private:
     // action may go on (saved or discarded), false when it is cancelled.
     bool SettleChanges();
     void ExchangeWithSelected(int other);
+    // Checks the topics again when the window "Prüfergebnis" is open.
+    void RefreshCheck();
 
     TopicListModel *m_list;
     THelpEditForm *m_editor = nullptr;
     TSyntaxHelpForm *m_viewer = nullptr;
     bool m_modified = false;
+    TCheckResultForm *m_check = nullptr;
 };

@@ -1,0 +1,146 @@
+#include "CheckResultUnit.h"
+
+#include "EditorLook.h"
+#include "MarquillMain.h"
+#include "QtText.h"
+#include "TopicTable.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyle>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <functional>
+
+// The rows of the window: a view of its diagnostics and of the topic names
+// of their lines, made on demand so that long lists cost nothing up front.
+class TCheckResultModel : public QAbstractTableModel
+{
+public:
+    TCheckResultModel(const std::vector<TDiagnostic> &found, const TopicTable &topics, QObject *parent)
+        : QAbstractTableModel(parent), m_found(found), m_topics(topics)
+    {
+    }
+
+    void Reset(const std::function<void()> &change)
+    {
+        beginResetModel();
+        change();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_found.size());
+    }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 3; }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        switch (section) {
+        case 0: return QStringLiteral("Thema");
+        case 1: return QStringLiteral("Spalte");
+        default: return QStringLiteral("Meldung");
+        }
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= static_cast<int>(m_found.size()))
+            return {};
+        const TDiagnostic &d = m_found[static_cast<size_t>(index.row())];
+        if (role == Qt::DecorationRole && index.column() == 0)
+            return QApplication::style()->standardIcon(d.Severity == TSeverity::Error
+                    ? QStyle::SP_MessageBoxCritical
+                    : QStyle::SP_MessageBoxWarning);
+        if (role == Qt::ToolTipRole)
+            return QStringLiteral("Zeile %1, Spalte %2 [%3]").arg(d.Line).arg(d.Column).arg(QString::fromLatin1(d.Code));
+        if (role != Qt::DisplayRole)
+            return {};
+        switch (index.column()) {
+        case 0: return TopicOf(d);
+        case 1: return d.Column;
+        default: return QString::fromStdString(d.Message);
+        }
+    }
+
+private:
+    // The topic's name; "Zeile N" for a line without one.
+    QString TopicOf(const TDiagnostic &d) const
+    {
+        if (d.Line >= 1 && d.Line <= m_topics.LineCount()) {
+            const std::string_view name = m_topics.NameAt(d.Line - 1);
+            if (!name.empty())
+                return FromCp1252(name);
+        }
+        return QStringLiteral("Zeile %1").arg(d.Line);
+    }
+
+    const std::vector<TDiagnostic> &m_found;
+    const TopicTable &m_topics;
+};
+
+TCheckResultForm::TCheckResultForm(TForm1 *manager)
+    : QWidget(manager, Qt::Window)
+    , m_manager(manager)
+    , m_model(new TCheckResultModel(m_found, manager->Topics, this))
+{
+    setWindowTitle(QString::fromUtf8("Prüfergebnis"));
+    setFont(EditorLook::WindowFont());
+    resize(560, 260);
+
+    Label1 = new QLabel(this);
+    ListView1 = new QTreeView(this);
+    ListView1->setModel(m_model);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true); // fast with many rows
+    ListView1->setAllColumnsShowFocus(true);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->header()->resizeSection(0, 140);
+    ListView1->header()->resizeSection(1, 50);
+    ListView1->header()->setStretchLastSection(true);
+    connect(ListView1, &QTreeView::activated, this,
+        [this](const QModelIndex &index) { ListView1Activated(index.row()); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(Label1);
+    layout->addWidget(ListView1);
+}
+
+TCheckResultForm::~TCheckResultForm() = default;
+
+void TCheckResultForm::Refresh()
+{
+    const QModelIndex current = ListView1->currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    m_model->Reset([&] { m_found = CheckHelpFile(m_manager->Topics); });
+
+    int errors = 0;
+    for (const TDiagnostic &d : m_found)
+        errors += d.Severity == TSeverity::Error;
+    const int warnings = static_cast<int>(m_found.size()) - errors;
+    if (m_found.empty())
+        Label1->setText(QStringLiteral("Keine Befunde."));
+    else
+        Label1->setText(QStringLiteral("%1 %2, %3 %4")
+                .arg(errors)
+                .arg(QStringLiteral("Fehler"))
+                .arg(warnings)
+                .arg(warnings == 1 ? QStringLiteral("Warnung") : QStringLiteral("Warnungen")));
+    if (row >= 0 && row < static_cast<int>(m_found.size()))
+        ListView1->setCurrentIndex(m_model->index(row, 0));
+}
+
+void TCheckResultForm::ListView1Activated(int row)
+{
+    if (row < 0 || row >= static_cast<int>(m_found.size()))
+        return;
+    const TDiagnostic d = m_found[static_cast<size_t>(row)]; // the list may change meanwhile
+    m_manager->EditTopicAt(d.Line - 1, d.Column);
+}
