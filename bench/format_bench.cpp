@@ -52,7 +52,15 @@ int Generate(const char *path, long megabytes)
 int Find(const char *path)
 {
     TopicTable table;
+    auto l0 = std::chrono::steady_clock::now();
     table.LoadFile(path);
+    auto l1 = std::chrono::steady_clock::now();
+    volatile int first = table.FindName("TOPIC0"); // builds the name index
+    (void)first;
+    auto l2 = std::chrono::steady_clock::now();
+    std::printf("name index: built in %.1f ms, load %.1f ms (in process)\n",
+        std::chrono::duration<double, std::milli>(l2 - l1).count(),
+        std::chrono::duration<double, std::milli>(l1 - l0).count());
     const int n = table.LineCount();
     std::vector<std::string> names;
     for (int i = 0; i < n; i += std::max(1, n / 200))
