@@ -56,7 +56,8 @@ public:
             Add(r.at, 2 + std::min<size_t>(4, text.size() - r.at - 2), TSeverity::Error,
                 CheckCode::TableCount, FormatMessage(Msg::NotAnInteger, Shown(r.pair)));
         m_text = text;
-        ScanMarkup(text, *this);
+        TMarkupBuffers buffers;
+        ScanMarkup(text, *this, buffers);
     }
 
     // Visitor of ScanMarkup.
@@ -124,7 +125,7 @@ public:
     {
         m_targets.clear();
         m_faulty = !RefusedTableCounts(text).empty();
-        ScanMarkup(text, *this);
+        ScanMarkup(text, *this, m_buffers);
     }
 
     void Link(size_t, std::string_view target)
@@ -142,6 +143,7 @@ public:
 
 private:
     const TopicTable &m_topics;
+    TMarkupBuffers m_buffers;
 };
 
 bool IsBlank(std::string_view line)

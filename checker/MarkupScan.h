@@ -132,12 +132,19 @@ void ScanParagraph(std::string_view text, size_t base, const std::vector<size_t>
 
 } // namespace markup_scan
 
-// Every paragraph of a topic text (cut at "\\"), read as the viewer does.
-template<typename V>
-void ScanMarkup(std::string_view text, V &visitor)
+// Room for the cells of tables, kept from one text to the next.
+struct TMarkupBuffers
 {
     std::string cell;
     std::vector<size_t> offsets;
+};
+
+// Every paragraph of a topic text (cut at "\\"), read as the viewer does.
+template<typename V>
+void ScanMarkup(std::string_view text, V &visitor, TMarkupBuffers &buffers)
+{
+    std::string &cell = buffers.cell;
+    std::vector<size_t> &offsets = buffers.offsets;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t separator = text.find("\\\\", pos);

@@ -72,8 +72,16 @@ void ScanPiece(std::string_view part, size_t base, std::vector<TRefusedTableCoun
 std::vector<TRefusedTableCount> RefusedTableCounts(std::string_view text)
 {
     std::vector<TRefusedTableCount> out;
-    if (text.find("\\T") == kNone)
-        return out; // every "\T" command holds these two bytes
+    // Every "\T" command holds these two bytes. When each occurrence is
+    // followed by four digits, both pairs are integers wherever the scan
+    // below would meet them: no backslash, so no piece ends, among them.
+    bool allDigits = true;
+    for (size_t at = text.find("\\T"); allDigits && at != kNone; at = text.find("\\T", at + 2)) {
+        for (size_t k = at + 2; k < at + 6; ++k)
+            allDigits = allDigits && k < text.size() && text[k] >= '0' && text[k] <= '9';
+    }
+    if (allDigits)
+        return out;
     size_t pos = 0;
     while (pos < text.size()) {
         const size_t separator = FindCommand(text, pos, '\\');

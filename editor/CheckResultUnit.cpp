@@ -91,7 +91,7 @@ TCheckResultForm::TCheckResultForm(TForm1 *manager)
 {
     setWindowTitle(QString::fromUtf8("Prüfergebnis"));
     setFont(EditorLook::WindowFont());
-    resize(560, 260);
+    resize(700, 260);
 
     Label1 = new QLabel(this);
     ListView1 = new QTreeView(this);
