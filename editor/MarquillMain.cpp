@@ -13,17 +13,33 @@
 #include <QAction>
 #include <QTextCursor>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <algorithm>
+#include <QUndoStack>
 
 namespace {
 
 const QString HelpFileFilter = QStringLiteral("Syntaxhilfe (*.SHP *.shp)");
 const QString AllFilesFilter = QStringLiteral("Alle Dateien (*)");
+
+// A topic as the name of a step shows it: its name, shortened past 40
+// characters, or "Zeile N" for a line without a name.
+QString StepTopicName(std::string_view name, int index)
+{
+    constexpr int longest = 40;
+    if (name.empty())
+        return QStringLiteral("Zeile %1").arg(index + 1);
+    QString shown = FromCp1252(name);
+    if (shown.size() > longest)
+        shown = shown.left(longest - 1) + QChar(0x2026);
+    return shown;
+}
 
 } // namespace
 
@@ -32,6 +48,7 @@ TForm1::TForm1(QWidget *parent)
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
     , m_list(new TopicListModel(Topics, this))
+    , m_steps(new QUndoStack(this))
 {
     setWindowTitle(QStringLiteral("Hilfeeditor - Themenverwaltung"));
     setFont(EditorLook::WindowFont());
@@ -77,11 +94,79 @@ TForm1::TForm1(QWidget *parent)
     CheckAction->setShortcut(Qt::Key_F7);
     connect(CheckAction, &QAction::triggered, this, &TForm1::CheckActionClick);
     addAction(CheckAction);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
     ListBox1->setFocus();
+    MakeUndoActions();
 }
 
-TForm1::~TForm1() = default;
+void TForm1::MakeUndoActions()
+{
+    m_undoAction = new QAction(this);
+    m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(m_undoAction, &QAction::triggered, this, &TForm1::Undo);
+    m_redoAction = new QAction(this);
+    m_redoAction->setShortcuts(
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) });
+    connect(m_redoAction, &QAction::triggered, this, &TForm1::Redo);
+    addAction(m_undoAction); // the keys work anywhere in the window
+    addAction(m_redoAction);
+    connect(m_steps, &QUndoStack::indexChanged, this, &TForm1::StepsChanged);
+    connect(m_steps, &QUndoStack::cleanChanged, this, &TForm1::StepsChanged);
+    UpdateUndoActions();
+}
+
+void TForm1::StepsChanged()
+{
+    UpdateUndoActions();
+    RefreshCheck();
+}
+
+void TForm1::UpdateUndoActions()
+{
+    const auto label = [](const QString &verb, bool can, const QString &step) {
+        return can ? verb + QStringLiteral(": ") + step : verb;
+    };
+    m_undoAction->setEnabled(m_steps->canUndo());
+    m_undoAction->setText(
+        label(QStringLiteral("Rückgängig"), m_steps->canUndo(), m_steps->undoText()));
+    m_redoAction->setEnabled(m_steps->canRedo());
+    m_redoAction->setText(
+        label(QStringLiteral("Wiederholen"), m_steps->canRedo(), m_steps->redoText()));
+}
+
+void TForm1::FillContextMenu(QMenu *menu)
+{
+    menu->addAction(m_undoAction);
+    menu->addAction(m_redoAction);
+    menu->addSeparator();
+    menu->addAction(CheckAction);
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    FillContextMenu(&menu);
+    menu.exec(event->globalPos());
+}
+
+bool TForm1::IsModified() const
+{
+    return !m_steps->isClean();
+}
+
+void TForm1::Undo()
+{
+    m_steps->undo();
+}
+
+void TForm1::Redo()
+{
+    m_steps->redo();
+}
+
+TForm1::~TForm1()
+{
+    m_steps->disconnect(this); // the stack, a child, goes after this window's own part
+}
 
 void TForm1::Connect(THelpEditForm *editor, TSyntaxHelpForm *viewer)
 {
@@ -108,28 +193,49 @@ void TForm1::SelectIndex(int index)
 
 void TForm1::InsertTopic(int index, std::string line)
 {
-    m_list->BeginInsert(index);
-    try {
-        Topics.InsertLine(index, std::move(line));
-    } catch (...) {
-        m_list->EndInsert(); // an index outside the table: nothing was inserted
-        throw;
-    }
-    m_list->EndInsert();
-    m_modified = true;
-    RefreshCheck();
+    if (index < 0 || index > Topics.LineCount())
+        throw UserError(FormatMessage(Msg::IndexOutOfRange, std::to_string(index)));
+    const QString name = StepTopicName(LineName(line), index);
+    m_steps->push(new InsertTopicStep(
+        *this, index, std::move(line), QStringLiteral("Hinzufügen von %1").arg(name)));
 }
 
 void TForm1::ReplaceTopic(int index, std::string line)
 {
-    if (Topics.LineAt(index) == line)
+    if (Topics.LineAt(index) == line) // throws for an index outside the table
         return;
-    const bool renamed = LineName(Topics.LineAt(index)) != LineName(line);
+    m_steps->push(new ReplaceTopicStep(
+        *this, index, std::move(line), QStringLiteral("Ändern von %1").arg(StepTopicName(Topics.NameAt(index), index))));
+}
+
+void TForm1::PutLine(int index, std::string line)
+{
+    m_list->BeginInsert(index);
+    Topics.InsertLine(index, std::move(line));
+    m_list->EndInsert();
+}
+
+std::string TForm1::TakeLine(int index)
+{
+    std::string line = Topics.LineAt(index);
+    m_list->BeginRemove(index);
+    Topics.DeleteLine(index);
+    m_list->EndRemove();
+    return line;
+}
+
+std::string TForm1::SwapLine(int index, std::string line)
+{
+    std::string old = Topics.LineAt(index);
     Topics.ReplaceLine(index, std::move(line));
-    if (renamed) // the topic editor replaces a topic of the same name: the entry stays
-        m_list->RowsChanged(index, index);
-    m_modified = true;
-    RefreshCheck();
+    m_list->RowsChanged(index, index);
+    return old;
+}
+
+void TForm1::ExchangeLines(int a, int b)
+{
+    Topics.ExchangeLines(a, b);
+    m_list->RowsChanged(a, b);
 }
 
 void TForm1::ShowPreview(const std::string &name)
@@ -149,14 +255,14 @@ void TForm1::LoadTopicFile(const std::string &path)
     Topics = std::move(loaded);
     m_list->EndReset();
     ListBox1->selectionModel()->clear();
-    m_modified = false;
+    m_steps->clear(); // also the clean state
     RefreshCheck();
 }
 
 void TForm1::SaveTopicFile(const std::string &path)
 {
     Topics.SaveFile(path);
-    m_modified = false;
+    m_steps->setClean();
 }
 
 void TForm1::Button1Click()
@@ -182,12 +288,8 @@ void TForm1::Button3Click()
     const int sel = SelectedIndex();
     if (sel < 0)
         return;
-    m_list->BeginRemove(sel);
-    Topics.DeleteLine(sel);
-    m_list->EndRemove();
-    SelectIndex(-1);
-    m_modified = true;
-    RefreshCheck();
+    m_steps->push(new DeleteTopicStep(
+        *this, sel, QStringLiteral("Löschen von %1").arg(StepTopicName(Topics.NameAt(sel), sel))));
 }
 
 void TForm1::Button4Click()
@@ -234,11 +336,9 @@ void TForm1::Button8Click()
 void TForm1::ExchangeWithSelected(int other)
 {
     const int sel = SelectedIndex();
-    Topics.ExchangeLines(sel, other);
-    m_list->RowsChanged(sel, other);
-    SelectIndex(other); // the selection moves with the topic
-    m_modified = true;
-    RefreshCheck();
+    const QString text = other < sel ? QStringLiteral("Verschieben von %1 nach oben")
+                                     : QStringLiteral("Verschieben von %1 nach unten");
+    m_steps->push(new MoveTopicStep(*this, sel, other, text.arg(StepTopicName(Topics.NameAt(sel), sel))));
 }
 
 void TForm1::CheckActionClick()
@@ -306,7 +406,7 @@ bool TForm1::SaveWithDialog()
 
 bool TForm1::SettleChanges()
 {
-    if (!m_modified)
+    if (!IsModified())
         return true;
     switch (AskSaveChanges()) {
     case QMessageBox::Save:

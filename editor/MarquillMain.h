@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TopicSteps.h"
 #include "TopicTable.h"
 
 #include <QMessageBox>
@@ -9,7 +10,9 @@
 class QAction;
 class QLabel;
 class QListView;
+class QMenu;
 class QPushButton;
+class QUndoStack;
 class THelpEditForm;
 class TCheckResultForm;
 class TSyntaxHelpForm;
@@ -21,9 +24,13 @@ class TopicListModel;
 // the program's topic table; the list is a view of it, changed at the same
 // index whenever the table changes, rebuilt only after loading.
 //
-// It remembers whether the topics changed since the last load or save and
-// asks before closing or loading over such changes.
-class TForm1 : public QWidget
+// Every change of the table (a topic stored from the editor, "Löschen",
+// "Aufwärts", "Abwärts") is one step that can be undone (Ctrl+Z) and redone
+// (Ctrl+Shift+Z, Ctrl+Y, or the context menu); loading a file clears the
+// steps. The topics count as changed while the steps stand elsewhere than
+// at the last load or save; the window asks before closing or loading over
+// such changes.
+class TForm1 : public QWidget, private TopicStepTarget
 {
     Q_OBJECT
 
@@ -40,15 +47,15 @@ public:
     TopicTable Topics; // the help file in memory; the list shows its names
 
     // The index of the selected list entry, -1 for none.
-    int SelectedIndex() const;
+    int SelectedIndex() const override;
     // Selects entry index (and shows it); -1 selects nothing.
-    void SelectIndex(int index);
+    void SelectIndex(int index) override;
 
     // Change the table and the list together, at the same index (the topic
-    // editor stores through these). InsertTopic takes 0 to LineCount(),
-    // ReplaceTopic an existing index; both leave the selection on the topic
-    // it was on and mark the topics as changed (ReplaceTopic only when the
-    // line differs).
+    // editor stores through these), each as one step. InsertTopic takes 0
+    // to LineCount(), ReplaceTopic an existing index (other indexes throw
+    // UserError and change nothing); both leave the selection on the topic
+    // it was on. ReplaceTopic with the line as it is makes no step.
     void InsertTopic(int index, std::string line);
     void ReplaceTopic(int index, std::string line);
 
@@ -65,8 +72,19 @@ public:
     // Throws UserError, changing nothing in memory.
     void SaveTopicFile(const std::string &path);
 
-    // Whether the topics changed since the last load or save.
-    bool IsModified() const { return m_modified; }
+    // Whether the topics differ from the last load or save: undoing back to
+    // that state leaves nothing to save.
+    bool IsModified() const;
+
+    // The steps, for undo and redo. Cleared by loading.
+    QUndoStack *Steps() const { return m_steps; }
+    void Undo();
+    void Redo();
+
+    // Puts the entries of the window's context menu into menu: undo and
+    // redo, each naming its step ("Rückgängig: Löschen von LDA"), and
+    // "Prüfen". The one place that builds that menu.
+    void FillContextMenu(QMenu *menu);
 
     void Button1Click(); // "Hinzufügen"
     void Button2Click(); // "Bearbeiten"
@@ -106,6 +124,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
     // The dialogs of this window, one call each so that tests can answer
     // them. The paths are empty when the author cancels.
@@ -116,6 +135,16 @@ protected:
     virtual void ShowError(const QString &message);
 
 private:
+    // TopicStepTarget: the table and the list change together.
+    void PutLine(int index, std::string line) override;
+    std::string TakeLine(int index) override;
+    std::string SwapLine(int index, std::string line) override;
+    void ExchangeLines(int a, int b) override;
+
+    void MakeUndoActions();
+    void UpdateUndoActions();
+    void StepsChanged(); // after every step, undo and redo
+
     // Asks for a path and saves; false when cancelled or failed (after the
     // error box).
     bool SaveWithDialog();
@@ -129,6 +158,8 @@ private:
     TopicListModel *m_list;
     THelpEditForm *m_editor = nullptr;
     TSyntaxHelpForm *m_viewer = nullptr;
-    bool m_modified = false;
     TCheckResultForm *m_check = nullptr;
+    QUndoStack *m_steps;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
 };
