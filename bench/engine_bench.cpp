@@ -7,6 +7,8 @@
 // or after a change of width); "repaint" paints again from the kept layout
 // (scrolling, exposing). QTextDocument is timed for its layout and paint
 // after a change of width (its HTML parsed beforehand) and with parsing.
+// A last row paints the 100 KB topic with every occurrence of two words
+// marked (a search), alternating with the same paint without marks.
 // Prints medians in milliseconds and the ratios the goals speak of:
 // paint <= 5 ms up to 4 KB, <= 50 ms for 100 KB, 1 MB <= 12 x 100 KB, and at
 // least 3 times faster than QTextDocument.
@@ -218,6 +220,39 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%zu bytes done\n", row.bytes);
     }
 
+    // Marked words: the paint of a page laid out anew, with and without marks.
+    double plainMs = 0;
+    double markedMs = 0;
+    std::size_t hits = 0;
+    std::size_t markedBytes = 0;
+    {
+        const std::string text = HelpText(topics, 100 * 1024);
+        markedBytes = text.size();
+        THelpEngine engine;
+        TQtSurface surface;
+        engine.TopicText = text;
+        bool wide = false;
+        auto paint = [&](const char *words) {
+            wide = !wide;
+            engine.MarkedWords = words;
+            QPainter painter(&image);
+            surface.Begin(&painter, 0, 0, TRect { 0, 0, kWidth, kVisible });
+            engine.PaintPage(surface, wide ? kWidth : kWidth - 1, kVisible);
+            surface.End();
+        };
+        paint("register akku");
+        hits = engine.Hits.size();
+        std::vector<double> plain, marked;
+        for (int i = 0; i < 41; ++i) {
+            plain.push_back(MedianMs(1, [&] { paint(""); }));
+            marked.push_back(MedianMs(1, [&] { paint("register akku"); }));
+        }
+        std::sort(plain.begin(), plain.end());
+        std::sort(marked.begin(), marked.end());
+        plainMs = plain[plain.size() / 2];
+        markedMs = marked[marked.size() / 2];
+    }
+
     std::printf("Page engine, Qt surface, page width %d, top %d px painted; medians in ms\n\n",
         kWidth, kVisible);
     std::printf("%10s %10s %10s %14s %14s %12s\n", "bytes", "paint", "repaint", "QTextDoc",
@@ -238,5 +273,9 @@ int main(int argc, char **argv)
         faster = faster && r.docLayout >= 3 * r.paint;
     std::printf("       >= 3 x faster than QTextDocument layout+paint at every size: %s\n",
         faster ? "met" : "MISSED");
+    std::printf("\nmarks: %zu bytes, %zu hits: paint %.2f ms, with marks %.2f ms, %.2f x "
+                "(goal <= 1.20 x: %s)\n",
+        markedBytes, hits, plainMs, markedMs, markedMs / plainMs,
+        markedMs <= 1.2 * plainMs ? "met" : "MISSED");
     return 0;
 }

@@ -1,14 +1,18 @@
 // ShowTopic of the help viewer, layout and paint included, on every topic of
 // the example help file, next to a reference: one repaint of a plain widget
-// of the page's size that only fills it with the page colour. Runs on the
-// offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// of the page's size that only fills it with the page colour. Also one key
+// typed into the find bar until its results are listed and the page marks
+// the words. Runs on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise.
 //
 //   viewer_bench [HELPFILE] [benchmark flags]
+#include "FindBar.h"
 #include "PageArea.h"
 #include "SyntaxHelpUnit.h"
 #include "TopicTable.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -68,7 +72,35 @@ void BM_ReferencePlainRepaint(benchmark::State &state)
         g_plain->repaint();
 }
 
+// One key typed into the find bar (the words grow from "r" to "register"
+// and start again), until the results are listed: the search on the worker,
+// the list, the marks on the page.
+void BM_FindBarKey(benchmark::State &state)
+{
+    TFindBar *bar = g_form->FindBar();
+    if (!bar->isVisible())
+        g_form->Suchen1Click();
+    const QString word = QStringLiteral("register");
+    int typed = 0;
+    for (auto _ : state) {
+        if (typed == word.size()) {
+            state.PauseTiming();
+            bar->Edit()->clear();
+            while (bar->Searching())
+                QCoreApplication::processEvents();
+            typed = 0;
+            state.ResumeTiming();
+        }
+        QTest::keyClick(bar->Edit(), word[typed].toLatin1());
+        ++typed;
+        while (bar->Searching())
+            QCoreApplication::processEvents();
+    }
+    state.counters["results"] = static_cast<double>(bar->Results().size());
+}
+
 BENCHMARK(BM_ShowTopic);
+BENCHMARK(BM_FindBarKey);
 BENCHMARK(BM_ShowLargestTopicAgain);
 BENCHMARK(BM_ReferencePlainRepaint);
 

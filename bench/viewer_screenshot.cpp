@@ -3,15 +3,20 @@
 // Best run under Xvfb so that the real X11 platform draws the controls:
 //
 //   xvfb-run -a -s "-screen 0 1024x768x24" viewer_screenshot HELPFILE OUT.PNG [LINK]
+//   xvfb-run -a -s "-screen 0 1024x768x24" viewer_screenshot HELPFILE OUT.PNG --find WORDS
 //
-// LINK is the index of the hovered link (default 0).
+// LINK is the index of the hovered link (default 0). --find opens the find
+// bar, types the words and shows the first result with its hits marked.
+#include "FindBar.h"
 #include "PageArea.h"
 #include "SyntaxHelpUnit.h"
 #include "TopicTable.h"
 #include "UserError.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,6 +43,22 @@ int main(int argc, char **argv)
         return 1;
     viewer.ShowTopic("CONTENTS");
     QTest::qWait(200);
+
+    if (argc > 4 && !std::strcmp(argv[3], "--find")) {
+        viewer.resize(380, 460);
+        QTest::qWait(200);
+        QTest::keyClick(&viewer, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(viewer.FindBar()->Edit(), QString::fromUtf8(argv[4]));
+        for (int i = 0; i < 100 && viewer.FindBar()->Searching(); ++i)
+            QTest::qWait(50);
+        QTest::keyClick(viewer.FindBar()->Edit(), Qt::Key_Return);
+        QTest::qWait(300);
+        if (!viewer.grab().save(QString::fromLocal8Bit(argv[2]))) {
+            std::fprintf(stderr, "viewer_screenshot: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
 
     const size_t link = argc > 3 ? static_cast<size_t>(std::atoi(argv[3])) : 0;
     const auto &anchors = viewer.Engine().Anchors;

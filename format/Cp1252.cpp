@@ -12,6 +12,8 @@ constexpr char32_t kHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, //
 };
 
+} // namespace
+
 void AppendUtf8(std::string &out, char32_t cp)
 {
     if (cp < 0x80) {
@@ -19,14 +21,17 @@ void AppendUtf8(std::string &out, char32_t cp)
     } else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
         out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
-
-} // namespace
 
 char32_t ToUnicode(unsigned char byte)
 {
@@ -54,11 +59,10 @@ std::string ToUtf8(std::string_view bytes)
     return out;
 }
 
-std::string FromUtf8(std::string_view utf8, bool *lossy)
+std::u32string DecodeUtf8(std::string_view utf8)
 {
-    std::string out;
+    std::u32string out;
     out.reserve(utf8.size());
-    bool lost = false;
     size_t i = 0;
     const size_t n = utf8.size();
     while (i < n) {
@@ -77,8 +81,7 @@ std::string FromUtf8(std::string_view utf8, bool *lossy)
             cp = c & 0x07;
             extra = 3;
         } else {
-            out += '?';
-            lost = true;
+            out += kMalformed;
             ++i;
             continue;
         }
@@ -91,13 +94,23 @@ std::string FromUtf8(std::string_view utf8, bool *lossy)
                 cp = (cp << 6) | (cc & 0x3F);
         }
         if (!ok) {
-            out += '?';
-            lost = true;
+            out += kMalformed;
             ++i;
             continue;
         }
         i += 1 + extra;
-        int b = FromUnicode(cp);
+        out += cp;
+    }
+    return out;
+}
+
+std::string FromUtf8(std::string_view utf8, bool *lossy)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    bool lost = false;
+    for (const char32_t cp : DecodeUtf8(utf8)) {
+        const int b = cp == kMalformed ? -1 : FromUnicode(cp);
         if (b < 0) {
             out += '?';
             lost = true;

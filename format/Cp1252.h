@@ -19,6 +19,14 @@ int FromUnicode(char32_t codePoint);
 // UTF-8 of a byte string (for messages, terminals and Qt).
 std::string ToUtf8(std::string_view bytes);
 
+// The code points of a UTF-8 string; each byte of a malformed sequence
+// gives kMalformed.
+inline constexpr char32_t kMalformed = 0xFFFD;
+std::u32string DecodeUtf8(std::string_view utf8);
+
+// Appends the UTF-8 of one code point.
+void AppendUtf8(std::string &out, char32_t codePoint);
+
 // Bytes of a UTF-8 string. A character without a byte becomes "?", and so
 // does a malformed UTF-8 sequence; *lossy (when given) tells whether that
 // happened.

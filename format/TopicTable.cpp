@@ -6,6 +6,7 @@
 #include "LineReader.h"
 #include "UserError.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,6 +51,7 @@ void TopicTable::LoadFile(const std::string &path)
         throw UserError(cannotOpen);
     m_lines = std::move(lines);
     m_index.Drop();
+    Changed();
 }
 
 void TopicTable::LoadBytes(std::string_view bytes)
@@ -59,6 +61,7 @@ void TopicTable::LoadBytes(std::string_view bytes)
                [&](const char *p, size_t n) { lines.emplace_back(p, n); });
     m_lines = std::move(lines);
     m_index.Drop();
+    Changed();
 }
 
 std::string TopicTable::SavedBytes() const
@@ -122,6 +125,7 @@ void TopicTable::InsertLine(int index, std::string line)
     CheckIndex(index, LineCount() + 1);
     m_lines.insert(m_lines.begin() + index, std::move(line));
     m_index.LineInserted(m_lines, index);
+    Changed();
 }
 
 void TopicTable::ReplaceLine(int index, std::string line)
@@ -129,6 +133,7 @@ void TopicTable::ReplaceLine(int index, std::string line)
     CheckIndex(index, LineCount());
     std::string old = std::exchange(m_lines[static_cast<size_t>(index)], std::move(line));
     m_index.LineReplaced(m_lines, index, old);
+    Changed();
 }
 
 void TopicTable::DeleteLine(int index)
@@ -137,6 +142,7 @@ void TopicTable::DeleteLine(int index)
     const std::string old = std::move(m_lines[static_cast<size_t>(index)]);
     m_lines.erase(m_lines.begin() + index);
     m_index.LineDeleted(m_lines, index, old);
+    Changed();
 }
 
 void TopicTable::ExchangeLines(int a, int b)
@@ -145,6 +151,7 @@ void TopicTable::ExchangeLines(int a, int b)
     CheckIndex(b, LineCount());
     std::swap(m_lines[static_cast<size_t>(a)], m_lines[static_cast<size_t>(b)]);
     m_index.LinesExchanged(m_lines, a, b);
+    Changed();
 }
 
 void TopicTable::CopyFrom(const TopicTable &other)
@@ -152,5 +159,12 @@ void TopicTable::CopyFrom(const TopicTable &other)
     if (&other != this) {
         m_lines = other.m_lines;
         m_index.Drop();
+        Changed();
     }
+}
+
+void TopicTable::Changed()
+{
+    static std::atomic<std::uint64_t> versions { 0 };
+    m_version = ++versions;
 }

@@ -2,6 +2,7 @@
 
 #include "NameIndex.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,9 +74,16 @@ public:
 
     const std::vector<std::string> &Lines() const { return m_lines; }
 
+    // A number that every change of the lines replaces by a new one, unique
+    // among all tables of the process (0 for a table never filled): a copy
+    // taken at some version is still the same while the version is.
+    std::uint64_t Version() const { return m_version; }
+
 private:
     void CheckIndex(int index, int limit) const;
+    void Changed();
 
     std::vector<std::string> m_lines;
     mutable NameIndex m_index; // built by the first FindName
+    std::uint64_t m_version = 0;
 };

@@ -7,3 +7,4 @@ int ViewCommand(int argc, char **argv);
 int ConvertCommand(int argc, char **argv);
 int PdfCommand(int argc, char **argv);
 int CheckCommand(int argc, char **argv);
+int FindCommand(int argc, char **argv);

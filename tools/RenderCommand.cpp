@@ -1,4 +1,5 @@
 // shptool render HELPFILE TOPIC [--width PIXELS] [--height PIXELS] [--png FILE] [--anchors]
+//                [--find WORDS [--hits]]
 //
 // Paints one topic as the help viewer shows it, with the same engine and
 // fonts, onto an image; runs without a display. The default width is the
@@ -7,6 +8,9 @@
 // --height when that is larger. Images are cut at kMaxImageHeight pixels.
 // --anchors prints one line per link hot area, "TARGET<TAB>left<TAB>top
 // <TAB>right<TAB>bottom" (target in UTF-8), then "height<TAB>N".
+// --find marks every occurrence of the words (UTF-8, separated by spaces) on
+// the page as the viewer's find bar does; --hits prints one line per marked
+// occurrence, "hit<TAB>left<TAB>top<TAB>right<TAB>bottom", after the anchors.
 #include "Commands.h"
 
 #include "Cp1252.h"
@@ -42,6 +46,8 @@ struct RenderArgs
     std::optional<int> height;
     std::string png;
     bool anchors = false;
+    std::string find; // UTF-8 words to mark
+    bool hits = false;
 };
 
 int Fail(const std::string &message, int status)
@@ -50,7 +56,7 @@ int Fail(const std::string &message, int status)
     if (status == 2)
         std::fprintf(stderr,
             "usage: shptool render HELPFILE TOPIC [--width PIXELS] "
-            "[--height PIXELS] [--png FILE] [--anchors]\n");
+            "[--height PIXELS] [--png FILE] [--anchors] [--find WORDS [--hits]]\n");
     return status;
 }
 
@@ -89,6 +95,13 @@ std::string ParseArgs(int argc, char **argv, RenderArgs &args)
             args.png = v;
         } else if (arg == "--anchors") {
             args.anchors = true;
+        } else if (arg == "--find") {
+            const char *v = value();
+            if (!v)
+                return "--find needs the words to mark";
+            args.find = v;
+        } else if (arg == "--hits") {
+            args.hits = true;
         } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
             return "unknown option " + arg;
         } else if (positional == 0) {
@@ -135,6 +148,7 @@ int RenderCommand(int argc, char **argv)
 
     THelpEngine engine;
     engine.TopicText = PageTextOf(topics, Cp1252::FromUtf8(args.topic));
+    engine.MarkedWords = args.find;
     TQtSurface surface;
     const TCoord client = args.height.value_or(0);
     engine.PaintPage(surface, args.width, client); // lays out: the page height
@@ -165,8 +179,14 @@ int RenderCommand(int argc, char **argv)
             std::printf("%s\t%lld\t%lld\t%lld\t%lld\n", Cp1252::ToUtf8(a.Target).c_str(),
                 static_cast<long long>(a.Area.Left), static_cast<long long>(a.Area.Top),
                 static_cast<long long>(a.Area.Right), static_cast<long long>(a.Area.Bottom));
-        std::printf("height\t%lld\n", static_cast<long long>(engine.PageHeight()));
     }
+    if (args.hits)
+        for (const TRect &r : engine.Hits)
+            std::printf("hit\t%lld\t%lld\t%lld\t%lld\n", static_cast<long long>(r.Left),
+                static_cast<long long>(r.Top), static_cast<long long>(r.Right),
+                static_cast<long long>(r.Bottom));
+    if (args.anchors || args.hits)
+        std::printf("height\t%lld\n", static_cast<long long>(engine.PageHeight()));
     std::fflush(stdout);
     return 0;
 }

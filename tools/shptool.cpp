@@ -17,10 +17,14 @@ struct Subcommand
 const Subcommand kSubcommands[] = {
 #ifdef SHPTOOL_HAS_RENDER
     { "render", RenderCommand,
-      "render HELPFILE TOPIC [--width PIXELS] [--height PIXELS] [--png FILE] [--anchors]" },
+      "render HELPFILE TOPIC [--width PIXELS] [--height PIXELS] [--png FILE] [--anchors]"
+      " [--find WORDS [--hits]]" },
 #endif
 #ifdef SHPTOOL_HAS_VIEW
     { "view", ViewCommand, "view HELPFILE [TOPIC]" },
+#endif
+#ifdef SHPTOOL_HAS_FIND
+    { "find", FindCommand, "find HELPFILE WORDS... [--max N]" },
 #endif
 #ifdef SHPTOOL_HAS_CONVERT
     { "convert", ConvertCommand, "convert SOURCE TARGET [--title TEXT] [--verbose]" },

@@ -2,6 +2,7 @@
 
 #include "ButtonImages.h"
 #include "Cp1252.h"
+#include "FindBar.h"
 #include "PageArea.h"
 #include "TopicLookup.h"
 
@@ -50,11 +51,13 @@ TSyntaxHelpForm::TSyntaxHelpForm(QWidget *parent)
     CreateButtonBar();
     CreatePage();
     CreateMenus();
+    CreateFindBar();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(Panel1);
+    layout->addWidget(FindBar1);
     layout->addWidget(ScrollBox1, 1);
 
     setMinimumWidth(kMinClientWidth);
@@ -72,6 +75,9 @@ TSyntaxHelpForm::TSyntaxHelpForm(QWidget *parent)
 
 TSyntaxHelpForm::~TSyntaxHelpForm()
 {
+    // The find bar's worker reads a copy of Topics; it stops first.
+    delete FindBar1;
+    FindBar1 = nullptr;
     // The page refers to m_engine and signals this window: it goes first.
     delete ScrollBox1;
     ScrollBox1 = nullptr;
@@ -136,6 +142,36 @@ void TSyntaxHelpForm::CreateMenus()
     PgDown1 = bind("PgDown", Qt::Key_PageDown, &TSyntaxHelpForm::PgDown1Click);
 }
 
+void TSyntaxHelpForm::CreateFindBar()
+{
+    FindBar1 = new TFindBar(Topics, this);
+    FindBar1->setObjectName(QStringLiteral("FindBar1"));
+    FindBar1->hide();
+    connect(FindBar1, &TFindBar::wordsChanged, this, &TSyntaxHelpForm::FindBar1WordsChange);
+    connect(FindBar1, &TFindBar::topicChosen, this, &TSyntaxHelpForm::FindBar1Choose);
+
+    Suchen1 = new QAction(QStringLiteral("Suchen\u2026"), this);
+    Suchen1->setObjectName(QStringLiteral("Suchen1"));
+    Suchen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    Suchen1->setShortcutContext(Qt::WindowShortcut);
+    connect(Suchen1, &QAction::triggered, this, &TSyntaxHelpForm::Suchen1Click);
+    addAction(Suchen1);
+    PopupMenu1->addAction(Suchen1);
+
+    const auto bind = [this](const QKeySequence &keys, void (TSyntaxHelpForm::*slot)()) {
+        auto *action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setEnabled(false); // while the find bar is open
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+        return action;
+    };
+    FindClose1 = bind(QKeySequence(Qt::Key_Escape), &TSyntaxHelpForm::FindClose1Click);
+    FindNext1 = bind(QKeySequence(Qt::Key_F3), &TSyntaxHelpForm::FindNext1Click);
+    FindPrev1 = bind(QKeySequence(Qt::SHIFT | Qt::Key_F3), &TSyntaxHelpForm::FindPrev1Click);
+}
+
 // --- showing topics ---------------------------------------------------------
 
 bool TSyntaxHelpForm::HasText(std::string_view name) const
@@ -149,6 +185,7 @@ void TSyntaxHelpForm::ShowTopic(const std::string &name)
 {
     m_engine.TopicText.clear();
     m_engine.FocusedAnchor = -1;
+    m_hitIndex = -1;
     ScrollBox1->SetScrollPos(0);
 
     bool found = false;
@@ -217,6 +254,87 @@ void TSyntaxHelpForm::StepTopic(int direction)
         }
     }
     ShowTopic(std::string(Topics.NameAt(line)));
+}
+
+// --- finding ----------------------------------------------------------------
+
+void TSyntaxHelpForm::Suchen1Click()
+{
+    const bool wasOpen = FindBar1->isVisible();
+    FindBar1->Open();
+    FindClose1->setEnabled(true);
+    FindNext1->setEnabled(true);
+    FindPrev1->setEnabled(true);
+    if (!wasOpen)
+        FindBar1WordsChange(); // the words still in the line are marked again
+}
+
+void TSyntaxHelpForm::FindClose1Click()
+{
+    if (!FindBar1->isVisible())
+        return;
+    const bool hadFocus = FindBar1->isAncestorOf(focusWidget());
+    FindBar1->hide();
+    FindClose1->setEnabled(false);
+    FindNext1->setEnabled(false);
+    FindPrev1->setEnabled(false);
+    if (hadFocus)
+        Panel1->setFocus(Qt::OtherFocusReason);
+    m_engine.MarkedWords.clear();
+    m_hitIndex = -1;
+    ScrollBox1->PaintNow();
+}
+
+void TSyntaxHelpForm::FindBar1WordsChange()
+{
+    m_engine.MarkedWords = FindBar1->Words();
+    m_hitIndex = -1;
+    ScrollBox1->PaintNow();
+}
+
+void TSyntaxHelpForm::FindBar1Choose(int row)
+{
+    ShowResult(row, 0);
+}
+
+void TSyntaxHelpForm::ShowResult(int row, int hit)
+{
+    const auto &results = FindBar1->Results();
+    if (row < 0 || row >= static_cast<int>(results.size()))
+        return;
+    FindBar1->SetCurrentRow(row);
+    ShowTopic(results[static_cast<std::size_t>(row)].Name);
+    const int hits = static_cast<int>(m_engine.Hits.size());
+    if (hits > 0)
+        GoToHit(hit < 0 ? hits - 1 : std::min(hit, hits - 1));
+}
+
+void TSyntaxHelpForm::GoToHit(int i)
+{
+    if (i < 0 || i >= static_cast<int>(m_engine.Hits.size()))
+        return;
+    m_hitIndex = i;
+    const TRect &r = m_engine.Hits[static_cast<std::size_t>(i)];
+    const TCoord top = ScrollBox1->ScrollPos();
+    const TCoord visible = ScrollBox1->VisibleHeight();
+    if (r.Top < top || r.Bottom > top + visible)
+        ScrollBox1->SetScrollPos(r.Top - visible / 3);
+}
+
+void TSyntaxHelpForm::FindNext1Click()
+{
+    if (m_hitIndex + 1 < static_cast<int>(m_engine.Hits.size()))
+        GoToHit(m_hitIndex + 1);
+    else
+        ShowResult(FindBar1->CurrentRow() + 1, 0);
+}
+
+void TSyntaxHelpForm::FindPrev1Click()
+{
+    if (m_hitIndex > 0)
+        GoToHit(m_hitIndex - 1);
+    else
+        ShowResult(FindBar1->CurrentRow() - 1, -1);
 }
 
 // --- stay on top ------------------------------------------------------------
@@ -382,6 +500,9 @@ bool TSyntaxHelpForm::eventFilter(QObject *watched, QEvent *event)
     // travels up to the parents.
     QWidget *focused = focusWidget() ? focusWidget() : this;
     if (watched != focused)
+        return false;
+    // Letters, Space and Enter belong to the find bar while it has the focus.
+    if (FindBar1 && FindBar1->isAncestorOf(focused))
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;

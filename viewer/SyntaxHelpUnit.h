@@ -12,6 +12,7 @@
 class QAction;
 class QMenu;
 class QPushButton;
+class TFindBar;
 class TPageArea;
 
 // The help viewer window "Syntaxhilfe": shows one topic of its own topic
@@ -60,6 +61,10 @@ public:
     QPushButton *NextButton() const { return BitBtn4; }
     QAction *StayOnTopItem() const { return Immeroben1; }
     QMenu *ContextMenu() const { return PopupMenu1; }
+    TFindBar *FindBar() const { return FindBar1; }
+    QAction *FindItem() const { return Suchen1; }
+    // Index into Engine().Hits of the hit F3 last went to; -1 for none.
+    int CurrentHit() const { return m_hitIndex; }
 
 public slots:
     void BitBtn1Click(); // Contents: the topic "CONTENTS"
@@ -71,6 +76,10 @@ public slots:
     void Down2Click(); // scrolls down one step
     void PgUp1Click(); // scrolls up one visible height
     void PgDown1Click(); // scrolls down one visible height
+    void Suchen1Click(); // opens the find bar (Ctrl+F), its line focused
+    void FindClose1Click(); // closes the find bar (Escape); the page marks nothing
+    void FindNext1Click(); // F3: the next hit on the page, then the next result's topic
+    void FindPrev1Click(); // Shift+F3: the previous hit, then the previous result's topic
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -83,11 +92,19 @@ private slots:
     void PaintBox1Click(TCoord x, TCoord y);
     void ScrollBox1Tab(bool forward);
     void SetStayOnTop(bool on);
+    void FindBar1WordsChange();
+    void FindBar1Choose(int row);
 
 private:
     void CreateButtonBar();
     void CreatePage();
     void CreateMenus();
+    void CreateFindBar();
+    // Shows result row of the find bar through ShowTopic; then hit `hit` of
+    // its page (-1: the last), if it has hits.
+    void ShowResult(int row, int hit);
+    // Scrolls hit i of the page into view and makes it the current hit.
+    void GoToHit(int i);
 
     // Character keys of the window, before the focused control. Space and
     // CR follow the marked link; I, Z, V, N (either case) run the button
@@ -115,8 +132,14 @@ private:
     QAction *Down2 = nullptr;
     QAction *PgUp1 = nullptr;
     QAction *PgDown1 = nullptr;
+    TFindBar *FindBar1 = nullptr;
+    QAction *Suchen1 = nullptr;
+    QAction *FindClose1 = nullptr;
+    QAction *FindNext1 = nullptr;
+    QAction *FindPrev1 = nullptr;
 
     // State.
     THelpEngine m_engine; // page state and painting
     TTopicHistory m_history;
+    int m_hitIndex = -1; // the hit F3 last went to; -1 for none
 };

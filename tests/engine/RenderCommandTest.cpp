@@ -8,6 +8,8 @@
 
 #include <QImage>
 #include <algorithm>
+#include <array>
+#include <sstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,3 +135,33 @@ TEST(ExampleHelpFile, EveryLinkLeadsToATopicAndEveryTopicPaints)
 }
 
 } // namespace
+
+TEST_F(RenderCommandTest, FindMarksTheWordsBehindTheGlyphs)
+{
+    const std::string png = dir.File("page.png");
+    TempDir::Write(helpFile, "T=one mov two \\Bmov\\b three\r\n");
+    const RunResult r = Render({ helpFile, "T", "--find", "MOV", "--hits", "--png", png });
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::array<long long, 4>> hits;
+    std::istringstream lines(r.out);
+    std::string word;
+    while (lines >> word && word == "hit") {
+        std::array<long long, 4> h {};
+        lines >> h[0] >> h[1] >> h[2] >> h[3];
+        hits.push_back(h);
+    }
+    ASSERT_EQ(hits.size(), 2u) << r.out;
+    EXPECT_EQ(word, "height");
+    const QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    // Inside each hit the highlight shows around the glyphs; just left of it
+    // the page colour.
+    for (const auto &h : hits) {
+        int marked = 0;
+        for (long long y = h[1]; y < h[3]; ++y)
+            for (long long x = h[0]; x < h[2]; ++x)
+                marked += image.pixel(static_cast<int>(x), static_cast<int>(y)) == qRgb(0xFF, 0xC0, 0x4D);
+        EXPECT_GT(marked, (h[2] - h[0]) * (h[3] - h[1]) / 3);
+        EXPECT_EQ(image.pixel(static_cast<int>(h[0] - 1), static_cast<int>(h[1])), qRgb(255, 255, 215));
+    }
+}

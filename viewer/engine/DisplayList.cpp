@@ -62,9 +62,11 @@ void TDisplayList::Apply(TDrawSurface &target, const TDrawState &state, const TD
         target.SetBrush(state.BrushColor, state.BrushClear);
 }
 
-void TDisplayList::Replay(TDrawSurface &target, const TRect &clip) const
+void TDisplayList::Replay(TDrawSurface &target, const TRect &clip,
+    const std::vector<TTextMark> *marks, TColor markColor) const
 {
     const TDrawState *current = nullptr;
+    const bool marking = marks && !marks->empty();
     if (clip.Left < clip.Right && clip.Top < clip.Bottom && !m_chunks.empty()) {
         // Chunks before `first` end above the clip; from `last` on they start below it.
         const std::size_t first = std::upper_bound(m_maxBottom.begin(), m_maxBottom.end(), clip.Top)
@@ -75,6 +77,9 @@ void TDisplayList::Replay(TDrawSurface &target, const TRect &clip) const
             const TChunk &chunk = m_chunks[c];
             if (!Meets(chunk.Bounds, clip))
                 continue;
+            auto mark = marking ? std::lower_bound(marks->begin(), marks->end(), chunk.First,
+                                      [](const TTextMark &m, std::size_t op) { return m.Op < op; })
+                                : std::vector<TTextMark>::const_iterator();
             for (std::size_t i = chunk.First; i < chunk.Last; ++i) {
                 const TOp &op = m_ops[i];
                 const TDrawState &state = m_states[op.State];
@@ -83,10 +88,29 @@ void TDisplayList::Replay(TDrawSurface &target, const TRect &clip) const
                     current = &state;
                 }
                 switch (op.Kind) {
-                case TOpKind::Text:
-                    target.TextOut(
-                        op.A, op.B, std::string_view(m_text).substr(op.TextStart, op.TextLength));
+                case TOpKind::Text: {
+                    const std::string_view text
+                        = std::string_view(m_text).substr(op.TextStart, op.TextLength);
+                    if (!marking || mark == marks->end() || mark->Op != i) {
+                        target.TextOut(op.A, op.B, text);
+                        break;
+                    }
+                    const TCoord height = target.TextHeight(text);
+                    if (!state.BrushClear) {
+                        target.SetPen(state.BrushColor, 1);
+                        target.Rectangle(op.A, op.B, op.A + target.TextWidth(text), op.B + height);
+                    }
+                    target.SetPen(markColor, 1);
+                    target.SetBrush(markColor, false);
+                    for (; mark != marks->end() && mark->Op == i; ++mark)
+                        if (mark->Left < mark->Right)
+                            target.Rectangle(mark->Left, op.B, mark->Right, op.B + height);
+                    target.SetBrush(state.BrushColor, true);
+                    target.TextOut(op.A, op.B, text);
+                    target.SetPen(state.PenColor, state.PenWidth);
+                    target.SetBrush(state.BrushColor, state.BrushClear);
                     break;
+                }
                 case TOpKind::Rectangle:
                     target.Rectangle(op.A, op.B, op.C, op.D);
                     break;

@@ -16,10 +16,37 @@ public:
     TDisplayList(const TDisplayList &) = delete;
     TDisplayList &operator=(const TDisplayList &) = delete;
 
+    // A piece of the text of one op, marked by a highlight behind its glyphs.
+    struct TTextMark
+    {
+        std::size_t Op = 0; // index of a text op
+        TCoord Left = 0; // page x of the piece, right exclusive
+        TCoord Right = 0;
+    };
+
     // Draws the ops whose area meets clip onto target, in order, setting the
     // font, pen and brush each needs; then leaves target in FinalState().
     // Cost: the ops near the clip, not the whole list.
-    void Replay(TDrawSurface &target, const TRect &clip) const;
+    //
+    // marks (sorted by Op) are drawn with the text ops they belong to: the
+    // op's cells filled with its brush as usual, then each mark as a
+    // rectangle in markColor from the text's top to its bottom, then the
+    // glyphs over them with a clear brush; pen and brush are set back after.
+    void Replay(TDrawSurface &target, const TRect &clip,
+        const std::vector<TTextMark> *marks = nullptr, TColor markColor = 0) const;
+
+    // Calls f(std::size_t op, TCoord x, TCoord y, const TDrawState &state,
+    // std::string_view text) for every text op, in drawing order.
+    template<typename F>
+    void ForEachText(F f) const
+    {
+        for (std::size_t i = 0; i < m_ops.size(); ++i) {
+            const TOp &op = m_ops[i];
+            if (op.Kind == TOpKind::Text)
+                f(i, op.A, op.B, m_states[op.State],
+                    std::string_view(m_text).substr(op.TextStart, op.TextLength));
+        }
+    }
 
     // The state after the last recorded call.
     const TDrawState &FinalState() const { return m_states.empty() ? m_initial : m_states.back(); }

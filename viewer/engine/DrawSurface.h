@@ -93,7 +93,8 @@ public:
     virtual TCoord TextHeight(std::string_view s) = 0;
     // Draws s with the top-left corner of its first cell at (x, y), the
     // cells behind the glyphs filled with the brush colour (the page colour
-    // while a page is painted).
+    // while a page is painted); with a clear brush the cells are left as they
+    // are (marked words: their highlight is drawn first).
     virtual void TextOut(TCoord x, TCoord y, std::string_view s) = 0;
 
     virtual void SetPen(TColor color, int width) = 0; // width 1 or 2

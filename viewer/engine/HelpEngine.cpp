@@ -1,6 +1,7 @@
 // The page: PaintPage, the hot areas and the focus frame.
 #include "HelpEngine.h"
 #include "DisplayList.h"
+#include "FindMarks.h"
 #include "PageGeometry.h"
 #include "Paragraphs.h"
 
@@ -81,6 +82,11 @@ struct THelpEngine::TPageLayout
     TCoord ContentBottom = 0; // y below the last paragraph
 };
 
+struct THelpEngine::TMarks
+{
+    std::vector<TDisplayList::TTextMark> List;
+};
+
 THelpEngine::THelpEngine() = default;
 THelpEngine::~THelpEngine() = default;
 
@@ -101,7 +107,10 @@ void THelpEngine::PaintPage(TDrawSurface &surface, int pageWidth, TCoord clientH
 
     if (!m_layout || !m_layout->Key.Matches(*this, surface, pageWidth))
         LayOutPage(surface, pageWidth);
-    m_layout->Drawing.Replay(surface, clip);
+    if (m_marksLayout != m_layoutCount || m_marksWords != MarkedWords)
+        MarkHits(surface);
+    Hits = m_hits;
+    m_layout->Drawing.Replay(surface, clip, m_marks ? &m_marks->List : nullptr, MarkColor);
     Anchors = m_layout->Anchors;
     Indent = m_layout->Indent;
     m_pageHeight = std::max(clientHeight, m_layout->ContentBottom + kPageMarginBottom);
@@ -150,6 +159,16 @@ void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
     // line and hot area can be scrolled to.
     layout->ContentBottom = std::max(y, recorder.DrawnBottom());
     m_layout = std::move(layout);
+    ++m_layoutCount;
+}
+
+void THelpEngine::MarkHits(TDrawSurface &surface)
+{
+    m_marksLayout = m_layoutCount;
+    m_marksWords = MarkedWords;
+    if (!m_marks)
+        m_marks = std::make_unique<TMarks>();
+    FindMarks(surface, m_layout->Drawing, MarkedWords, m_marks->List, m_hits);
 }
 
 int THelpEngine::AnchorAt(TCoord x, TCoord y) const

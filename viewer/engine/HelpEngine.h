@@ -70,6 +70,16 @@ public:
     TColor LinkColor = 0x0000FF; // colour set by "\A"
     int BaseFontSize = 10; // points, at the top of the page
 
+    // --- marked words --------------------------------------------------------
+    // Words (UTF-8, as typed in a search; FindWords.h) whose every occurrence
+    // on the page is marked by a highlight behind its glyphs; empty marks none.
+    std::string MarkedWords;
+    TColor MarkColor = 0xFFC04D; // the highlight behind marked words
+    // The marked occurrences as last painted, one rectangle each (the text
+    // cells of the word; right and bottom exclusive), top to bottom and left
+    // to right. Set by every PaintPage.
+    std::vector<TRect> Hits;
+
     // Paints the whole page for the given page width: clears the clip
     // rectangle of the surface to the page colour, lays out and draws every
     // paragraph, rebuilds Anchors, sets NarrowPage, Indent and the page
@@ -122,8 +132,17 @@ private:
     struct TPageLayout;
 
     void LayOutPage(TDrawSurface &surface, int pageWidth);
+    // Finds the occurrences of MarkedWords in the text the layout drew and
+    // makes Hits and the marks of the display list; measures on surface.
+    void MarkHits(TDrawSurface &surface);
 
     TCoord m_pageHeight = 0;
     bool m_referenceMeasuring = false;
     std::unique_ptr<TPageLayout> m_layout; // the last layout, replayed by PaintPage
+    std::uint64_t m_layoutCount = 0; // layouts made so far
+    std::uint64_t m_marksLayout = 0; // the layout the marks were found in (0: none)
+    std::string m_marksWords; // the words they were found for
+    std::vector<TRect> m_hits; // Hits of the last layout
+    struct TMarks;
+    std::unique_ptr<TMarks> m_marks;
 };

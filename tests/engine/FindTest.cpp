@@ -1,0 +1,247 @@
+// The search core: the text as the page shows it, the words, the ranked
+// results with their excerpts, the cap and cancelling.
+#include "TopicSearch.h"
+#include "TopicTable.h"
+#include "VisibleText.h"
+
+#include "Cp1252.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The visible text in UTF-8, separators shown as "|".
+std::string Visible(std::string_view markup)
+{
+    TVisibleText v;
+    VisibleTextOf(markup, v);
+    std::string out;
+    for (const char32_t c : v.Shown)
+        Cp1252::AppendUtf8(out, c == TVisibleText::Separator ? U'|' : c);
+    return out;
+}
+
+struct VisibleCase
+{
+    const char *name;
+    const char *markup; // Windows-1252
+    const char *shown; // UTF-8
+};
+
+const VisibleCase kVisibleCases[] = {
+    { "plain_text_stays", "mov a,b", "mov a,b" },
+    { "style_commands_vanish_inside_a_word", "\\Bmo\\bv \\H\\6x\\.", "mov x" },
+    { "link_target_is_not_shown", "see \\AMOVE|\\Umov\\u\\a.", "see mov." },
+    { "link_without_bar_hides_the_rest", "a \\AMOVE b", "a " },
+    { "escaped_backslash_shows_one", "a\\/b", "a\\b" },
+    { "symbol_face_shows_signs", "\\Ya\\yb \\Yp\\lq", "\xCE\xB1" "b \xCF\x80q" },
+    { "symbol_face_carries_to_next_paragraph", "\\Ya\\\\a", "\xCE\xB1|\xCE\xB1" },
+    { "paragraphs_are_set_apart", "ab\\\\cd\\\\\\\\e", "ab|cd|e" },
+    { "check_mark_sets_apart", "a\\cb", "a|b" },
+    { "table_shows_its_cells_in_order", "x\\T0201\\-a\\,b\\,c\\ty", "x|a|b|y" },
+    { "table_with_bad_counts_shows_nothing", "x\\TAB01a\\,b\\ty", "xy" },
+    { "lone_backslash_at_the_end_vanishes", "ab\\", "ab" },
+    { "unknown_command_vanishes", "a\\zb", "ab" },
+    { "windows_1252_bytes_decode", "\x80 \xC4", "\xE2\x82\xAC \xC3\x84" },
+};
+
+class VisibleTextTest : public ::testing::TestWithParam<VisibleCase>
+{
+};
+
+TEST_P(VisibleTextTest, ShowsWhatThePageShows)
+{
+    EXPECT_EQ(Visible(GetParam().markup), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VisibleTextTest, ::testing::ValuesIn(kVisibleCases),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FindWordsTest, FoldsCaseLikeNamesAndNamesWordsThatCannotMatch)
+{
+    const TFindWords words("  M\xC3\x84N  \xCE\xB1 mov\xE6\x97\xA5 m\xC3\x84n");
+    // Ä folds to ä as in names; the Greek alpha is a sign of the Symbol face;
+    // the repeated word counts once.
+    ASSERT_EQ(words.Words().size(), 3u);
+    EXPECT_EQ(words.Words()[0], U"m\u00E4n");
+    EXPECT_EQ(words.Words()[1], U"\u03B1");
+    EXPECT_EQ(words.Unmatchable(), std::vector<std::string> { "mov\xE6\x97\xA5" });
+    EXPECT_TRUE(TFindWords(" \t ").Empty());
+}
+
+// A help file and verbs to search it.
+class FindFixture : public ::testing::Test
+{
+protected:
+    void Load(std::string_view bytes) { topics.LoadBytes(bytes); }
+
+    // "NAME rank" per result, rank n (name), s (starts), h (holds), t (text).
+    std::vector<std::string> Find(std::string_view words, std::size_t max = 1000)
+    {
+        TFindOptions options;
+        options.MaxResults = max;
+        last = FindTopics(topics, TFindWords(words), options);
+        std::vector<std::string> out;
+        for (const TFindResult &r : last.Results)
+            out.push_back(r.Name + " " + "nsht"[static_cast<int>(r.Rank)]);
+        return out;
+    }
+
+    // The excerpt of result i with its marks in brackets.
+    std::string Excerpt(std::size_t i) const
+    {
+        const TFindResult &r = last.Results.at(i);
+        std::string out;
+        std::size_t at = 0;
+        for (const auto &[offset, length] : r.Marks) {
+            out += r.Excerpt.substr(at, offset - at) + "[" + r.Excerpt.substr(offset, length) + "]";
+            at = offset + length;
+        }
+        return out + r.Excerpt.substr(at);
+    }
+
+    TopicTable topics;
+    TFindOutcome last;
+};
+
+constexpr const char *kFile = "CONTENTS=see \\AMOV|\\Umov\\u\\a\r\n"
+                              "MOVE=copy a block\r\n"
+                              "XYZ=the mo\\Bv\\bing of data\r\n"
+                              "AMOVE=other\r\n"
+                              "MOV=load a register\r\n"
+                              "LINKONLY=\\AMOVX|go\\a\r\n"
+                              "REMOVED=old\r\n"
+                              "NOTEXT\r\n";
+
+TEST_F(FindFixture, NamesComeFirstThenTextsInFileOrder)
+{
+    Load(kFile);
+    EXPECT_EQ(Find("mov"),
+        (std::vector<std::string> { "MOV n", "MOVE s", "AMOVE h", "REMOVED h", "CONTENTS t",
+            "XYZ t" }));
+    EXPECT_EQ(last.Found, 6u);
+    EXPECT_TRUE(last.Complete);
+    // Lines count from 0 in the table.
+    EXPECT_EQ(last.Results[0].Line, 4);
+}
+
+TEST_F(FindFixture, EveryWordMustBeThereInAnyOrderAndCase)
+{
+    Load(kFile);
+    EXPECT_EQ(Find("REGISTER load"), std::vector<std::string> { "MOV t" });
+    EXPECT_EQ(Find("load nothing"), std::vector<std::string> {});
+    EXPECT_EQ(Find("MOVE mov"), (std::vector<std::string> { "MOVE h", "AMOVE h", "REMOVED h" }));
+}
+
+TEST_F(FindFixture, OnlyTheVisibleTextIsSearched)
+{
+    Load(kFile);
+    // "movx" stands only in a link target; "go" is the link's text.
+    EXPECT_EQ(Find("movx"), std::vector<std::string> {});
+    EXPECT_EQ(Find("go"), std::vector<std::string> { "LINKONLY t" });
+    Load("A=\\Ya\\y and \\/x\r\nB=a\\\\b\r\nC=\"quoted\"\r\n");
+    EXPECT_EQ(Find("\xCE\xB1"), std::vector<std::string> { "A t" });
+    EXPECT_EQ(Find("\\x"), std::vector<std::string> { "A t" });
+    EXPECT_EQ(Find("ab"), std::vector<std::string> {}); // not across paragraphs
+    EXPECT_EQ(Find("quoted\""), std::vector<std::string> {}); // the enclosing quotes are not shown
+}
+
+TEST_F(FindFixture, ExcerptMarksEveryWordAndIsShort)
+{
+    Load(kFile);
+    Find("mov");
+    EXPECT_EQ(Excerpt(4), "see [mov]");
+    EXPECT_EQ(Excerpt(5), "the [mov]ing of data");
+    EXPECT_EQ(last.Results[0].Excerpt, ""); // name hits carry none
+
+    const std::string longText(200, 'x');
+    Load("T=" + longText + " needle " + longText + " needle\r\n");
+    Find("needle");
+    const std::string excerpt = Excerpt(0);
+    EXPECT_LT(excerpt.size(), 120u);
+    EXPECT_EQ(excerpt.substr(0, 4), "\xE2\x80\xA6 ");
+    EXPECT_NE(excerpt.find("[needle]"), std::string::npos) << excerpt;
+}
+
+TEST_F(FindFixture, ResultsAreCappedButAllAreCounted)
+{
+    std::string file;
+    for (int i = 0; i < 50; ++i)
+        file += "T" + std::to_string(i) + "=a\r\n";
+    Load(file);
+    EXPECT_EQ(Find("a", 7).size(), 7u);
+    EXPECT_EQ(last.Found, 50u);
+    EXPECT_EQ(last.Results.back().Name, "T6");
+}
+
+TEST_F(FindFixture, WordThatNoPageCanShowFindsNothing)
+{
+    Load(kFile);
+    EXPECT_EQ(Find("mov \xE6\x97\xA5"), std::vector<std::string> {});
+    EXPECT_TRUE(last.Complete);
+}
+
+TEST_F(FindFixture, CancellingStopsTheScanAndSaysSo)
+{
+    std::string file;
+    for (int i = 0; i < 20000; ++i)
+        file += "T" + std::to_string(i) + "=some text\r\n";
+    Load(file);
+    std::atomic<bool> cancel { false };
+    int progress = 0;
+    TFindOptions options;
+    options.Cancel = &cancel;
+    // The names are done; cancel before the texts.
+    options.Progress = [&](const TFindOutcome &sofar) {
+        ++progress;
+        EXPECT_FALSE(sofar.Complete);
+        cancel = true;
+    };
+    const TFindOutcome outcome = FindTopics(topics, TFindWords("text"), options);
+    EXPECT_EQ(progress, 1);
+    EXPECT_FALSE(outcome.Complete);
+    EXPECT_TRUE(outcome.Results.empty());
+
+    cancel = false;
+    options.Progress = nullptr;
+    EXPECT_EQ(FindTopics(topics, TFindWords("text"), options).Found, 20000u);
+}
+
+// The quick scan of raw lines must not lose a text that shows the word.
+struct RawCase
+{
+    const char *name;
+    const char *text;
+    const char *word;
+    bool found;
+};
+
+const RawCase kRawCases[] = {
+    { "commands_between_letters", "mo\\B\\1v", "mov", true },
+    { "link_start_between_letters", "mo\\AX|v", "mov", true },
+    { "upper_case_letters", "xx M\xD6V", "m\xC3\xB6v", true },
+    { "symbol_sign", "\\Y\xA3", "\xE2\x89\xA4", true },
+    { "word_at_the_very_end_of_a_long_line",
+      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef-mov", "mov", true },
+    { "letters_set_apart_by_check_mark", "mo\\cv", "mov", false },
+    { "letters_set_apart_by_paragraph", "mo\\\\v", "mov", false },
+    { "latin_letter_in_symbol_face_is_a_sign", "\\Ya", "a", false },
+};
+
+class RawScanTest : public FindFixture, public ::testing::WithParamInterface<RawCase>
+{
+};
+
+TEST_P(RawScanTest, FindsExactlyWhatThePageShows)
+{
+    Load(std::string("T=") + GetParam().text + "\r\n");
+    EXPECT_EQ(Find(GetParam().word).size(), GetParam().found ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RawScanTest, ::testing::ValuesIn(kRawCases),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

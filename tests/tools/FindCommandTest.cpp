@@ -1,0 +1,94 @@
+// shptool find, called in-process.
+#include "../format/TempDir.h"
+#include "Commands.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RunResult
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+RunResult Find(std::vector<std::string> args)
+{
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = FindCommand(static_cast<int>(args.size()), argv.data());
+    RunResult result { status, testing::internal::GetCapturedStdout(), "" };
+    result.err = testing::internal::GetCapturedStderr();
+    return result;
+}
+
+class FindCommandTest : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    std::string helpFile = dir.File("T.SHP");
+
+    void SetUp() override
+    {
+        TempDir::Write(helpFile,
+            "CONTENTS=see \\A\xC4RGER|\\U\xC4rger\\u\\a and more\r\n"
+            "\xC4RGER=no text here\r\n"
+            "OTHER=\\B\xE4rger\\b again \xC4RGER\r\n");
+    }
+};
+
+TEST_F(FindCommandTest, PrintsNameLineAndMarkedExcerptBestFirst)
+{
+    const RunResult r = Find({ helpFile, "\xC3\xA4rger" });
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+        "\xC3\x84RGER\t2\t\n"
+        "CONTENTS\t1\tsee \xC2\xAB\xC3\x84rger\xC2\xBB and more\n"
+        "OTHER\t3\t\xC2\xAB\xC3\xA4rger\xC2\xBB again \xC2\xAB\xC3\x84RGER\xC2\xBB\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(FindCommandTest, CapIsReportedWithTheCount)
+{
+    const RunResult r = Find({ helpFile, "--max", "1", "rger" });
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "\xC3\x84RGER\t2\t\n");
+    EXPECT_EQ(r.err, "shptool find: 3 topics found, the first 1 listed\n");
+}
+
+TEST_F(FindCommandTest, WordNoPageCanShowIsNamed)
+{
+    const RunResult r = Find({ helpFile, "more", "\xE6\x97\xA5" });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("\"\xE6\x97\xA5\""), std::string::npos) << r.err;
+}
+
+struct BadCall
+{
+    std::vector<std::string> args;
+    int status;
+};
+
+TEST_F(FindCommandTest, BadCallsAndMissingFiles)
+{
+    const BadCall calls[] = {
+        { {}, 2 },
+        { { helpFile }, 2 },
+        { { helpFile, "  " }, 2 },
+        { { helpFile, "x", "--max" }, 2 },
+        { { helpFile, "x", "--max", "0" }, 2 },
+        { { dir.File("MISSING.SHP"), "x" }, 1 },
+    };
+    for (const BadCall &c : calls)
+        EXPECT_EQ(Find(c.args).status, c.status) << testing::PrintToString(c.args);
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// shptool find HELPFILE WORDS... [--max N]: the topics that hold the words,
+// best first, as the viewer's find bar lists them: topics named by the
+// words, then those whose name starts with them, then those whose name holds
+// them all, then those whose text (as the page shows it) holds them all.
+//
+// One line per topic: "NAME<TAB>LINE<TAB>EXCERPT" in UTF-8, LINE counting
+// the help file's lines from 1; the excerpt (text hits only) shows each hit
+// between "«" and "»". When more topics match than --max (default 1000),
+// the first are listed and a note on stderr gives the count. A word with a
+// character that no page can show is named on stderr; it matches nothing.
+// Exit status 0 (also when nothing is found), 1 for a file that cannot be
+// read, 2 for a wrong call.
+#include "Commands.h"
+
+#include "Cp1252.h"
+#include "TopicSearch.h"
+#include "TopicTable.h"
+#include "UserError.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int FindUsage()
+{
+    std::fprintf(stderr, "usage: shptool find HELPFILE WORDS... [--max N]\n");
+    return 2;
+}
+
+std::string MarkedExcerpt(const TFindResult &r)
+{
+    std::string out;
+    std::size_t at = 0;
+    for (const auto &[offset, length] : r.Marks) {
+        out.append(r.Excerpt, at, offset - at);
+        out += "\u00AB";
+        out.append(r.Excerpt, offset, length);
+        out += "\u00BB";
+        at = offset + length;
+    }
+    out.append(r.Excerpt, at, std::string::npos);
+    return out;
+}
+
+} // namespace
+
+int FindCommand(int argc, char **argv)
+{
+    std::string helpFile;
+    std::string words;
+    std::size_t max = 1000;
+    bool haveFile = false;
+    for (int i = 0; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (!std::strcmp(arg, "--max")) {
+            if (++i == argc)
+                return FindUsage();
+            const char *end = argv[i] + std::strlen(argv[i]);
+            const auto [ptr, ec] = std::from_chars(argv[i], end, max);
+            if (ec != std::errc() || ptr != end || max == 0)
+                return FindUsage();
+        } else if (!haveFile) {
+            helpFile = arg;
+            haveFile = true;
+        } else {
+            if (!words.empty())
+                words += ' ';
+            words += arg;
+        }
+    }
+    const TFindWords query(words);
+    if (!haveFile || query.Empty())
+        return FindUsage();
+
+    TopicTable topics;
+    try {
+        topics.LoadFile(helpFile);
+    } catch (const UserError &e) {
+        std::fprintf(stderr, "shptool find: %s\n", e.what());
+        return 1;
+    }
+    for (const std::string &w : query.Unmatchable())
+        std::fprintf(stderr, "shptool find: no page can show \"%s\": it matches nothing\n",
+            w.c_str());
+
+    TFindOptions options;
+    options.MaxResults = max;
+    const TFindOutcome outcome = FindTopics(topics, query, options);
+    for (const TFindResult &r : outcome.Results)
+        std::printf("%s\t%d\t%s\n", Cp1252::ToUtf8(r.Name).c_str(), r.Line + 1,
+            MarkedExcerpt(r).c_str());
+    if (outcome.Found > outcome.Results.size())
+        std::fprintf(stderr, "shptool find: %zu topics found, the first %zu listed\n",
+            outcome.Found, outcome.Results.size());
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,247 @@
+#include "VisibleText.h"
+
+#include "Cp1252.h"
+#include "FindWords.h"
+#include "Paragraphs.h"
+#include "SymbolEncoding.h"
+
+namespace {
+
+// Reads the visible text of a topic and hands each character to the sink:
+// sink(char32_t shown, char32_t folded) returns false to stop reading.
+template<typename Sink>
+class TVisibleReader
+{
+public:
+    explicit TVisibleReader(Sink &sink)
+        : m_sink(sink)
+    {
+    }
+
+    bool Stopped() const { return m_stopped; }
+
+    // One paragraph or table cell; show false applies the face commands only.
+    void Paragraph(std::string_view p, bool inCell, bool show)
+    {
+        const std::size_t n = p.size();
+        std::size_t i = 0;
+        while (i < n && !m_stopped) {
+            const char c = p[i];
+            if (c != '\\') {
+                if (show)
+                    Emit(static_cast<unsigned char>(c));
+                ++i;
+                continue;
+            }
+            if (i + 1 >= n)
+                return; // a lone backslash at the end
+            const char command = p[i + 1];
+            i += 2;
+            switch (command) {
+            case 'Y':
+                m_symbol = true;
+                break;
+            case 'y':
+            case 'l':
+            case 'L':
+                m_symbol = false;
+                break;
+            case '/':
+                if (show)
+                    Emit('\\');
+                break;
+            case 'c':
+                if (show)
+                    Separate();
+                break;
+            case 'A': {
+                const std::size_t bar = p.find('|', i);
+                if (bar == std::string_view::npos)
+                    return; // the rest is the target
+                i = bar + 1;
+                break;
+            }
+            case 'T': {
+                if (inCell)
+                    break; // a table inside a table is ignored
+                const std::size_t end = p.find("\\t", i);
+                const std::size_t stop = end == std::string_view::npos ? n : end;
+                Table(p.substr(i, stop - i), show);
+                i = end == std::string_view::npos ? n : end + 2;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+
+    void Separate()
+    {
+        if (m_apart || m_stopped)
+            return;
+        m_apart = true;
+        m_stopped = !m_sink(TVisibleText::Separator, TVisibleText::Separator);
+    }
+
+private:
+    void Emit(unsigned char b)
+    {
+        if (m_stopped)
+            return;
+        if (m_symbol) {
+            const char32_t sign = SymbolToUnicode(b);
+            if (sign == 0)
+                return;
+            m_stopped = !m_sink(sign, FindFold::Symbol(b));
+        } else {
+            m_stopped = !m_sink(Cp1252::ToUnicode(b), FindFold::Plain(b));
+        }
+        m_apart = false;
+    }
+
+    static bool Count(std::string_view text, std::size_t at, int &count)
+    {
+        if (text.size() < at + 2)
+            return false;
+        const char a = text[at];
+        const char b = text[at + 1];
+        if (a < '0' || a > '9' || b < '0' || b > '9')
+            return false;
+        count = (a - '0') * 10 + (b - '0');
+        return true;
+    }
+
+    // The table text after "\T", without its "\t".
+    void Table(std::string_view t, bool show)
+    {
+        int columns = 0;
+        int rows = 0;
+        if (!Count(t, 0, columns) || !Count(t, 2, rows) || columns == 0 || rows == 0)
+            return;
+        const long shown = static_cast<long>(columns) * rows;
+        long index = 0;
+        std::string cell;
+        const std::size_t n = t.size();
+        std::size_t i = 4;
+        auto endCell = [&] {
+            const bool visible = show && index < shown;
+            if (visible)
+                Separate();
+            Paragraph(cell, true, visible);
+            cell.clear();
+            ++index;
+        };
+        while (i < n && !m_stopped) {
+            const char c = t[i];
+            if (c != '\\') {
+                cell.push_back(c);
+                ++i;
+                continue;
+            }
+            if (i + 1 >= n)
+                break;
+            const char command = t[i + 1];
+            i += 2;
+            if (command == ',') {
+                endCell();
+            } else if (command != 'T' && command != 't') {
+                cell.push_back('\\');
+                cell.push_back(command);
+            }
+        }
+        endCell();
+        if (show)
+            Separate();
+    }
+
+    Sink &m_sink;
+    bool m_symbol = false; // the face is "Symbol"
+    bool m_apart = true; // nothing yet, or a separator last
+    bool m_stopped = false;
+};
+
+template<typename Sink>
+void ReadVisible(std::string_view topicText, Sink &sink)
+{
+    TVisibleReader<Sink> reader(sink);
+    ForEachParagraph(topicText, [&](std::string_view paragraph) {
+        if (reader.Stopped())
+            return;
+        reader.Separate();
+        reader.Paragraph(paragraph, false, true);
+    });
+}
+
+// Watches the folded characters go by for the first occurrence of each word.
+class TWordWatch
+{
+public:
+    static constexpr std::size_t kRing = 64; // the longest word it can watch
+
+    explicit TWordWatch(const std::vector<std::u32string> &words)
+        : m_words(words)
+        , m_found(words.size(), false)
+        , m_left(words.size())
+    {
+    }
+
+    bool AllFound() const { return m_left == 0; }
+
+    bool operator()(char32_t, char32_t folded)
+    {
+        m_ring[m_count % kRing] = folded;
+        ++m_count;
+        for (std::size_t w = 0; w < m_words.size(); ++w) {
+            if (m_found[w])
+                continue;
+            const std::u32string &word = m_words[w];
+            const std::size_t length = word.size();
+            if (word.back() != folded || length > m_count)
+                continue;
+            bool match = true;
+            for (std::size_t k = 0; k + 1 < length && match; ++k)
+                match = m_ring[(m_count - length + k) % kRing] == word[k];
+            if (match) {
+                m_found[w] = true;
+                --m_left;
+            }
+        }
+        return m_left > 0;
+    }
+
+private:
+    const std::vector<std::u32string> &m_words;
+    std::vector<bool> m_found;
+    std::size_t m_left;
+    char32_t m_ring[kRing] {};
+    std::size_t m_count = 0;
+};
+
+} // namespace
+
+void VisibleTextOf(std::string_view topicText, TVisibleText &out)
+{
+    out.Clear();
+    auto sink = [&](char32_t shown, char32_t folded) {
+        out.Shown.push_back(shown);
+        out.Folded.push_back(folded);
+        return true;
+    };
+    ReadVisible(topicText, sink);
+}
+
+bool VisibleTextHolds(std::string_view topicText, const TFindWords &words)
+{
+    if (words.Empty() || !words.Unmatchable().empty())
+        return false;
+    for (const std::u32string &w : words.Words())
+        if (w.size() > TWordWatch::kRing) {
+            TVisibleText visible;
+            VisibleTextOf(topicText, visible);
+            return words.AllIn(visible.Folded);
+        }
+    TWordWatch watch(words.Words());
+    ReadVisible(topicText, watch);
+    return watch.AllFound();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The text of a topic as the page shows it: markup commands removed, link
+// targets left out, a "\/" as the backslash it shows, bytes of the face
+// "Symbol" as their signs, the cells of a table in order (only the cells the
+// table shows; nothing of a table whose counts are not two numbers). The
+// face carries from paragraph to paragraph as on the page.
+//
+// Paragraphs, table cells, tables and check marks are set apart by a
+// separator ('\n'), so that no word is found across them.
+struct TVisibleText
+{
+    static constexpr char32_t Separator = U'\n';
+
+    std::u32string Shown; // the characters as shown
+    std::u32string Folded; // the same characters folded for searching (FindWords.h)
+
+    void Clear()
+    {
+        Shown.clear();
+        Folded.clear();
+    }
+};
+
+class TFindWords;
+
+// Replaces out by the visible text of one topic text (markup, Windows-1252).
+void VisibleTextOf(std::string_view topicText, TVisibleText &out);
+
+// Whether the visible text of a topic text holds every word (TFindWords::AllIn
+// of its Folded); reads only as far as the last word's first occurrence.
+bool VisibleTextHolds(std::string_view topicText, const TFindWords &words);
