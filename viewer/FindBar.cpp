@@ -146,6 +146,21 @@ void TFindBar::Open()
     show();
     m_edit->setFocus(Qt::ShortcutFocusReason);
     m_edit->selectAll();
+    // The copy of the table is taken now, not at the first key; results of
+    // a table that changed since are found anew.
+    if (TakeSnapshot() && !TFindWords(Words()).Empty())
+        StartSearch();
+}
+
+bool TFindBar::TakeSnapshot()
+{
+    if (m_snapshot && m_snapshotVersion == m_topics.Version())
+        return false;
+    auto copy = std::make_shared<TopicTable>();
+    copy->CopyFrom(m_topics);
+    m_snapshot = std::move(copy);
+    m_snapshotVersion = m_topics.Version();
+    return true;
 }
 
 std::string TFindBar::Words() const
@@ -202,12 +217,7 @@ void TFindBar::StartSearch()
         ShowOutcome(generation, none, true);
         return;
     }
-    if (!m_snapshot || m_snapshotVersion != m_topics.Version()) {
-        auto copy = std::make_shared<TopicTable>();
-        copy->CopyFrom(m_topics);
-        m_snapshot = std::move(copy);
-        m_snapshotVersion = m_topics.Version();
-    }
+    TakeSnapshot();
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_cancel = cancel;
     m_searching = true;

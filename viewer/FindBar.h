@@ -34,7 +34,9 @@ public:
     TFindBar(const TFindBar &) = delete;
     TFindBar &operator=(const TFindBar &) = delete;
 
-    // Shows the bar, gives the line the focus and selects what it holds.
+    // Shows the bar, gives the line the focus and selects what it holds;
+    // copies the table for the search when it changed (and then searches
+    // the words in the line again).
     void Open();
 
     // The words as typed (UTF-8).
@@ -64,6 +66,9 @@ private slots:
     void ResultClick(); // a click on a result
 
 private:
+    // Copies the viewer's table for the worker when it changed since the
+    // last copy; returns whether it did.
+    bool TakeSnapshot();
     void StartSearch();
     // Results of search generation; ended: the search is over (outcome.Complete
     // tells whether it was cancelled).

@@ -207,6 +207,17 @@ TEST_F(FindBarTest, NextKeyCancelsTheRunningSearch)
     EXPECT_EQ(Bar()->Results().size(), 300u);
 }
 
+TEST_F(FindBarTest, ATableReplacedByAPreviewIsSearchedAtTheNextKey)
+{
+    Load("A=alpha\r\n");
+    Open();
+    Type("alp");
+    EXPECT_EQ(ResultNames(), std::vector<std::string> { "A" });
+    Load("B=alpha\r\nC=alpha\r\n");
+    Type("h");
+    EXPECT_EQ(ResultNames(), (std::vector<std::string> { "B", "C" }));
+}
+
 TEST_F(FindBarTest, ContextMenuHasSuchen)
 {
     bool found = false;

@@ -87,8 +87,10 @@ TEST_F(ViewerWindow, ContextMenuOpensOnPageAndButtons)
         QApplication::sendEvent(on, &event);
         EXPECT_EQ(popup, form.ContextMenu()) << on->objectName().toStdString();
     }
-    ASSERT_EQ(form.ContextMenu()->actions().size(), 1);
-    EXPECT_EQ(form.ContextMenu()->actions().front()->text(), "&Immer oben");
+    QStringList items;
+    for (const QAction *a : form.ContextMenu()->actions())
+        items << a->text();
+    ASSERT_EQ(items, QStringList({ "&Immer oben", QStringLiteral("Suchen\u2026") }));
     EXPECT_TRUE(form.ContextMenu()->actions().front()->isCheckable());
 }
 
