@@ -226,7 +226,7 @@ void TDisplayRecorder::TextOut(TCoord x, TCoord y, std::string_view s)
     const TCoord height = m_measure.TextHeight(s);
     // Glyphs may reach past their cells (italics, accents): a generous margin.
     const TCoord margin = height / 2 + 4;
-    const TDisplayList::TOp op { TDisplayList::TOpKind::Text, StateIndex(), x, y, 0, 0,
+    const TDisplayList::TOp op { TDisplayList::TOpKind::Text, StateIndex(), x, y, x + width, 0,
         m_list.m_text.size(), s.size(), nullptr };
     m_list.m_text.append(s);
     m_list.Add(op, TRect { x - margin, y - margin, x + width + margin, y + height + margin });

@@ -35,15 +35,16 @@ public:
     void Replay(TDrawSurface &target, const TRect &clip,
         const std::vector<TTextMark> *marks = nullptr, TColor markColor = 0) const;
 
-    // Calls f(std::size_t op, TCoord x, TCoord y, const TDrawState &state,
-    // std::string_view text) for every text op, in drawing order.
+    // Calls f(std::size_t op, TCoord x, TCoord y, TCoord right, const
+    // TDrawState &state, std::string_view text) for every text op, in drawing
+    // order; right is x + the text's width as measured when it was recorded.
     template<typename F>
     void ForEachText(F f) const
     {
         for (std::size_t i = 0; i < m_ops.size(); ++i) {
             const TOp &op = m_ops[i];
             if (op.Kind == TOpKind::Text)
-                f(i, op.A, op.B, m_states[op.State],
+                f(i, op.A, op.B, op.C, m_states[op.State],
                     std::string_view(m_text).substr(op.TextStart, op.TextLength));
         }
     }
@@ -61,7 +62,7 @@ private:
     {
         TOpKind Kind;
         std::uint32_t State; // index into m_states
-        TCoord A, B, C, D; // coordinates; Pixel: x, y, colour; Bitmap: x, y, colour, width
+        TCoord A, B, C, D; // coordinates; Text: x, y, x + width; Pixel: x, y, colour; Bitmap: x, y, colour, width
         std::size_t TextStart, TextLength; // Text: bytes in m_text; Bitmap: -, height
         const std::uint16_t *Rows; // Bitmap: its rows (static data)
     };

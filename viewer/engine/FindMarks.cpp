@@ -19,8 +19,8 @@ namespace {
 struct TDrawnText
 {
     std::size_t Op;
-    TCoord X, Y;
-    TDrawState State;
+    TCoord X, Y, Right;
+    const TDrawState *State;
     std::string_view Text;
 };
 
@@ -62,9 +62,9 @@ void FindMarks(TDrawSurface &surface, const TDisplayList &drawing, std::string_v
         return;
 
     std::vector<TDrawnText> drawn;
-    drawing.ForEachText([&](std::size_t op, TCoord x, TCoord y, const TDrawState &state,
-                                      std::string_view text) {
-        drawn.push_back(TDrawnText { op, x, y, state, text });
+    drawing.ForEachText([&](std::size_t op, TCoord x, TCoord y, TCoord right,
+                            const TDrawState &state, std::string_view text) {
+        drawn.push_back(TDrawnText { op, x, y, right, &state, text });
     });
 
     // The folded text in drawing order, and where each character came from.
@@ -72,24 +72,24 @@ void FindMarks(TDrawSurface &surface, const TDisplayList &drawing, std::string_v
     std::vector<TCharSource> sources;
     TCoord endX = 0;
     TCoord endY = 0;
+    const char32_t *plain = FindFold::PlainTable();
+    const char32_t *signs = FindFold::SymbolTable();
     for (std::size_t d = 0; d < drawn.size(); ++d) {
         const TDrawnText &t = drawn[d];
-        UseFont(surface, t.State);
         if (d > 0 && (t.Y != endY || t.X != endX)) {
             folded.push_back(U'\n');
             sources.push_back(TCharSource { kApart, 0 });
         }
-        const bool symbol = t.State.Face == TFontFace::Symbol;
+        const char32_t *table = t.State->Face == TFontFace::Symbol ? signs : plain;
         for (std::size_t b = 0; b < t.Text.size(); ++b) {
-            const auto byte = static_cast<unsigned char>(t.Text[b]);
-            const char32_t c = symbol ? FindFold::Symbol(byte) : FindFold::Plain(byte);
+            const char32_t c = table[static_cast<unsigned char>(t.Text[b])];
             if (c == 0)
                 continue;
             folded.push_back(c);
             sources.push_back(
                 TCharSource { static_cast<std::uint32_t>(d), static_cast<std::uint32_t>(b) });
         }
-        endX = t.X + surface.TextWidth(t.Text);
+        endX = t.Right;
         endY = t.Y;
     }
 
@@ -115,7 +115,7 @@ void FindMarks(TDrawSurface &surface, const TDisplayList &drawing, std::string_v
     std::vector<bool> seen(hitCount, false);
     for (const TPiece &p : pieces) {
         const TDrawnText &t = drawn[p.Drawn];
-        UseFont(surface, t.State);
+        UseFont(surface, *t.State);
         const TCoord left = t.X + AdvanceToPixels(surface.TextAdvance(t.Text.substr(0, p.First)));
         const TCoord right
             = t.X + AdvanceToPixels(surface.TextAdvance(t.Text.substr(0, p.Last + 1)));

@@ -53,6 +53,16 @@ char32_t Symbol(unsigned char byte)
     return Tables().Symbol[byte];
 }
 
+const char32_t *PlainTable()
+{
+    return Tables().Plain.data();
+}
+
+const char32_t *SymbolTable()
+{
+    return Tables().Symbol.data();
+}
+
 char32_t Fold(char32_t c)
 {
     const int byte = Cp1252::FromUnicode(c);

@@ -19,6 +19,9 @@ char32_t Plain(unsigned char byte);
 char32_t Symbol(unsigned char byte);
 // A character folded the same way (a character outside the code page stays).
 char32_t Fold(char32_t c);
+// Plain and Symbol as tables of 256 entries, indexed by the byte.
+const char32_t *PlainTable();
+const char32_t *SymbolTable();
 
 } // namespace FindFold
 

@@ -2,8 +2,9 @@
 
 #include "Cp1252.h"
 #include "FindWords.h"
-#include "Paragraphs.h"
 #include "SymbolEncoding.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -18,11 +19,20 @@ public:
     {
     }
 
-    bool Stopped() const { return m_stopped; }
-
-    // One paragraph or table cell; show false applies the face commands only.
+    // A whole topic text, or one table cell (inCell); show false applies the
+    // face commands only. "\\" sets paragraphs apart: reading the
+    // commands pairwise from the left meets the separators exactly where
+    // cutting the text into paragraphs does; only a link target and a table,
+    // which are looked for ahead, must stop at the end of their paragraph.
     void Paragraph(std::string_view p, bool inCell, bool show)
     {
+        // The end of the paragraph if it comes before limit (a "\\" that
+        // ends on the character at limit counts); else limit.
+        auto paragraphEnd = [&](std::size_t from, std::size_t limit) {
+            const std::size_t end
+                = p.substr(0, std::min(limit + 1, p.size())).find("\\\\", from);
+            return end < limit ? end : limit;
+        };
         const std::size_t n = p.size();
         std::size_t i = 0;
         while (i < n && !m_stopped) {
@@ -54,20 +64,24 @@ public:
                 if (show)
                     Separate();
                 break;
+            case '\\':
+                Separate(); // the end of a paragraph
+                break;
             case 'A': {
-                const std::size_t bar = p.find('|', i);
-                if (bar == std::string_view::npos)
-                    return; // the rest is the target
-                i = bar + 1;
+                // The target runs to "|"; without one in the paragraph, the
+                // rest of the paragraph is the target.
+                const std::size_t bar = std::min(p.find('|', i), n);
+                const std::size_t end = paragraphEnd(i, bar);
+                i = end == bar && bar < n ? bar + 1 : end;
                 break;
             }
             case 'T': {
                 if (inCell)
                     break; // a table inside a table is ignored
-                const std::size_t end = p.find("\\t", i);
-                const std::size_t stop = end == std::string_view::npos ? n : end;
+                const std::size_t close = std::min(p.find("\\t", i), n);
+                const std::size_t stop = paragraphEnd(i, close);
                 Table(p.substr(i, stop - i), show);
-                i = end == std::string_view::npos ? n : end + 2;
+                i = stop == close && close < n ? close + 2 : stop;
                 break;
             }
             default:
@@ -165,12 +179,7 @@ template<typename Sink>
 void ReadVisible(std::string_view topicText, Sink &sink)
 {
     TVisibleReader<Sink> reader(sink);
-    ForEachParagraph(topicText, [&](std::string_view paragraph) {
-        if (reader.Stopped())
-            return;
-        reader.Separate();
-        reader.Paragraph(paragraph, false, true);
-    });
+    reader.Paragraph(topicText, false, true);
 }
 
 // Watches the folded characters go by for the first occurrence of each word.
