@@ -1,12 +1,14 @@
 // Marquill, the help editor: creates its four windows and runs until the
 // topic manager is closed.
 #include "GermanTexts.h"
+#include "HeapReserve.h"
 #include "MarquillProgram.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    HeapReserve::Enable(); // help files of hundreds of MB load in one heap step
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marquill"));
     UseGermanTexts(app);
