@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <QUndoStack>
+#include <new>
 
 namespace {
 
@@ -311,6 +312,8 @@ void TForm1::Button5Click()
         LoadTopicFile(ToLocalPath(path));
     } catch (const UserError &error) {
         ShowError(QString::fromStdString(error.what()));
+    } catch (const std::bad_alloc &) {
+        ShowError(QString::fromUtf8(Msg::OutOfMemory)); // the table stays as it was
     }
 }
 
@@ -400,6 +403,9 @@ bool TForm1::SaveWithDialog()
         return true;
     } catch (const UserError &error) {
         ShowError(QString::fromStdString(error.what()));
+        return false;
+    } catch (const std::bad_alloc &) {
+        ShowError(QString::fromUtf8(Msg::OutOfMemory)); // the old file stays whole
         return false;
     }
 }
