@@ -93,7 +93,7 @@ public:
     virtual TCoord TextHeight(std::string_view s) = 0;
     // Draws s with the top-left corner of its first cell at (x, y), the
     // cells behind the glyphs filled with the brush colour (the page colour
-    // while a page is painted).
+    // while a page is painted), whether the brush is clear or not.
     virtual void TextOut(TCoord x, TCoord y, std::string_view s) = 0;
 
     virtual void SetPen(TColor color, int width) = 0; // width 1 or 2

@@ -136,8 +136,9 @@ void TQtSurface::TextOut(TCoord x, TCoord y, std::string_view s)
     if (x - margin >= m_clip.Right || x + width + margin <= m_clip.Left
         || y - margin >= m_clip.Bottom || y + height + margin <= m_clip.Top)
         return;
-    if (!m_state.BrushClear)
-        Fill(TRect { x, y, x + width, y + height }, m_state.BrushColor);
+    // Text fills its cells under a clear brush too: a frame drawn with one
+    // must not leave the text after it see-through.
+    Fill(TRect { x, y, x + width, y + height }, m_state.BrushColor);
 
     QList<quint32> glyphs;
     QList<QPointF> positions;
