@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QPrinter;
 class QPushButton;
 class TPageArea;
 
@@ -60,6 +61,15 @@ public:
     QPushButton *NextButton() const { return BitBtn4; }
     QAction *StayOnTopItem() const { return Immeroben1; }
     QMenu *ContextMenu() const { return PopupMenu1; }
+    QAction *PrintItem() const { return Drucken1; }
+    QAction *PdfExportItem() const { return AlsPDF1; }
+
+    // Prints the topic on display on printer, cut into pages between lines
+    // (see PrintTopic); returns the number of pages, 0 when it cannot print.
+    int PrintPage(QPrinter &printer);
+    // Writes the topic on display as a PDF (A4) to path, replacing a file
+    // there only when complete. Throws UserError.
+    void ExportPdf(const std::string &path);
 
 public slots:
     void BitBtn1Click(); // Contents: the topic "CONTENTS"
@@ -71,6 +81,8 @@ public slots:
     void Down2Click(); // scrolls down one step
     void PgUp1Click(); // scrolls up one visible height
     void PgDown1Click(); // scrolls down one visible height
+    void Drucken1Click(); // "Drucken…" (Ctrl+P): the print dialog, then the topic on display
+    void AlsPDF1Click(); // "Als PDF exportieren…": asks for a file, then ExportPdf
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -111,6 +123,8 @@ private:
     TPageArea *ScrollBox1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *Immeroben1 = nullptr;
+    QAction *Drucken1 = nullptr;
+    QAction *AlsPDF1 = nullptr;
     QAction *Up1 = nullptr;
     QAction *Down2 = nullptr;
     QAction *PgUp1 = nullptr;
