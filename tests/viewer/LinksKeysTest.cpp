@@ -87,7 +87,8 @@ TEST_F(ViewerWindow, ContextMenuOpensOnPageAndButtons)
         QApplication::sendEvent(on, &event);
         EXPECT_EQ(popup, form.ContextMenu()) << on->objectName().toStdString();
     }
-    ASSERT_EQ(form.ContextMenu()->actions().size(), 1);
+    // "Immer oben" comes first; the printing entries follow it (PrintTest).
+    ASSERT_GE(form.ContextMenu()->actions().size(), 1);
     EXPECT_EQ(form.ContextMenu()->actions().front()->text(), "&Immer oben");
     EXPECT_TRUE(form.ContextMenu()->actions().front()->isCheckable());
 }
