@@ -4,6 +4,7 @@
 #include "EditorLines.h"
 #include "EditorLook.h"
 #include "FormLook.h"
+#include "HelpPdf.h"
 #include "Marquill1.h"
 #include "QtText.h"
 #include "SyntaxHelpUnit.h"
@@ -12,7 +13,6 @@
 #include "UserError.h"
 
 #include <QAction>
-#include <QTextCursor>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextCursor>
 #include <algorithm>
 #include <QUndoStack>
 #include <new>
@@ -65,6 +66,7 @@ TForm1::TForm1(QWidget *parent)
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setUniformItemSizes(true); // one height for all: fast with many topics
 
+
     struct ButtonSpec
     {
         QPushButton *TForm1::*field;
@@ -97,6 +99,9 @@ TForm1::TForm1(QWidget *parent)
     connect(CheckAction, &QAction::triggered, this, &TForm1::CheckActionClick);
     addAction(CheckAction);
     FormLook::PressButtonsOnEnter(this);
+    AlsPDF1 = new QAction(QStringLiteral("Als PDF exportieren…"), this);
+    AlsPDF1->setObjectName(QStringLiteral("AlsPDF1"));
+    connect(AlsPDF1, &QAction::triggered, this, &TForm1::AlsPDF1Click);
     ListBox1->setFocus();
     MakeUndoActions();
 }
@@ -142,6 +147,8 @@ void TForm1::FillContextMenu(QMenu *menu)
     menu->addAction(m_redoAction);
     menu->addSeparator();
     menu->addAction(CheckAction);
+    menu->addSeparator();
+    menu->addAction(AlsPDF1);
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent *event)
@@ -338,6 +345,23 @@ void TForm1::Button8Click()
         ExchangeWithSelected(sel + 1);
 }
 
+void TForm1::AlsPDF1Click()
+{
+    const QString path = AskPdfPath();
+    if (path.isEmpty())
+        return;
+    try {
+        ExportPdf(ToLocalPath(path));
+    } catch (const UserError &error) {
+        ShowError(QString::fromStdString(error.what()));
+    }
+}
+
+void TForm1::ExportPdf(const std::string &path)
+{
+    WriteHelpPdf(Topics, TopicLines(Topics), path, TSheet::Of(TPaperSize::A4));
+}
+
 void TForm1::ExchangeWithSelected(int other)
 {
     const int sel = SelectedIndex();
@@ -446,6 +470,18 @@ QString TForm1::AskSavePath()
     dialog.setNameFilters({ HelpFileFilter });
     dialog.setDefaultSuffix(QStringLiteral("SHP"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+QString TForm1::AskPdfPath()
+{
+    QFileDialog dialog(this, QStringLiteral("Als PDF exportieren"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({ QStringLiteral("PDF-Dateien (*.pdf)") });
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();

@@ -82,8 +82,8 @@ public:
     void Redo();
 
     // Puts the entries of the window's context menu into menu: undo and
-    // redo, each naming its step ("Rückgängig: Löschen von LDA"), and
-    // "Prüfen". The one place that builds that menu.
+    // redo, each naming its step ("Rückgängig: Löschen von LDA"),
+    // "Prüfen" and "Als PDF exportieren…". The one place that builds that menu.
     void FillContextMenu(QMenu *menu);
 
     void Button1Click(); // "Hinzufügen"
@@ -105,6 +105,12 @@ public:
 
     // The window "Prüfergebnis"; nullptr until "Prüfen" first opens it.
     TCheckResultForm *CheckResult() const { return m_check; }
+    void AlsPDF1Click(); // "Als PDF exportieren…" (context menu): asks for a file, then ExportPdf
+
+    // Writes the whole topic table as one PDF (A4; each topic from a new
+    // page, an outline entry per topic, links that jump), replacing a file
+    // there only when complete. Throws UserError.
+    void ExportPdf(const std::string &path);
 
     QLabel *Label1;
     QListView *ListBox1;
@@ -117,6 +123,7 @@ public:
     QPushButton *Button7;
     QPushButton *Button8;
     QAction *CheckAction; // "Prüfen"
+    QAction *AlsPDF1; // "Als PDF exportieren…", in the context menu
 
 signals:
     // The window was closed: the program ends.
@@ -130,6 +137,8 @@ protected:
     // them. The paths are empty when the author cancels.
     virtual QString AskOpenPath();
     virtual QString AskSavePath();
+    // The PDF file to write; empty when cancelled.
+    virtual QString AskPdfPath();
     // Save, Discard or Cancel.
     virtual QMessageBox::StandardButton AskSaveChanges();
     virtual void ShowError(const QString &message);

@@ -124,6 +124,15 @@ void TSyntaxHelpForm::CreateMenus()
     Immeroben1->setObjectName(QStringLiteral("Immeroben1"));
     Immeroben1->setCheckable(true);
     connect(Immeroben1, &QAction::toggled, this, &TSyntaxHelpForm::SetStayOnTop);
+    Drucken1 = PopupMenu1->addAction(QStringLiteral("&Drucken…"));
+    Drucken1->setObjectName(QStringLiteral("Drucken1"));
+    Drucken1->setShortcut(QKeySequence::Print);
+    Drucken1->setShortcutContext(Qt::WindowShortcut);
+    addAction(Drucken1); // Ctrl+P without opening the menu
+    connect(Drucken1, &QAction::triggered, this, &TSyntaxHelpForm::Drucken1Click);
+    AlsPDF1 = PopupMenu1->addAction(QStringLiteral("Als &PDF exportieren…"));
+    AlsPDF1->setObjectName(QStringLiteral("AlsPDF1"));
+    connect(AlsPDF1, &QAction::triggered, this, &TSyntaxHelpForm::AlsPDF1Click);
 
     // "Bildlauf": the scroll keys, wherever the focus is in the window.
     const auto bind = [this](const char *name, Qt::Key key, void (TSyntaxHelpForm::*slot)()) {

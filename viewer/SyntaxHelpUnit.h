@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QPrinter;
 class QPushButton;
 class TFindBar;
 class TPageArea;
@@ -65,6 +66,15 @@ public:
     QAction *FindItem() const { return Suchen1; }
     // Index into Engine().Hits of the hit F3 last went to; -1 for none.
     int CurrentHit() const { return m_hitIndex; }
+    QAction *PrintItem() const { return Drucken1; }
+    QAction *PdfExportItem() const { return AlsPDF1; }
+
+    // Prints the topic on display on printer, cut into pages between lines
+    // (see PrintTopic); returns the number of pages, 0 when it cannot print.
+    int PrintPage(QPrinter &printer);
+    // Writes the topic on display as a PDF (A4) to path, replacing a file
+    // there only when complete. Throws UserError.
+    void ExportPdf(const std::string &path);
 
 public slots:
     void BitBtn1Click(); // Contents: the topic "CONTENTS"
@@ -80,6 +90,8 @@ public slots:
     void FindClose1Click(); // closes the find bar (Escape); the page marks nothing
     void FindNext1Click(); // F3: the next hit on the page, then the next result's topic
     void FindPrev1Click(); // Shift+F3: the previous hit, then the previous result's topic
+    void Drucken1Click(); // "Drucken…" (Ctrl+P): the print dialog, then the topic on display
+    void AlsPDF1Click(); // "Als PDF exportieren…": asks for a file, then ExportPdf
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -128,6 +140,8 @@ private:
     TPageArea *ScrollBox1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *Immeroben1 = nullptr;
+    QAction *Drucken1 = nullptr;
+    QAction *AlsPDF1 = nullptr;
     QAction *Up1 = nullptr;
     QAction *Down2 = nullptr;
     QAction *PgUp1 = nullptr;

@@ -27,6 +27,7 @@ class ScriptedManager : public TForm1
 public:
     QStringList openAnswers; // paths for "Laden"; none left = cancelled
     QStringList saveAnswers; // paths for "Sichern"
+    QStringList pdfAnswers; // paths for "Als PDF exportieren…"
     QList<QMessageBox::StandardButton> changeAnswers; // none left = Cancel
     int openQuestions = 0;
     int saveQuestions = 0;
@@ -43,6 +44,10 @@ protected:
     {
         ++saveQuestions;
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+    QString AskPdfPath() override
+    {
+        return pdfAnswers.isEmpty() ? QString() : pdfAnswers.takeFirst();
     }
     QMessageBox::StandardButton AskSaveChanges() override
     {

@@ -72,7 +72,6 @@ TEST(PagedSurface, DrawsOneBandMovedToTheTop)
     TPagedSurface paged(target, 400);
     THelpEngine engine;
     engine.TopicText = "one\\\\two\\\\three";
-    target.SetClipRect(TRect { 0, 0, 400, 13 }); // one band's sheet
     paged.DrawBand(18, 31);
     EXPECT_EQ(paged.ClipRect(), (TRect { 0, 18, 400, 31 }));
     engine.PaintPage(paged, 400, 0);
@@ -80,6 +79,8 @@ TEST(PagedSurface, DrawsOneBandMovedToTheTop)
     for (const auto &op : target.Ops())
         if (op.Kind == TRecordingSurface::TOpKind::Text)
             texts.push_back(std::to_string(op.X1) + "," + std::to_string(op.Y1) + ":" + op.Text);
+    // Only the band's own text reaches the target, even where the target
+    // would not cut the rest away.
     EXPECT_EQ(texts, (std::vector<std::string> { "5,0:two" }));
     // The target's own clip limits the band too.
     target.SetClipRect(TRect { 0, 0, 100, 5 });

@@ -87,10 +87,13 @@ TEST_F(ViewerWindow, ContextMenuOpensOnPageAndButtons)
         QApplication::sendEvent(on, &event);
         EXPECT_EQ(popup, form.ContextMenu()) << on->objectName().toStdString();
     }
+    // "Immer oben" comes first; finding and printing entries follow it.
     QStringList items;
     for (const QAction *a : form.ContextMenu()->actions())
         items << a->text();
-    ASSERT_EQ(items, QStringList({ "&Immer oben", QStringLiteral("Suchen\u2026") }));
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items.front(), "&Immer oben");
+    EXPECT_TRUE(items.contains(QStringLiteral("Suchen\u2026")));
     EXPECT_TRUE(form.ContextMenu()->actions().front()->isCheckable());
 }
 

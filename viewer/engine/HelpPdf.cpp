@@ -82,3 +82,14 @@ THelpPdfResult WriteHelpPdf(const TopicTable &topics, const std::vector<int> &li
     result.FontNotes = pdf.FontNotes();
     return result;
 }
+
+int WriteTopicPdf(std::string_view title, const std::string &markup, const std::string &path,
+    const TSheet &sheet)
+{
+    AtomicFileWriter file(path);
+    TPdfDocument pdf([&](std::string_view bytes) { file.Write(bytes); }, sheet);
+    pdf.AddTopic(title, markup, [](const std::string &) { return -1; });
+    pdf.Finish();
+    file.Commit();
+    return pdf.SheetCount();
+}

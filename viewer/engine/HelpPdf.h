@@ -39,3 +39,9 @@ std::string MarkupOfLine(const TopicTable &topics, int line);
 // "Stream-Write-Fehler") and leaves an old file whole.
 THelpPdfResult WriteHelpPdf(const TopicTable &topics, const std::vector<int> &lines,
     const std::string &path, const TSheet &sheet);
+
+// Writes one topic as a PDF to path, titled in the outline; its links are
+// drawn but not clickable (their targets are not in it). Atomic and
+// throwing like WriteHelpPdf. Returns the number of sheets.
+int WriteTopicPdf(std::string_view title, const std::string &markup, const std::string &path,
+    const TSheet &sheet);

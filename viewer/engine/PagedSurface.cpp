@@ -76,6 +76,11 @@ TRect TPagedSurface::ClipRect() const
     return clip;
 }
 
+bool TPagedSurface::Meets(TCoord top, TCoord bottom) const
+{
+    return top < m_band.Bottom && bottom > m_band.Top;
+}
+
 void TPagedSurface::Record(TCoord top, TCoord bottom)
 {
     if (top < bottom)
@@ -84,9 +89,10 @@ void TPagedSurface::Record(TCoord top, TCoord bottom)
 
 void TPagedSurface::TextOut(TCoord x, TCoord y, std::string_view s)
 {
+    const TCoord height = m_target.TextHeight(s);
     if (m_collecting)
-        Record(y, y + m_target.TextHeight(s));
-    else
+        Record(y, y + height);
+    else if (Meets(y, y + height))
         m_target.TextOut(x, y - m_band.Top, s);
 }
 
@@ -113,7 +119,7 @@ void TPagedSurface::SetPixel(TCoord x, TCoord y, TColor color)
 {
     if (m_collecting)
         Record(y, y + 1);
-    else
+    else if (Meets(y, y + 1))
         m_target.SetPixel(x, y - m_band.Top, color);
 }
 
@@ -122,7 +128,7 @@ void TPagedSurface::DrawBitmap(
 {
     if (m_collecting)
         Record(y, y + height);
-    else
+    else if (Meets(y, y + height))
         m_target.DrawBitmap(x, y - m_band.Top, rows, width, height, color);
 }
 

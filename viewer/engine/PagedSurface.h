@@ -33,7 +33,9 @@ std::vector<TSpan> CutPage(std::vector<TSpan> blocks, TCoord pageHeight, TCoord 
 // - DrawBand(top, bottom): the part of the page from top to bottom is drawn
 //   on the target, moved up by top, so that page y top lands on the
 //   target's y 0. The clip is that band, cut to the target's own clip
-//   moved down by top.
+//   moved down by top. Text, check marks and pixels wholly outside the
+//   band are not passed on at all (not even clipped away), so that a PDF
+//   holds the text of a line on one page only.
 // The target must outlive this surface.
 class TPagedSurface : public TDrawSurface
 {
@@ -73,6 +75,7 @@ public:
 
 private:
     void Record(TCoord top, TCoord bottom);
+    bool Meets(TCoord top, TCoord bottom) const; // the stretch reaches into the band
 
     TDrawSurface &m_target;
     TCoord m_pageWidth;

@@ -1,0 +1,45 @@
+// The topic manager's "Als PDF exportieren…": the whole table as one PDF.
+#include "../engine/PdfReader.h"
+#include "EditorFixture.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+class PdfExportTest : public EditorFixture
+{
+};
+
+TEST_F(PdfExportTest, ContextMenuExportsTheWholeTableInFileOrder)
+{
+    Load("A=first, see \\AC|\\Uc\\u\\a\r\nB=second\r\nC=third\r\n");
+    QMenu menu;
+    manager.FillContextMenu(&menu);
+    QAction *item = nullptr;
+    for (QAction *action : menu.actions())
+        if (action->text() == QStringLiteral("Als PDF exportieren…"))
+            item = action;
+    ASSERT_NE(item, nullptr);
+
+    const std::string pdf = dir.File("help.pdf");
+    manager.pdfAnswers << QString::fromStdString(pdf);
+    item->trigger();
+    EXPECT_TRUE(manager.errors.isEmpty()) << manager.errors.join('|').toStdString();
+    const pdfread::Facts facts = pdfread::Read(pdf);
+    EXPECT_EQ(facts.Pages, 3);
+    EXPECT_EQ(facts.Outline.at("t0"), "A");
+    EXPECT_EQ(facts.Outline.at("t1"), "B");
+    EXPECT_EQ(facts.Outline.at("t2"), "C");
+    EXPECT_EQ(facts.PageLinks.at(0), (std::vector<std::string> { "t2" }));
+    EXPECT_EQ(pdfread::Words(pdfread::Text(pdf, 2)), "second");
+
+    // Cancelled: nothing; a folder that is not there: the error box.
+    item->trigger();
+    manager.pdfAnswers << QString::fromStdString(dir.File("no/folder.pdf"));
+    item->trigger();
+    ASSERT_EQ(manager.errors.size(), 1);
+    EXPECT_TRUE(manager.errors[0].contains(QStringLiteral("kann nicht erstellt werden")));
+}
+
+} // namespace

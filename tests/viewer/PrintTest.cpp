@@ -1,0 +1,87 @@
+// Printing the topic on display, and exporting it as a PDF, read back with
+// poppler's tools.
+#include "../engine/PdfReader.h"
+#include "../format/TempDir.h"
+#include "TopicPrint.h"
+#include "UserError.h"
+#include "ViewerFixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPrinter>
+
+namespace {
+
+class PrintTest : public ViewerFixture
+{
+protected:
+    TempDir dir;
+    std::string output = dir.File("printed.pdf");
+
+    // QPrinter's own PDF output, A4.
+    int Print()
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(output));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        return form.PrintPage(printer);
+    }
+};
+
+TEST_F(PrintTest, ContextMenuHoldsPrintAndExportAndCtrlPPrints)
+{
+    QStringList captions;
+    for (QAction *action : form.ContextMenu()->actions())
+        captions << action->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("&Drucken…"))) << captions.join('|').toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Als &PDF exportieren…")))
+        << captions.join('|').toStdString();
+    EXPECT_EQ(form.PrintItem()->shortcut(), QKeySequence(QKeySequence::Print));
+    EXPECT_TRUE(form.actions().contains(form.PrintItem())) << "Ctrl+P works without the menu";
+}
+
+TEST_F(PrintTest, PrintsTheTopicShownAsWordsOnPagesCutBetweenLines)
+{
+    std::string text = "T=\\BSeite\\b eins \\Yabg\\y";
+    for (int i = 1; i <= 150; ++i)
+        text += "\\\\Zeile " + std::to_string(i);
+    Load(text + "\r\n");
+    Show("T");
+    const int pages = Print();
+    ASSERT_GT(pages, 1);
+    EXPECT_EQ(pdfread::Info(output, "Pages"), std::to_string(pages));
+    const std::string first = pdfread::Words(pdfread::Text(output, 1));
+    const std::string start = "Seite eins \xCE\xB1\xCE\xB2\xCE\xB3 Zeile 1 Zeile 2 ";
+    EXPECT_EQ(first.substr(0, start.size()), start);
+    // Every line whole on one page only, in order.
+    std::string all;
+    for (int page = 1; page <= pages; ++page)
+        all += pdfread::Text(output, page);
+    std::size_t at = 0;
+    for (int i = 1; i <= 150; ++i) {
+        const std::string line = "Zeile " + std::to_string(i) + "\n";
+        const std::size_t found = all.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line;
+        EXPECT_EQ(all.find(line, found + 1), std::string::npos) << line << " twice";
+        at = found + line.size();
+    }
+    // The viewer's own page is untouched by printing.
+    EXPECT_EQ(form.Engine().PageColor, 0xFFFFD7u);
+}
+
+TEST_F(PrintTest, ExportWritesTheTopicShownAsAPdf)
+{
+    Load("A=Text von \\AB|\\Ub\\u\\a\r\nB=other\r\n");
+    Show("A");
+    const std::string pdf = dir.File("a.pdf");
+    form.ExportPdf(pdf);
+    const pdfread::Facts facts = pdfread::Read(pdf);
+    EXPECT_EQ(facts.Pages, 1);
+    EXPECT_EQ(facts.Outline.at("t0"), "A");
+    EXPECT_TRUE(facts.PageLinks.at(0).empty()) << "B is not in this PDF";
+    EXPECT_EQ(pdfread::Words(pdfread::Text(pdf)), "Text von b");
+    EXPECT_THROW(form.ExportPdf(dir.File("no/folder/a.pdf")), UserError);
+}
+
+} // namespace
