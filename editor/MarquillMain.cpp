@@ -7,6 +7,8 @@
 #include "HelpPdf.h"
 #include "Marquill1.h"
 #include "QtText.h"
+#include "RecentFiles.h"
+#include "RecoveryKeeper.h"
 #include "SyntaxHelpUnit.h"
 #include "TopicListModel.h"
 #include "TopicMemo.h"
@@ -14,6 +16,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTimer>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -23,6 +29,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <algorithm>
+#include <sys/stat.h>
 #include <QUndoStack>
 #include <new>
 
@@ -52,6 +59,8 @@ TForm1::TForm1(QWidget *parent)
             | Qt::WindowCloseButtonHint)
     , m_list(new TopicListModel(Topics, this))
     , m_steps(new QUndoStack(this))
+    , m_recovery(new TRecoveryKeeper(Topics, RecoveryFolder(), this))
+    , m_recent(std::make_unique<TRecentFiles>())
 {
     setWindowTitle(QStringLiteral("Hilfeeditor - Themenverwaltung"));
     setFont(EditorLook::WindowFont());
@@ -104,6 +113,13 @@ TForm1::TForm1(QWidget *parent)
     connect(AlsPDF1, &QAction::triggered, this, &TForm1::AlsPDF1Click);
     ListBox1->setFocus();
     MakeUndoActions();
+    MakeRecentMenu();
+    connect(m_recovery, &TRecoveryKeeper::WriteFailed, this, [this](const QString &error) {
+        ShowWarning(QStringLiteral("Die Wiederherstellungsdatei kann nicht geschrieben werden (%1). "
+                                   "Die Arbeit geht weiter, doch ungesicherte Änderungen sind bei "
+                                   "einem Absturz verloren.")
+                        .arg(error));
+    });
 }
 
 void TForm1::MakeUndoActions()
@@ -126,6 +142,120 @@ void TForm1::StepsChanged()
 {
     UpdateUndoActions();
     RefreshCheck();
+    if (IsModified())
+        m_recovery->Changed(false);
+    else
+        m_recovery->Settled();
+}
+
+void TForm1::MakeRecentMenu()
+{
+    Button5->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Button5, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint &pos) { ShowRecentMenu(Button5->mapToGlobal(pos)); });
+    m_holdTimer = new QTimer(this);
+    m_holdTimer->setSingleShot(true);
+    m_holdTimer->setInterval(500);
+    connect(Button5, &QPushButton::pressed, m_holdTimer, qOverload<>(&QTimer::start));
+    connect(Button5, &QPushButton::released, m_holdTimer, &QTimer::stop);
+    connect(m_holdTimer, &QTimer::timeout, this, [this] {
+        Button5->setDown(false); // held, not clicked: the release loads nothing
+        ShowRecentMenu(Button5->mapToGlobal(QPoint(0, Button5->height())));
+    });
+}
+
+void TForm1::FillRecentMenu(QMenu *menu)
+{
+    const QStringList files = m_recent->Files();
+    if (files.isEmpty())
+        menu->addAction(QStringLiteral("(keine zuletzt geöffneten Dateien)"))->setEnabled(false);
+    for (const QString &path : files) {
+        QAction *entry = menu->addAction(path);
+        connect(entry, &QAction::triggered, this, [this, path] { OpenRecent(path); });
+    }
+}
+
+void TForm1::ShowRecentMenu(const QPoint &globalPos)
+{
+    QMenu menu(this);
+    FillRecentMenu(&menu);
+    menu.exec(globalPos);
+}
+
+void TForm1::OpenRecent(const QString &path)
+{
+    if (!SettleChanges())
+        return;
+    if (!QFileInfo::exists(path)) {
+        m_recent->Remove(path);
+        ShowError(QString::fromStdString(FormatMessage(Msg::CannotOpen, ToLocalPath(path))));
+        return;
+    }
+    LoadWithMessage(path);
+}
+
+void TForm1::OpenFile(const QString &path)
+{
+    if (SettleChanges())
+        LoadWithMessage(path);
+}
+
+void TForm1::LoadWithMessage(const QString &path)
+{
+    try {
+        LoadTopicFile(ToLocalPath(path));
+    } catch (const UserError &error) {
+        ShowError(QString::fromStdString(error.what()));
+    } catch (const std::bad_alloc &) {
+        ShowError(QString::fromUtf8(Msg::OutOfMemory)); // the table stays as it was
+    }
+}
+
+void TForm1::OfferRecoveries()
+{
+    for (const FoundRecovery &left : FindLeftRecoveries(RecoveryFolder())) {
+        const QDateTime time = QDateTime::fromMSecsSinceEpoch(left.header.savedAt);
+        switch (AskRestore(FromLocalPath(left.header.helpFile), time)) {
+        case RestoreAnswer::Restore: {
+            RecoveryHeader header;
+            std::vector<std::string> lines;
+            if (!ReadRecoveryFile(left.path, &header, &lines))
+                break; // changed since it was found: offered as nothing
+            RestoreTopics(header.helpFile, std::move(lines));
+            m_recovery->Adopt(left.path); // replaced by this window's first write
+            m_recovery->Changed(true);
+            return;
+        }
+        case RestoreAnswer::Discard:
+            QFile::remove(FromLocalPath(left.path));
+            break;
+        case RestoreAnswer::Later:
+            break;
+        }
+    }
+}
+
+void TForm1::RestoreTopics(const std::string &helpFile, std::vector<std::string> lines)
+{
+    m_recovery->BeforeChange();
+    m_list->BeginReset();
+    Topics = TopicTable();
+    for (std::string &line : lines)
+        Topics.InsertLine(Topics.LineCount(), std::move(line));
+    m_list->EndReset();
+    ListBox1->selectionModel()->clear();
+    m_steps->clear();
+    m_steps->resetClean(); // nothing of it is saved
+    m_recovery->SetHelpFile(helpFile);
+    ClaimHelpFile(helpFile, true);
+}
+
+void TForm1::ClaimHelpFile(const std::string &path, bool warn)
+{
+    if (!m_recovery->ClaimHelpFile(path) && warn)
+        ShowWarning(QStringLiteral("Die Datei %1 ist bereits in einem anderen Marquill geöffnet. "
+                                   "Wer zuletzt sichert, überschreibt die Änderungen des anderen.")
+                        .arg(FromLocalPath(path)));
 }
 
 void TForm1::UpdateUndoActions()
@@ -208,18 +338,21 @@ void TForm1::InsertTopic(int index, std::string line)
     const QString name = StepTopicName(LineName(line), index);
     m_steps->push(new InsertTopicStep(
         *this, index, std::move(line), QStringLiteral("Hinzufügen von %1").arg(name)));
+    m_recovery->Changed(true); // a store is written at once
 }
 
 void TForm1::ReplaceTopic(int index, std::string line)
 {
     if (Topics.LineAt(index) == line) // throws for an index outside the table
         return;
-    m_steps->push(new ReplaceTopicStep(
-        *this, index, std::move(line), QStringLiteral("Ändern von %1").arg(StepTopicName(Topics.NameAt(index), index))));
+    m_steps->push(new ReplaceTopicStep(*this, index, std::move(line),
+        QStringLiteral("Ändern von %1").arg(StepTopicName(Topics.NameAt(index), index))));
+    m_recovery->Changed(true); // a store is written at once
 }
 
 void TForm1::PutLine(int index, std::string line)
 {
+    m_recovery->BeforeChange();
     m_list->BeginInsert(index);
     Topics.InsertLine(index, std::move(line));
     m_list->EndInsert();
@@ -227,6 +360,7 @@ void TForm1::PutLine(int index, std::string line)
 
 std::string TForm1::TakeLine(int index)
 {
+    m_recovery->BeforeChange();
     std::string line = Topics.LineAt(index);
     m_list->BeginRemove(index);
     Topics.DeleteLine(index);
@@ -236,6 +370,7 @@ std::string TForm1::TakeLine(int index)
 
 std::string TForm1::SwapLine(int index, std::string line)
 {
+    m_recovery->BeforeChange();
     std::string old = Topics.LineAt(index);
     Topics.ReplaceLine(index, std::move(line));
     m_list->RowsChanged(index, index);
@@ -244,6 +379,7 @@ std::string TForm1::SwapLine(int index, std::string line)
 
 void TForm1::ExchangeLines(int a, int b)
 {
+    m_recovery->BeforeChange();
     Topics.ExchangeLines(a, b);
     m_list->RowsChanged(a, b);
 }
@@ -259,20 +395,32 @@ void TForm1::ShowPreview(const std::string &name)
 
 void TForm1::LoadTopicFile(const std::string &path)
 {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) // a FIFO would block reading
+        throw UserError(FormatMessage(Msg::CannotOpen, path));
     TopicTable loaded;
     loaded.LoadFile(path); // throws before anything here changes
+    m_recovery->BeforeChange();
     m_list->BeginReset();
     Topics = std::move(loaded);
     m_list->EndReset();
     ListBox1->selectionModel()->clear();
     m_steps->clear(); // also the clean state
     RefreshCheck();
+    m_recovery->Settled();
+    m_recovery->SetHelpFile(path);
+    m_recent->Add(FromLocalPath(path));
+    ClaimHelpFile(path, true);
 }
 
 void TForm1::SaveTopicFile(const std::string &path)
 {
     Topics.SaveFile(path);
     m_steps->setClean();
+    m_recovery->Settled();
+    m_recovery->SetHelpFile(path);
+    m_recent->Add(FromLocalPath(path));
+    ClaimHelpFile(path, false);
 }
 
 void TForm1::Button1Click()
@@ -315,15 +463,8 @@ void TForm1::Button5Click()
     if (!SettleChanges())
         return;
     const QString path = AskOpenPath();
-    if (path.isEmpty())
-        return;
-    try {
-        LoadTopicFile(ToLocalPath(path));
-    } catch (const UserError &error) {
-        ShowError(QString::fromStdString(error.what()));
-    } catch (const std::bad_alloc &) {
-        ShowError(QString::fromUtf8(Msg::OutOfMemory)); // the table stays as it was
-    }
+    if (!path.isEmpty())
+        LoadWithMessage(path);
 }
 
 void TForm1::Button6Click()
@@ -416,6 +557,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    m_recovery->Settled(); // saved or given up: nothing to recover
     emit Closed();
 }
 
@@ -497,4 +639,29 @@ QMessageBox::StandardButton TForm1::AskSaveChanges()
 void TForm1::ShowError(const QString &message)
 {
     QMessageBox::critical(this, QStringLiteral("Marquill"), message);
+}
+
+void TForm1::ShowWarning(const QString &message)
+{
+    QMessageBox::warning(this, QStringLiteral("Marquill"), message);
+}
+
+TForm1::RestoreAnswer TForm1::AskRestore(const QString &helpFile, const QDateTime &time)
+{
+    const QString file = helpFile.isEmpty() ? QStringLiteral("einer noch nie gesicherten Hilfedatei")
+                                            : helpFile;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Marquill"),
+        QStringLiteral("Marquill wurde nicht ordnungsgemäß beendet. Es gibt ungesicherte "
+                       "Änderungen an %1 vom %2.")
+            .arg(file, QLocale(QLocale::German).toString(time, QStringLiteral("dd.MM.yyyy, HH:mm:ss"))),
+        QMessageBox::NoButton, this);
+    QPushButton *restore = box.addButton(QStringLiteral("Wiederherstellen"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(QStringLiteral("Verwerfen"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(restore);
+    box.exec();
+    if (box.clickedButton() == restore)
+        return RestoreAnswer::Restore;
+    if (box.clickedButton() == discard)
+        return RestoreAnswer::Discard;
+    return RestoreAnswer::Later; // closed without an answer: asked again next time
 }

@@ -5,14 +5,20 @@
 
 #include <QMessageBox>
 #include <QWidget>
+#include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
+class QDateTime;
 class QLabel;
 class QListView;
 class QMenu;
 class QPushButton;
+class QTimer;
 class QUndoStack;
+class TRecentFiles;
+class TRecoveryKeeper;
 class THelpEditForm;
 class TCheckResultForm;
 class TSyntaxHelpForm;
@@ -29,7 +35,10 @@ class TopicListModel;
 // (Ctrl+Shift+Z, Ctrl+Y, or the context menu); loading a file clears the
 // steps. The topics count as changed while the steps stand elsewhere than
 // at the last load or save; the window asks before closing or loading over
-// such changes.
+// such changes. While there are such changes, a recovery file keeps them
+// (TRecoveryKeeper); at start, the recovery files that a Marquill left
+// behind are offered back. "Laden" has a menu of the last files (press and
+// hold, or its context menu).
 class TForm1 : public QWidget, private TopicStepTarget
 {
     Q_OBJECT
@@ -44,7 +53,18 @@ public:
     // live as long as it does.
     void Connect(THelpEditForm *editor, TSyntaxHelpForm *viewer);
 
-    TopicTable Topics; // the help file in memory; the list shows its names
+    // The help file in memory; the list shows its names. Change it only
+    // through the calls below: a recovery write may be reading it.
+    TopicTable Topics;
+
+    // At start: offers each recovery file left behind, newest first, until
+    // one is restored ("Wiederherstellen": its topics become the unsaved
+    // topics of this window) or all are answered.
+    void OfferRecoveries();
+    // Loads a help file named at start or chosen from the last files: asks
+    // about unsaved changes first; a file that cannot be loaded shows the
+    // error box and leaves the topics as they were.
+    void OpenFile(const QString &path);
 
     // The index of the selected list entry, -1 for none.
     int SelectedIndex() const override;
@@ -66,7 +86,8 @@ public:
     // Replaces the topics and the list by the lines of the file; nothing is
     // selected afterwards and the topics count as unchanged. Throws
     // UserError and leaves table and list as they were when the file cannot
-    // be read.
+    // be read (also for a folder, a FIFO or a device). Warns when another
+    // running Marquill has the file open too.
     void LoadTopicFile(const std::string &path);
     // Writes the topics (crash-safe); they count as unchanged afterwards.
     // Throws UserError, changing nothing in memory.
@@ -85,6 +106,14 @@ public:
     // redo, each naming its step ("Rückgängig: Löschen von LDA"),
     // "Prüfen" and "Als PDF exportieren…". The one place that builds that menu.
     void FillContextMenu(QMenu *menu);
+    // Puts the last files into menu (the menu of "Laden"), each loading its
+    // file when chosen; a file that is gone is then dropped from the list.
+    void FillRecentMenu(QMenu *menu);
+
+    // The answers to the offer of a recovery file.
+    enum class RestoreAnswer { Restore, Discard, Later };
+
+    TRecoveryKeeper *Recovery() const { return m_recovery; }
 
     void Button1Click(); // "Hinzufügen"
     void Button2Click(); // "Bearbeiten"
@@ -142,6 +171,9 @@ protected:
     // Save, Discard or Cancel.
     virtual QMessageBox::StandardButton AskSaveChanges();
     virtual void ShowError(const QString &message);
+    virtual void ShowWarning(const QString &message);
+    // A recovery file of helpFile ("" for a file never saved) from time.
+    virtual RestoreAnswer AskRestore(const QString &helpFile, const QDateTime &time);
 
 private:
     // TopicStepTarget: the table and the list change together.
@@ -153,6 +185,12 @@ private:
     void MakeUndoActions();
     void UpdateUndoActions();
     void StepsChanged(); // after every step, undo and redo
+    void MakeRecentMenu();
+    void ShowRecentMenu(const QPoint &globalPos);
+    void OpenRecent(const QString &path);
+    void LoadWithMessage(const QString &path);
+    void RestoreTopics(const std::string &helpFile, std::vector<std::string> lines);
+    void ClaimHelpFile(const std::string &path, bool warn);
 
     // Asks for a path and saves; false when cancelled or failed (after the
     // error box).
@@ -171,4 +209,7 @@ private:
     QUndoStack *m_steps;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
+    TRecoveryKeeper *m_recovery;
+    std::unique_ptr<TRecentFiles> m_recent;
+    QTimer *m_holdTimer = nullptr; // "Laden" held down: its menu opens
 };

@@ -1,6 +1,7 @@
 #include "MarquillProgram.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 TMarquillProgram::TMarquillProgram()
     : HelpEditForm(&Form1)
@@ -14,7 +15,10 @@ TMarquillProgram::TMarquillProgram()
         Qt::QueuedConnection);
 }
 
-void TMarquillProgram::Start()
+void TMarquillProgram::Start(const QString &helpFile)
 {
     Form1.show();
+    Form1.OfferRecoveries();
+    if (!helpFile.isEmpty())
+        Form1.OpenFile(QFileInfo(helpFile).absoluteFilePath());
 }

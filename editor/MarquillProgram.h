@@ -15,9 +15,11 @@ public:
     TMarquillProgram(const TMarquillProgram &) = delete;
     TMarquillProgram &operator=(const TMarquillProgram &) = delete;
 
-    // Shows the main window. Closing it ends the event loop, also while
-    // the viewer is open.
-    void Start();
+    // Shows the main window, offers the recovery files left behind, then
+    // loads helpFile when one is given (a file that cannot be loaded shows
+    // the error box and leaves the manager empty). Closing the main window
+    // ends the event loop, also while the viewer is open.
+    void Start(const QString &helpFile = QString());
 
     TForm1 Form1;
     THelpEditForm HelpEditForm;

@@ -1,5 +1,7 @@
 // Marquill, the help editor: creates its four windows and runs until the
 // topic manager is closed.
+//
+//   Marquill [HELPFILE]
 #include "FormLook.h"
 #include "GermanTexts.h"
 #include "HeapReserve.h"
@@ -14,7 +16,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Marquill"));
     UseGermanTexts(app);
     FormLook::UseFormFont(app);
+    const QStringList arguments = QApplication::arguments(); // Qt's own options taken out
     TMarquillProgram program;
-    program.Start();
+    program.Start(arguments.value(1));
     return app.exec();
 }

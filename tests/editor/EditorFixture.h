@@ -33,6 +33,9 @@ public:
     int saveQuestions = 0;
     int changeQuestions = 0;
     QStringList errors;
+    QStringList warnings;
+    QList<RestoreAnswer> restoreAnswers; // none left = Later
+    QStringList restoreQuestions; // the help file of each offer
 
 protected:
     QString AskOpenPath() override
@@ -55,6 +58,12 @@ protected:
         return changeAnswers.isEmpty() ? QMessageBox::Cancel : changeAnswers.takeFirst();
     }
     void ShowError(const QString &message) override { errors << message; }
+    void ShowWarning(const QString &message) override { warnings << message; }
+    RestoreAnswer AskRestore(const QString &helpFile, const QDateTime &) override
+    {
+        restoreQuestions << helpFile;
+        return restoreAnswers.isEmpty() ? RestoreAnswer::Later : restoreAnswers.takeFirst();
+    }
 };
 
 // The topic editor with its message recorded instead of shown.
@@ -157,7 +166,19 @@ protected:
             }));
     }
 
+    // The user's state and settings folders inside dir, set before the
+    // windows read them.
+    struct UserFolders
+    {
+        explicit UserFolders(const TempDir &dir)
+        {
+            qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir.File("state")));
+            qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
+        }
+    };
+
     TempDir dir;
+    UserFolders folders { dir };
     ScriptedManager manager;
     ScriptedEditor editor { &manager };
     TSyntaxHelpForm viewer;

@@ -1,0 +1,281 @@
+#include "RecoveryKeeper.h"
+
+#include "QtText.h"
+#include "TopicTable.h"
+#include "UserError.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <algorithm>
+
+namespace {
+
+constexpr int WriteInterval = 30000; // milliseconds between two writes, stores aside
+constexpr int BusyRetry = 200; // milliseconds until a write waiting for the last one tries again
+
+QString LockPathOf(const QString &recoveryFile)
+{
+    return recoveryFile + QStringLiteral(".lock");
+}
+
+bool MakeFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+// A name that says which help file a recovery file belongs to and cannot
+// clash with another Marquill's: the help file's name and eight random hex
+// digits.
+QString NewFileName(const std::string &helpFile)
+{
+    QString base = helpFile.empty() ? QStringLiteral("unbenannt")
+                                    : QFileInfo(FromLocalPath(helpFile)).fileName();
+    base.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (base.startsWith(QLatin1Char('.')))
+        base.prepend(QLatin1Char('_'));
+    return base + QLatin1Char('-')
+        + QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, QLatin1Char('0'))
+        + QStringLiteral(".recovery");
+}
+
+int64_t NowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+} // namespace
+
+QString RecoveryFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/marquill");
+}
+
+std::vector<FoundRecovery> FindLeftRecoveries(const QString &folder)
+{
+    std::vector<FoundRecovery> found;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({ QStringLiteral("*.recovery") }, QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        QLockFile probe(LockPathOf(path));
+        probe.setStaleLockTime(0); // only a lock of a living Marquill counts
+        if (!probe.tryLock(0) && probe.error() == QLockFile::LockFailedError)
+            continue; // a running Marquill keeps it
+        FoundRecovery left { ToLocalPath(path), {} };
+        std::vector<std::string> lines;
+        if (!ReadRecoveryFile(left.path, &left.header, &lines))
+            continue; // damaged: offered as nothing, left where it is
+        if (!left.header.helpFile.empty()) {
+            const QFileInfo help(FromLocalPath(left.header.helpFile));
+            if (help.exists() && help.lastModified().toMSecsSinceEpoch() >= left.header.savedAt)
+                continue; // the help file was saved after it
+        }
+        found.push_back(std::move(left));
+    }
+    std::sort(found.begin(), found.end(),
+        [](const FoundRecovery &a, const FoundRecovery &b) { return a.header.savedAt > b.header.savedAt; });
+    return found;
+}
+
+TRecoveryKeeper::TRecoveryKeeper(const TopicTable &topics, const QString &folder, QObject *parent)
+    : QObject(parent)
+    , m_topics(topics)
+    , m_folder(folder)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &TRecoveryKeeper::StartWrite);
+}
+
+TRecoveryKeeper::~TRecoveryKeeper()
+{
+    m_stop = true;
+    JoinWriter();
+}
+
+void TRecoveryKeeper::SetHelpFile(const std::string &path)
+{
+    m_helpFile = path;
+}
+
+void TRecoveryKeeper::BeforeChange()
+{
+    if (!m_busy)
+        return;
+    m_stop = true;
+    // Waits only while the writer reads the table: it checks m_stop after
+    // every line. Syncing the file to disk goes on alone.
+    std::lock_guard<std::mutex> wait(m_reading);
+}
+
+void TRecoveryKeeper::Changed(bool store)
+{
+    m_dirty = true;
+    m_urgent = m_urgent || store;
+    Schedule();
+}
+
+void TRecoveryKeeper::Schedule()
+{
+    if (!m_dirty)
+        return;
+    int delay = 0;
+    if (m_busy)
+        delay = BusyRetry;
+    else if (!m_urgent && m_sinceWrite.isValid())
+        delay = std::max<qint64>(0, WriteInterval - m_sinceWrite.elapsed());
+    if (!m_timer.isActive() || m_timer.remainingTime() > delay)
+        m_timer.start(delay);
+}
+
+void TRecoveryKeeper::Settled()
+{
+    m_timer.stop();
+    m_stop = true;
+    JoinWriter(); // a write that is syncing must not put its file back afterwards
+    ++m_generation;
+    m_dirty = false;
+    m_urgent = false;
+    if (!m_path.isEmpty()) {
+        QFile::remove(m_path);
+        m_lock.reset(); // unlocks and removes the lock file
+        m_path.clear();
+    }
+}
+
+bool TRecoveryKeeper::ClaimHelpFile(const std::string &path)
+{
+    m_claim.reset();
+    if (path.empty() || !MakeFolder(m_folder))
+        return true;
+    const QString absolute = QFileInfo(FromLocalPath(path)).absoluteFilePath();
+    const QByteArray key
+        = QCryptographicHash::hash(QFile::encodeName(absolute), QCryptographicHash::Sha1).toHex().left(16);
+    auto claim = std::make_unique<QLockFile>(
+        m_folder + QStringLiteral("/open-") + QString::fromLatin1(key) + QStringLiteral(".lock"));
+    claim->setStaleLockTime(0);
+    if (claim->tryLock(0)) {
+        m_claim = std::move(claim);
+        return true;
+    }
+    return claim->error() != QLockFile::LockFailedError;
+}
+
+void TRecoveryKeeper::Adopt(const std::string &path)
+{
+    Settled();
+    auto lock = std::make_unique<QLockFile>(LockPathOf(FromLocalPath(path)));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return; // another Marquill took it meanwhile: ours gets a new name
+    m_path = FromLocalPath(path);
+    m_lock = std::move(lock);
+}
+
+void TRecoveryKeeper::StartWrite()
+{
+    if (!m_dirty)
+        return;
+    if (m_busy) { // the last write still syncs
+        m_timer.start(BusyRetry);
+        return;
+    }
+    QElapsedTimer started;
+    started.start();
+    JoinWriter();
+    if (m_path.isEmpty()) {
+        const QString path = m_folder + QLatin1Char('/') + NewFileName(m_helpFile);
+        auto lock = std::make_unique<QLockFile>(LockPathOf(path));
+        if (!MakeFolder(m_folder) || !lock->tryLock(0)) {
+            Finish(false, QString::fromStdString(FormatMessage(Msg::CannotCreate, ToLocalPath(path))));
+            return;
+        }
+        m_path = path;
+        m_lock = std::move(lock);
+    }
+    m_dirty = false;
+    m_sinceWrite.start();
+    m_stop = false;
+    m_busy = true;
+    const int generation = ++m_generation;
+    const std::string path = ToLocalPath(m_path);
+    const RecoveryHeader header { m_helpFile, NowMs() };
+    m_writer = std::thread([this, generation, path, header] {
+        bool written = false;
+        QString error;
+        {
+            std::unique_lock<std::mutex> reading(m_reading);
+            try {
+                if (!m_stop) // a change came before the thread did: the table may differ
+                    written = WriteRecoveryFile(
+                        path, header, m_topics.Lines(), m_stop, [&] { reading.unlock(); });
+            } catch (const UserError &e) {
+                error = QString::fromStdString(e.what());
+            }
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, written, error] {
+                if (generation == m_generation)
+                    Finish(written, error);
+            },
+            Qt::QueuedConnection);
+        m_busy = false;
+    });
+    m_lastStartMs = started.nsecsElapsed() / 1e6;
+}
+
+void TRecoveryKeeper::Finish(bool written, const QString &error)
+{
+    JoinWriter();
+    if (written) {
+        m_urgent = false;
+        return;
+    }
+    m_dirty = true; // stopped or failed: the table still needs its file
+    if (!error.isEmpty()) {
+        m_urgent = false; // failing again at once would help no one
+        m_sinceWrite.start();
+        if (!m_warned) {
+            m_warned = true;
+            emit WriteFailed(error);
+        }
+    }
+    Schedule();
+}
+
+void TRecoveryKeeper::WriteNow()
+{
+    if (!m_dirty)
+        return;
+    m_timer.stop();
+    if (m_busy) {
+        JoinWriter();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // its Finish
+    }
+    StartWrite();
+}
+
+bool TRecoveryKeeper::Flush()
+{
+    WriteNow();
+    JoinWriter();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    return !m_dirty && !m_path.isEmpty() && QFile::exists(m_path);
+}
+
+void TRecoveryKeeper::JoinWriter()
+{
+    if (m_writer.joinable())
+        m_writer.join();
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "RecoveryFile.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QLockFile;
+class TopicTable;
+
+// The folder of the recovery files: $XDG_STATE_HOME/marquill, or
+// ~/.local/state/marquill when XDG_STATE_HOME is unset or not absolute.
+QString RecoveryFolder();
+
+// A recovery file left behind by a Marquill that ended without cleaning up
+// (no running Marquill holds it).
+struct FoundRecovery
+{
+    std::string path; // the recovery file
+    RecoveryHeader header;
+};
+
+// The good recovery files in folder that no running Marquill holds and that
+// are newer than their help file (or whose help file is gone or was never
+// saved), newest first. Truncated or damaged files are left out and left in
+// place.
+std::vector<FoundRecovery> FindLeftRecoveries(const QString &folder);
+
+// Keeps a recovery file of the topic table while it has unsaved changes:
+// written at most every 30 seconds and at once after a store, on a thread of
+// its own, atomically, into the recovery folder (never beside the help
+// file). Each running Marquill has its own file, locked while it lives.
+//
+// The writing thread reads the table itself, so the table must not change
+// while it does: whoever changes the table calls BeforeChange first, which
+// stops a write in progress (the write starts again later). Reading the
+// table on the user-interface thread meanwhile is fine.
+class TRecoveryKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The table must outlive the keeper.
+    TRecoveryKeeper(const TopicTable &topics, const QString &folder, QObject *parent = nullptr);
+    ~TRecoveryKeeper() override; // stops and waits for a write in progress
+    TRecoveryKeeper(const TRecoveryKeeper &) = delete;
+    TRecoveryKeeper &operator=(const TRecoveryKeeper &) = delete;
+
+    // The help file the table belongs to (bytes; empty for none).
+    void SetHelpFile(const std::string &path);
+
+    // The table is about to change: a write in progress stops reading it.
+    void BeforeChange();
+    // The table changed and differs from its help file. A store writes at
+    // once, every other change within 30 seconds of the last write.
+    void Changed(bool store);
+    // The table equals its help file again (saved, loaded, undone, or the
+    // changes were given up): the recovery file is removed.
+    void Settled();
+
+    // Takes over a recovery file left behind (its table was restored): it
+    // becomes this Marquill's own and is replaced by the next write.
+    void Adopt(const std::string &path);
+
+    // Claims the help file for this Marquill (a lock in the recovery folder);
+    // false when another running Marquill has it. Releases the file claimed
+    // before.
+    bool ClaimHelpFile(const std::string &path);
+
+    // This Marquill's recovery file, once written ("" before).
+    QString FilePath() const { return m_path; }
+    // Starts the write of unwritten changes now, without waiting for it.
+    void WriteNow();
+    // Waits until a write started now or pending has finished (tests,
+    // benchmarks); true when the file is then up to date.
+    bool Flush();
+
+    // The milliseconds the user-interface thread spent starting the last
+    // write (benchmarks).
+    double LastStartMilliseconds() const { return m_lastStartMs; }
+
+signals:
+    // A recovery file could not be written (once per run): the message.
+    void WriteFailed(const QString &message);
+
+private:
+    void StartWrite();
+    void Finish(bool written, const QString &error);
+    void JoinWriter();
+    void Schedule();
+
+    const TopicTable &m_topics;
+    QString m_folder;
+    QString m_path; // this Marquill's recovery file, "" until the first write
+    std::string m_helpFile;
+    std::unique_ptr<QLockFile> m_lock; // held while m_path exists
+    std::unique_ptr<QLockFile> m_claim; // the help file claimed
+    QTimer m_timer; // the next write
+    QElapsedTimer m_sinceWrite; // since the last write started
+    bool m_dirty = false; // the table differs from the recovery file
+    bool m_urgent = false; // a store waits to be written
+    bool m_warned = false;
+    double m_lastStartMs = 0;
+
+    std::thread m_writer;
+    std::atomic<bool> m_stop { false };
+    std::atomic<bool> m_busy { false }; // the writer thread runs
+    std::mutex m_reading; // held by the writer while it reads the table
+    int m_generation = 0; // counts writes; a finished write of an older one is stale
+};

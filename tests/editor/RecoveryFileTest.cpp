@@ -1,0 +1,103 @@
+// The recovery file: the table comes back byte for byte, and a file that is
+// cut short or damaged anywhere reads as nothing.
+#include "../format/TempDir.h"
+
+#include "RecoveryFile.h"
+#include "UserError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::vector<std::string> AwkwardLines = {
+    "LDA=load \\Bnow\\b", "", "no equals", std::string("NUL\0inside", 10), "CR\rLF\nboth\r\n",
+    "\xE4\xF6\xFC\x80\x9F\xFF", std::string(70000, 'x') + "=long",
+};
+
+class RecoveryFileTest : public ::testing::Test
+{
+protected:
+    std::string Written(const std::vector<std::string> &lines = AwkwardLines)
+    {
+        const std::string path = dir.File("a.recovery");
+        EXPECT_TRUE(WriteRecoveryFile(path, header, lines, noStop));
+        return TempDir::Read(path);
+    }
+
+    TempDir dir;
+    RecoveryHeader header { "/home/a/Hilfe \xE4.SHP", 1765800000123 };
+    std::atomic<bool> noStop { false };
+};
+
+} // namespace
+
+TEST_F(RecoveryFileTest, LinesAndHeaderComeBackByteForByte)
+{
+    Written();
+    RecoveryHeader read;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadRecoveryFile(dir.File("a.recovery"), &read, &lines));
+    EXPECT_EQ(lines, AwkwardLines);
+    EXPECT_EQ(read.helpFile, header.helpFile);
+    EXPECT_EQ(read.savedAt, header.savedAt);
+}
+
+TEST_F(RecoveryFileTest, AnEmptyTableWithoutHelpFileComesBack)
+{
+    header = { "", 5 };
+    Written({});
+    RecoveryHeader read { "x", 1 };
+    std::vector<std::string> lines { "x" };
+    ASSERT_TRUE(ReadRecoveryFile(dir.File("a.recovery"), &read, &lines));
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(read.helpFile, "");
+}
+
+// Every cut of the file short of its full length, and a changed byte
+// anywhere, reads as nothing and leaves the caller's table alone.
+TEST_F(RecoveryFileTest, EveryTruncationAndEveryChangedByteIsRefused)
+{
+    const std::string good = Written({ "A=1", "B=\\Bzwei\\b", "", "C" });
+    const std::string path = dir.File("bad.recovery");
+    const auto refused = [&](const std::string &bytes) {
+        TempDir::Write(path, bytes);
+        RecoveryHeader read { "kept", 7 };
+        std::vector<std::string> lines { "kept" };
+        const bool ok = ReadRecoveryFile(path, &read, &lines);
+        return !ok && lines == std::vector<std::string> { "kept" } && read.helpFile == "kept";
+    };
+    for (size_t cut = 0; cut < good.size(); ++cut)
+        EXPECT_TRUE(refused(good.substr(0, cut))) << "cut at " << cut;
+    for (size_t at = 0; at < good.size(); ++at) {
+        std::string changed = good;
+        changed[at] ^= 0x01;
+        EXPECT_TRUE(refused(changed)) << "byte " << at;
+    }
+    EXPECT_TRUE(refused(good + "x"));
+    EXPECT_TRUE(refused("A=1\r\nB=2\r\n")); // a help file, not a recovery file
+    EXPECT_TRUE(refused(std::string(4096, '\xFF')));
+}
+
+TEST_F(RecoveryFileTest, AMissingFileOrAFolderReadsAsNothing)
+{
+    RecoveryHeader read;
+    std::vector<std::string> lines;
+    EXPECT_FALSE(ReadRecoveryFile(dir.File("none"), &read, &lines));
+    EXPECT_FALSE(ReadRecoveryFile(dir.path(), &read, &lines));
+}
+
+TEST_F(RecoveryFileTest, AStoppedWriteLeavesTheOldFile)
+{
+    const std::string old = Written();
+    std::atomic<bool> stop { true };
+    EXPECT_FALSE(WriteRecoveryFile(dir.File("a.recovery"), header, { "NEW=1" }, stop));
+    EXPECT_EQ(TempDir::Read(dir.File("a.recovery")), old);
+    EXPECT_FALSE(WriteRecoveryFile(dir.File("b.recovery"), header, { "NEW=1" }, stop));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("b.recovery")));
+}
+
+TEST_F(RecoveryFileTest, AFolderThatCannotBeWrittenThrows)
+{
+    EXPECT_THROW(
+        WriteRecoveryFile(dir.File("missing/a.recovery"), header, { "A=1" }, noStop), UserError);
+}

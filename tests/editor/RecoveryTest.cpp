@@ -1,0 +1,319 @@
+// The recovery file of the topic manager: written while there are unsaved
+// changes, never beside the help file, gone after a save or a discard,
+// offered back after a crash (a Marquill killed with SIGKILL), never offered
+// when damaged; one warning when it cannot be written; two Marquills on one
+// file.
+#include "EditorFixture.h"
+
+#include "RecoveryFile.h"
+#include "RecentFiles.h"
+#include "RecoveryKeeper.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+#include <filesystem>
+#include <sys/stat.h>
+
+using Names = std::vector<std::string>;
+using Answer = TForm1::RestoreAnswer;
+
+class RecoveryTest : public EditorFixture
+{
+protected:
+    RecoveryTest()
+    {
+        std::filesystem::create_directory(dir.File("help"));
+        helpFile = dir.File("help/kiwi.shp");
+        TempDir::Write(helpFile, "A=1\r\nB=2\r\nC=3\r\n");
+    }
+
+    void LoadHelp()
+    {
+        manager.openAnswers << QString::fromStdString(helpFile);
+        manager.Button5Click();
+    }
+
+    // The recovery files in the state folder (names).
+    static QStringList RecoveryFiles()
+    {
+        return QDir(RecoveryFolder()).entryList({ "*.recovery" }, QDir::Files);
+    }
+
+    // The lines of a recovery file; empty when it cannot be read.
+    static Names LinesOf(const QString &path, RecoveryHeader *header = nullptr)
+    {
+        RecoveryHeader h;
+        Names lines;
+        ReadRecoveryFile(ToLocalPath(path), header ? header : &h, &lines);
+        return lines;
+    }
+
+    // A recovery file as a Marquill that crashed leaves it.
+    static std::string LeaveRecovery(const std::string &name, const RecoveryHeader &header, const Names &lines)
+    {
+        QDir().mkpath(RecoveryFolder());
+        const std::string path = ToLocalPath(RecoveryFolder()) + "/" + name;
+        std::atomic<bool> noStop { false };
+        WriteRecoveryFile(path, header, lines, noStop);
+        return path;
+    }
+
+    static int64_t Now() { return QDateTime::currentMSecsSinceEpoch(); }
+
+    std::string helpFile;
+};
+
+TEST_F(RecoveryTest, ChangesAreWrittenToTheStateFolderAndASaveRemovesThem)
+{
+    LoadHelp();
+    Select(0);
+    manager.Button3Click();
+    ASSERT_TRUE(manager.Recovery()->Flush());
+
+    const QString path = manager.Recovery()->FilePath();
+    EXPECT_TRUE(path.startsWith(QString::fromStdString(dir.File("state/marquill/"))));
+    RecoveryHeader header;
+    EXPECT_EQ(LinesOf(path, &header), (Names { "B=2", "C=3" }));
+    EXPECT_EQ(header.helpFile, helpFile);
+    EXPECT_EQ(QDir(QString::fromStdString(dir.File("help"))).entryList(QDir::Files | QDir::Hidden),
+        QStringList { "kiwi.shp" });
+
+    manager.saveAnswers << QString::fromStdString(helpFile);
+    manager.Button6Click();
+    EXPECT_EQ(RecoveryFiles(), QStringList());
+}
+
+// Every way back to a table without unsaved changes removes the file;
+// cancelling keeps it.
+TEST_F(RecoveryTest, UndoToTheSavedStateAndAConfirmedDiscardRemoveIt)
+{
+    LoadHelp();
+    manager.show();
+    Select(1);
+    manager.Button7Click();
+    ASSERT_TRUE(manager.Recovery()->Flush());
+    manager.Undo();
+    EXPECT_EQ(RecoveryFiles(), QStringList());
+
+    manager.Redo();
+    ASSERT_TRUE(manager.Recovery()->Flush());
+    manager.changeAnswers << QMessageBox::Cancel;
+    manager.close();
+    EXPECT_EQ(RecoveryFiles().size(), 1);
+    manager.changeAnswers << QMessageBox::Discard;
+    manager.close();
+    EXPECT_FALSE(manager.isVisible());
+    EXPECT_EQ(RecoveryFiles(), QStringList());
+}
+
+TEST_F(RecoveryTest, AStoreIsWrittenAtOnceOtherChangesWaitForTheInterval)
+{
+    LoadHelp();
+    AddTopic("NEU", "eins");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RecoveryFiles().size() == 1; }, 10000));
+    const QString path = manager.Recovery()->FilePath();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return LinesOf(path) == Names { "NEU=eins", "A=1", "B=2", "C=3" }; }, 10000));
+
+    Select(3);
+    manager.Button3Click(); // not a store: waits up to 30 s after the last write
+    QTest::qWait(300);
+    EXPECT_EQ(LinesOf(path), (Names { "NEU=eins", "A=1", "B=2", "C=3" }));
+
+    Select(0);
+    EditAndClose(0); // unchanged: no step, no write
+    AddTopic("ZWEI", "zwei");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return LinesOf(path) == Names { "NEU=eins", "ZWEI=zwei", "A=1", "B=2" }; }, 10000))
+        << ::testing::PrintToString(LinesOf(path));
+}
+
+TEST_F(RecoveryTest, AFolderThatCannotBeWrittenWarnsOnceAndTheWorkGoesOn)
+{
+    TempDir::Write(dir.File("blocker"), "a file where the folder should be");
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir.File("blocker")));
+    ScriptedManager other;
+    other.Connect(&editor, &viewer);
+    other.openAnswers << QString::fromStdString(helpFile);
+    other.Button5Click();
+
+    for (int i = 0; i < 3; ++i) {
+        other.SelectIndex(0);
+        other.Button3Click();
+        EXPECT_FALSE(other.Recovery()->Flush());
+    }
+    EXPECT_EQ(other.warnings.size(), 1);
+    EXPECT_TRUE(other.warnings.value(0).contains("Wiederherstellungsdatei")) << other.warnings.value(0).toStdString();
+    EXPECT_TRUE(other.Topics.Lines().empty());
+    other.Undo();
+    EXPECT_EQ(other.Topics.Lines(), (Names { "C=3" }));
+}
+
+TEST_F(RecoveryTest, ASecondManagerOnTheSameFileSaysSoAndKeepsItsOwnFile)
+{
+    LoadHelp();
+    ScriptedManager second;
+    second.Connect(&editor, &viewer);
+    second.openAnswers << QString::fromStdString(helpFile);
+    second.Button5Click();
+
+    EXPECT_TRUE(manager.warnings.isEmpty());
+    ASSERT_EQ(second.warnings.size(), 1);
+    EXPECT_TRUE(second.warnings[0].contains("anderen Marquill")) << second.warnings[0].toStdString();
+
+    Select(0);
+    manager.Button3Click();
+    second.SelectIndex(2);
+    second.Button3Click();
+    ASSERT_TRUE(manager.Recovery()->Flush());
+    ASSERT_TRUE(second.Recovery()->Flush());
+    EXPECT_NE(manager.Recovery()->FilePath(), second.Recovery()->FilePath());
+    EXPECT_EQ(LinesOf(manager.Recovery()->FilePath()), (Names { "B=2", "C=3" }));
+    EXPECT_EQ(LinesOf(second.Recovery()->FilePath()), (Names { "A=1", "B=2" }));
+    EXPECT_TRUE(FindLeftRecoveries(RecoveryFolder()).empty()); // both still run
+}
+
+// Which recovery files are offered at start.
+TEST_F(RecoveryTest, OnlyGoodFilesNewerThanTheirHelpFileAndOfNoRunningManagerAreOffered)
+{
+    const int64_t helpTime = QFileInfo(QString::fromStdString(helpFile)).lastModified().toMSecsSinceEpoch();
+    LeaveRecovery("older.recovery", { helpFile, helpTime - 60000 }, { "OLD=1" });
+    const std::string newer = LeaveRecovery("newer.recovery", { helpFile, helpTime + 60000 }, { "NEW=1" });
+    const std::string gone = LeaveRecovery("gone.recovery", { dir.File("help/gone.shp"), 5 }, { "G=1" });
+    const std::string unnamed = LeaveRecovery("unnamed.recovery", { "", 7 }, { "U=1" });
+    const std::string good = TempDir::Read(newer);
+    TempDir::Write(ToLocalPath(RecoveryFolder()) + "/cut.recovery", good.substr(0, good.size() - 3));
+    TempDir::Write(ToLocalPath(RecoveryFolder()) + "/garbage.recovery", "A=1\r\nB=2\r\n");
+    LoadHelp(); // this manager's own file, locked while it runs
+    Select(0);
+    manager.Button3Click();
+    ASSERT_TRUE(manager.Recovery()->Flush());
+
+    std::vector<std::string> offered;
+    for (const FoundRecovery &found : FindLeftRecoveries(RecoveryFolder()))
+        offered.push_back(found.path);
+    EXPECT_EQ(offered, (Names { newer, unnamed, gone })); // newest first
+    EXPECT_EQ(RecoveryFiles().size(), 7); // the damaged ones are left in place
+}
+
+TEST_F(RecoveryTest, RestoreGivesTheTopicsBackAsUnsavedChanges)
+{
+    const std::string left = LeaveRecovery("left.recovery", { helpFile, Now() + 60000 }, { "X=wieder", "A=1" });
+
+    manager.restoreAnswers << Answer::Restore;
+    manager.OfferRecoveries();
+
+    EXPECT_EQ(manager.restoreQuestions, QStringList { QString::fromStdString(helpFile) });
+    EXPECT_EQ(Lines(), (Names { "X=wieder", "A=1" }));
+    EXPECT_EQ(ListNames(), (Names { "X", "A" }));
+    EXPECT_TRUE(manager.IsModified());
+    ASSERT_TRUE(manager.Recovery()->Flush());
+    EXPECT_EQ(manager.Recovery()->FilePath().toStdString(), left); // taken over, not copied
+
+    manager.saveAnswers << QString::fromStdString(helpFile);
+    manager.Button6Click();
+    EXPECT_EQ(TempDir::Read(helpFile), "X=wieder\r\nA=1\r\n");
+    EXPECT_EQ(RecoveryFiles(), QStringList());
+}
+
+TEST_F(RecoveryTest, DiscardRemovesTheFileAndLaterKeepsIt)
+{
+    LeaveRecovery("a.recovery", { "", 1 }, { "A=1" });
+    LeaveRecovery("b.recovery", { "", 2 }, { "B=1" });
+
+    manager.restoreAnswers << Answer::Discard << Answer::Later;
+    manager.OfferRecoveries();
+
+    EXPECT_EQ(manager.restoreQuestions.size(), 2);
+    EXPECT_EQ(RecoveryFiles(), QStringList { "a.recovery" }); // b, the newer, was discarded
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_FALSE(manager.IsModified());
+}
+
+TEST_F(RecoveryTest, ADamagedFileIsNeitherOfferedNorLoadedNorRemoved)
+{
+    const std::string path = LeaveRecovery("x.recovery", { helpFile, Now() + 60000 }, { "X=1", "Y=2" });
+    std::string bytes = TempDir::Read(path);
+    bytes[bytes.size() / 2] ^= 0x20;
+    TempDir::Write(path, bytes);
+
+    manager.restoreAnswers << Answer::Restore;
+    manager.OfferRecoveries();
+
+    EXPECT_TRUE(manager.restoreQuestions.isEmpty());
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(TempDir::Read(path), bytes);
+}
+
+// A Marquill killed with SIGKILL after two changes (the child builds the
+// program's windows as Marquill does and starts with the help file on its
+// command line): while it runs its file is not offered; afterwards it is,
+// and restoring it gives back its table.
+TEST_F(RecoveryTest, AfterAKilledMarquillItsChangesAreOfferedAndRestored)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_STATE_HOME", QString::fromStdString(dir.File("state")));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.File("config")));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    child.setProcessEnvironment(env);
+    child.start(MARQUILL_TEST_CHILD, { QString::fromStdString(helpFile) });
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForReadyRead(60000)) << child.readAllStandardError().toStdString();
+    const QString written = QString::fromLocal8Bit(child.readLine()).trimmed();
+    ASSERT_TRUE(written.endsWith(".recovery")) << written.toStdString();
+    EXPECT_TRUE(FindLeftRecoveries(RecoveryFolder()).empty()); // it still runs
+
+    child.kill(); // SIGKILL: no clean-up of any kind
+    ASSERT_TRUE(child.waitForFinished());
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    manager.restoreAnswers << Answer::Restore;
+    manager.OfferRecoveries();
+    EXPECT_EQ(manager.restoreQuestions, QStringList { QString::fromStdString(helpFile) });
+    EXPECT_EQ(Lines(), (Names { "NEU=neu \\Bfett\\b", "B=2", "C=3" }));
+    EXPECT_TRUE(manager.IsModified());
+    EXPECT_EQ(TempDir::Read(helpFile), "A=1\r\nB=2\r\nC=3\r\n");
+}
+
+// Starting with a help file on the command line.
+class CommandLineTest : public RecoveryTest
+{
+};
+
+TEST_F(CommandLineTest, AFileThatCannotBeLoadedShowsTheMessageAndLeavesTheManagerEmpty)
+{
+    std::filesystem::create_directory(dir.File("folder.shp"));
+    ASSERT_EQ(::mkfifo(dir.File("fifo.shp").c_str(), 0600), 0);
+    for (const char *name : { "missing.shp", "folder.shp", "fifo.shp" }) {
+        manager.errors.clear();
+        manager.OpenFile(QString::fromStdString(dir.File(name))); // a FIFO must not block
+        EXPECT_EQ(manager.errors,
+            QStringList { "Datei " + QString::fromStdString(dir.File(name)) + " kann nicht geöffnet werden" })
+            << name;
+        EXPECT_TRUE(Lines().empty()) << name;
+        EXPECT_FALSE(manager.IsModified()) << name;
+    }
+}
+
+// The real program: started with a help file, it loads it (and lists it
+// among the last files, which is what this test can see of it).
+TEST_F(CommandLineTest, MarquillStartedWithAFileLoadsIt)
+{
+    QProcess marquill;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_STATE_HOME", QString::fromStdString(dir.File("state")));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.File("config")));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    marquill.setProcessEnvironment(env);
+    marquill.setWorkingDirectory(QString::fromStdString(dir.File("help")));
+    marquill.start(MARQUILL_BINARY, { "kiwi.shp" }); // relative to where it starts
+    ASSERT_TRUE(marquill.waitForStarted());
+    TRecentFiles recent(QString::fromStdString(dir.File("config/marquill/recent-files.ini")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return recent.Files() == QStringList { QString::fromStdString(helpFile) }; }, 60000))
+        << recent.Files().join(' ').toStdString();
+    marquill.kill();
+    marquill.waitForFinished();
+}
