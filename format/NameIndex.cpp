@@ -3,7 +3,6 @@
 #include "Cp1252.h"
 
 #include <array>
-#include <cstdint>
 
 namespace {
 
@@ -29,21 +28,7 @@ bool NameOf(std::string_view line, std::string_view *name)
     return true;
 }
 
-} // namespace
-
-size_t NameIndex::FoldedHash::operator()(std::string_view name) const
-{
-    // FNV-1a over the folded bytes.
-    const auto &fold = FoldTable();
-    uint64_t h = 1469598103934665603ull;
-    for (char c : name) {
-        h ^= fold[static_cast<unsigned char>(c)];
-        h *= 1099511628211ull;
-    }
-    return static_cast<size_t>(h ^ (h >> 29));
-}
-
-bool NameIndex::FoldedEqual::operator()(std::string_view a, std::string_view b) const
+bool SameFolded(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -54,72 +39,142 @@ bool NameIndex::FoldedEqual::operator()(std::string_view a, std::string_view b) 
     return true;
 }
 
+// The first line at or after from, before to, that carries name; to when none.
+size_t FirstCarrying(const std::vector<std::string> &lines, std::string_view name, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i) {
+        std::string_view other;
+        if (NameOf(lines[i], &other) && SameFolded(other, name))
+            return i;
+    }
+    return to;
+}
+
+} // namespace
+
+uint32_t NameIndex::Hash(std::string_view name)
+{
+    // FNV-1a over the folded bytes.
+    const auto &fold = FoldTable();
+    uint64_t h = 1469598103934665603ull;
+    for (char c : name) {
+        h ^= fold[static_cast<unsigned char>(c)];
+        h *= 1099511628211ull;
+    }
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
 void NameIndex::Build(const std::vector<std::string> &lines)
 {
-    m_map.clear();
-    m_map.reserve(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i)
-        Add(lines[i], static_cast<int>(i));
+    Drop();
+    size_t size = 16;
+    while (size * 3 < lines.size() * 4 + 16)
+        size *= 2;
+    m_slots.assign(size, Slot { 0, kEmpty, 0 });
     m_built = true;
+    for (size_t i = 0; i < lines.size(); ++i)
+        Add(lines, static_cast<int>(i));
 }
 
 void NameIndex::Drop()
 {
-    Map().swap(m_map);
+    std::vector<Slot>().swap(m_slots);
+    m_used = 0;
     m_built = false;
 }
 
-int NameIndex::Find(std::string_view name) const
+long NameIndex::SlotOf(const std::vector<std::string> &lines, std::string_view name, uint32_t hash) const
 {
-    auto it = m_map.find(name);
-    return it == m_map.end() ? -1 : it->second.first;
-}
-
-void NameIndex::Add(std::string_view line, int index)
-{
-    std::string_view name;
-    if (!NameOf(line, &name))
-        return;
-    auto it = m_map.find(name);
-    if (it == m_map.end()) {
-        m_map.emplace(std::string(name), Entry { index, 1 });
-        return;
-    }
-    ++it->second.count;
-    if (index < it->second.first)
-        it->second.first = index;
-}
-
-void NameIndex::Remove(const std::vector<std::string> &lines, std::string_view oldLine, int index)
-{
-    std::string_view name;
-    if (!NameOf(oldLine, &name))
-        return;
-    auto it = m_map.find(name);
-    if (it == m_map.end())
-        return; // cannot happen while the index follows every change
-    if (--it->second.count == 0) {
-        m_map.erase(it);
-        return;
-    }
-    if (it->second.first != index)
-        return;
-    // The first line went: the next one carrying the name comes after it.
-    const FoldedEqual same;
-    for (size_t i = static_cast<size_t>(index); i < lines.size(); ++i) {
-        std::string_view other;
-        if (NameOf(lines[i], &other) && same(other, name)) {
-            it->second.first = static_cast<int>(i);
-            return;
+    if (m_slots.empty())
+        return -1;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot &s = m_slots[i];
+        if (s.first == kEmpty)
+            return -1;
+        if (s.first >= 0 && s.hash == hash) {
+            std::string_view other;
+            if (NameOf(lines[static_cast<size_t>(s.first)], &other) && SameFolded(other, name))
+                return static_cast<long>(i);
         }
     }
 }
 
+int NameIndex::Find(const std::vector<std::string> &lines, std::string_view name) const
+{
+    const long s = SlotOf(lines, name, Hash(name));
+    return s < 0 ? -1 : m_slots[static_cast<size_t>(s)].first;
+}
+
+void NameIndex::Grow()
+{
+    size_t live = 0;
+    for (const Slot &s : m_slots)
+        live += s.first >= 0;
+    size_t size = 16;
+    while (size * 3 < (live + 1) * 8) // room for twice as many before the next growth
+        size *= 2;
+    std::vector<Slot> old(size, Slot { 0, kEmpty, 0 });
+    old.swap(m_slots);
+    const size_t mask = size - 1;
+    for (const Slot &s : old) {
+        if (s.first < 0)
+            continue;
+        size_t i = s.hash & mask;
+        while (m_slots[i].first != kEmpty)
+            i = (i + 1) & mask;
+        m_slots[i] = s;
+    }
+    m_used = live;
+}
+
+void NameIndex::Add(const std::vector<std::string> &lines, int index)
+{
+    std::string_view name;
+    if (!NameOf(lines[static_cast<size_t>(index)], &name))
+        return;
+    const uint32_t hash = Hash(name);
+    const long found = SlotOf(lines, name, hash);
+    if (found >= 0) {
+        Slot &s = m_slots[static_cast<size_t>(found)];
+        ++s.count;
+        if (index < s.first)
+            s.first = index;
+        return;
+    }
+    if ((m_used + 1) * 4 > m_slots.size() * 3)
+        Grow();
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    while (m_slots[i].first >= 0)
+        i = (i + 1) & mask;
+    if (m_slots[i].first == kEmpty)
+        ++m_used;
+    m_slots[i] = Slot { hash, index, 1 };
+}
+
+void NameIndex::Remove(const std::vector<std::string> &lines, int index)
+{
+    std::string_view name;
+    if (!NameOf(lines[static_cast<size_t>(index)], &name))
+        return;
+    const long found = SlotOf(lines, name, Hash(name));
+    if (found < 0)
+        return; // cannot happen while the index follows every change
+    Slot &s = m_slots[static_cast<size_t>(found)];
+    if (--s.count == 0) {
+        s.first = kGone;
+        return;
+    }
+    if (s.first == index) // the next line of the name takes over
+        s.first = static_cast<int32_t>(FirstCarrying(lines, name, static_cast<size_t>(index) + 1, lines.size()));
+}
+
 void NameIndex::Shift(int from, int delta)
 {
-    for (auto &[name, entry] : m_map)
-        if (entry.first >= from)
-            entry.first += delta;
+    for (Slot &s : m_slots)
+        if (s.first >= from)
+            s.first += delta;
 }
 
 void NameIndex::LineInserted(const std::vector<std::string> &lines, int index)
@@ -127,86 +182,55 @@ void NameIndex::LineInserted(const std::vector<std::string> &lines, int index)
     if (!m_built)
         return;
     Shift(index, +1);
-    Add(lines[static_cast<size_t>(index)], index);
+    Add(lines, index);
 }
 
-void NameIndex::LineDeleted(const std::vector<std::string> &lines, int index, std::string_view oldLine)
+void NameIndex::LineDeleting(const std::vector<std::string> &lines, int index)
 {
-    if (!m_built)
-        return;
-    // The deleted line's own entry is settled first, while no first line
-    // after it has moved yet; its successor is then searched in the lines
-    // as they are now, where it sits one place earlier.
-    std::string_view name;
-    const bool named = NameOf(oldLine, &name);
-    if (named) {
-        auto it = m_map.find(name);
-        if (it != m_map.end() && --it->second.count == 0) {
-            m_map.erase(it);
-        } else if (it != m_map.end() && it->second.first == index) {
-            it->second.first = -1; // searched below, after the shift
-        }
-    }
-    Shift(index + 1, -1);
-    if (!named)
-        return;
-    auto it = m_map.find(name);
-    if (it == m_map.end() || it->second.first != -1)
-        return;
-    const FoldedEqual same;
-    for (size_t i = static_cast<size_t>(index); i < lines.size(); ++i) {
-        std::string_view other;
-        if (NameOf(lines[i], &other) && same(other, name)) {
-            it->second.first = static_cast<int>(i);
-            return;
-        }
-    }
+    if (m_built)
+        Remove(lines, index); // a successor found after index moves up with the shift below
 }
 
-void NameIndex::LineReplaced(const std::vector<std::string> &lines, int index, std::string_view oldLine)
+void NameIndex::LineDeleted(int index)
 {
-    if (!m_built)
-        return;
-    const std::string &line = lines[static_cast<size_t>(index)];
-    std::string_view oldName, newName;
-    const bool hadName = NameOf(oldLine, &oldName);
-    const bool hasName = NameOf(line, &newName);
-    if (hadName == hasName && (!hadName || FoldedEqual()(oldName, newName)))
-        return; // same entry, same place
-    // The new name first: Remove may search the lines, where this line
-    // already carries it.
-    Add(line, index);
-    Remove(lines, oldLine, index);
+    if (m_built)
+        Shift(index + 1, -1);
 }
 
-void NameIndex::LinesExchanged(const std::vector<std::string> &lines, int a, int b)
+void NameIndex::LineReplacing(const std::vector<std::string> &lines, int index)
+{
+    if (m_built)
+        Remove(lines, index);
+}
+
+void NameIndex::LineReplaced(const std::vector<std::string> &lines, int index)
+{
+    if (m_built)
+        Add(lines, index);
+}
+
+void NameIndex::LinesExchanging(const std::vector<std::string> &lines, int a, int b)
 {
     if (!m_built || a == b)
         return;
     if (a > b)
         std::swap(a, b);
-    // Now lines[a] carries what was at b, lines[b] what was at a.
-    std::string_view wasAtA, wasAtB;
-    const bool namedA = NameOf(lines[static_cast<size_t>(b)], &wasAtA);
-    const bool namedB = NameOf(lines[static_cast<size_t>(a)], &wasAtB);
-    const FoldedEqual same;
-    if (namedA == namedB && (!namedA || same(wasAtA, wasAtB)))
+    std::string_view upper, lower; // the names at a and at b
+    const bool namedUpper = NameOf(lines[static_cast<size_t>(a)], &upper);
+    const bool namedLower = NameOf(lines[static_cast<size_t>(b)], &lower);
+    if (namedUpper == namedLower && (!namedUpper || SameFolded(upper, lower)))
         return;
-    if (namedB) { // moved up from b to a: it may now come first
-        Entry &entry = m_map.find(wasAtB)->second;
-        if (a < entry.first)
-            entry.first = a;
+    // Both slots are found while the lines still are where the slots say.
+    const long upperSlot = namedUpper ? SlotOf(lines, upper, Hash(upper)) : -1;
+    const long lowerSlot = namedLower ? SlotOf(lines, lower, Hash(lower)) : -1;
+    if (lowerSlot >= 0) { // moves up from b to a: it may come first now
+        Slot &s = m_slots[static_cast<size_t>(lowerSlot)];
+        if (a < s.first)
+            s.first = a;
     }
-    if (namedA) { // moved down from a to b: when it came first, the next one may be earlier than b
-        Entry &entry = m_map.find(wasAtA)->second;
-        if (entry.first == a) {
-            for (size_t i = static_cast<size_t>(a) + 1; i <= static_cast<size_t>(b); ++i) {
-                std::string_view other;
-                if (NameOf(lines[i], &other) && same(other, wasAtA)) {
-                    entry.first = static_cast<int>(i);
-                    break;
-                }
-            }
-        }
+    if (upperSlot >= 0) { // moves down from a to b: when it came first, a line between may now
+        Slot &s = m_slots[static_cast<size_t>(upperSlot)];
+        if (s.first == a)
+            s.first = static_cast<int32_t>(FirstCarrying(lines, upper, static_cast<size_t>(a) + 1, static_cast<size_t>(b)));
     }
 }

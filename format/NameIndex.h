@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The look-up index of a TopicTable: for every name, with letter case
@@ -10,15 +10,19 @@
 // and how many lines carry it. Lines without "=" are not in it; a line that
 // begins with "=" is, under the empty name.
 //
-// The index does not own the lines. The table tells it about every change
-// right after making it, passing the lines as they are now; each call keeps
-// the index exact. Until Build is called the index is empty and every
-// notification is ignored, so a table that is never searched pays nothing.
+// An open-addressing table of small slots: a slot holds the name's hash,
+// its first line and its count, and no copy of the name; names are compared
+// with the name of the slot's first line. So the index must see the lines
+// as they are whenever it compares: the table calls the "...ing"
+// notifications before a change and the "...ed" ones after it, each with
+// the lines as they are at that moment, and the index compares only then. Until Build is called the index is
+// empty and every notification is ignored, so a table that is never
+// searched pays nothing.
 //
-// Costs: Find is one hash look-up of the name (no allocation). A change of
-// one line costs O(1), plus a scan of the lines between the old and the new
-// first line when a name is carried by several lines. Inserting or deleting
-// a line shifts the later first lines: O(number of names).
+// Costs: Find is one hash of the name and, as a rule, one comparison. A
+// change of one line costs O(1), plus a scan of the lines between the old
+// and the new first line when a name is carried by several lines. Inserting
+// or deleting a line shifts the later first lines: one pass over the slots.
 class NameIndex
 {
 public:
@@ -33,43 +37,44 @@ public:
     void Drop();
 
     // The first line whose name equals name with case folded; -1 for none.
-    // Requires Built().
-    int Find(std::string_view name) const;
+    // Requires Built() and the lines the index follows.
+    int Find(const std::vector<std::string> &lines, std::string_view name) const;
 
-    // Notifications, each called after the change with the current lines.
+    // Around InsertLine: after the line went in at index.
     void LineInserted(const std::vector<std::string> &lines, int index);
-    void LineDeleted(const std::vector<std::string> &lines, int index, std::string_view oldLine);
-    void LineReplaced(const std::vector<std::string> &lines, int index, std::string_view oldLine);
-    void LinesExchanged(const std::vector<std::string> &lines, int a, int b);
+    // Around DeleteLine: before the line at index goes, and after.
+    void LineDeleting(const std::vector<std::string> &lines, int index);
+    void LineDeleted(int index);
+    // Around ReplaceLine: before the line at index changes, and after.
+    void LineReplacing(const std::vector<std::string> &lines, int index);
+    void LineReplaced(const std::vector<std::string> &lines, int index);
+    // Before ExchangeLines makes the lines at a and b trade places.
+    void LinesExchanging(const std::vector<std::string> &lines, int a, int b);
 
 private:
-    struct Entry
-    {
-        int first; // the smallest line index carrying the name
-        int count; // how many lines carry it (at least 1)
-    };
-    // Hash and equality over names with case folded, so that the map can be
-    // searched with any spelling of a name, without building a key first.
-    struct FoldedHash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const;
-    };
-    struct FoldedEqual
-    {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    using Map = std::unordered_map<std::string, Entry, FoldedHash, FoldedEqual>;
+    static constexpr int32_t kEmpty = -1;
+    static constexpr int32_t kGone = -2; // a removed entry: probing goes on past it
 
-    // One more line, at index, carries the name of line.
-    void Add(std::string_view line, int index);
-    // The line at index no longer carries the name of oldLine; when it was
-    // the first, the next one is searched in lines from index on.
-    void Remove(const std::vector<std::string> &lines, std::string_view oldLine, int index);
+    struct Slot
+    {
+        uint32_t hash;  // of the folded name
+        int32_t first;  // the smallest line index carrying the name; kEmpty, kGone
+        int32_t count;  // how many lines carry it
+    };
+
+    static uint32_t Hash(std::string_view name);
+    // The slot of the name, or -1 (the lines must be those the slots describe).
+    long SlotOf(const std::vector<std::string> &lines, std::string_view name, uint32_t hash) const;
+    // One more line, at index, carries the name of lines[index].
+    void Add(const std::vector<std::string> &lines, int index);
+    // The line at index (still in lines) stops carrying its name; when it
+    // was the first, the next one from index + 1 on takes over.
+    void Remove(const std::vector<std::string> &lines, int index);
+    void Grow();
     // Every first line at or after from moves by delta.
     void Shift(int from, int delta);
 
-    Map m_map;
+    std::vector<Slot> m_slots; // a power of two in size, or empty
+    size_t m_used = 0;         // slots not empty (live or gone)
     bool m_built = false;
 };

@@ -113,7 +113,7 @@ int TopicTable::FindName(std::string_view name) const
 {
     if (!m_index.Built())
         m_index.Build(m_lines);
-    return m_index.Find(name);
+    return m_index.Find(m_lines, name);
 }
 
 std::string TopicTable::TextOf(std::string_view name) const
@@ -135,17 +135,18 @@ void TopicTable::InsertLine(int index, std::string line)
 void TopicTable::ReplaceLine(int index, std::string line)
 {
     CheckIndex(index, LineCount());
-    std::string old = std::exchange(m_lines[static_cast<size_t>(index)], std::move(line));
-    m_index.LineReplaced(m_lines, index, old);
+    m_index.LineReplacing(m_lines, index);
+    m_lines[static_cast<size_t>(index)] = std::move(line);
+    m_index.LineReplaced(m_lines, index);
     Changed();
 }
 
 void TopicTable::DeleteLine(int index)
 {
     CheckIndex(index, LineCount());
-    const std::string old = std::move(m_lines[static_cast<size_t>(index)]);
+    m_index.LineDeleting(m_lines, index);
     m_lines.erase(m_lines.begin() + index);
-    m_index.LineDeleted(m_lines, index, old);
+    m_index.LineDeleted(index);
     Changed();
 }
 
@@ -153,8 +154,8 @@ void TopicTable::ExchangeLines(int a, int b)
 {
     CheckIndex(a, LineCount());
     CheckIndex(b, LineCount());
+    m_index.LinesExchanging(m_lines, a, b);
     std::swap(m_lines[static_cast<size_t>(a)], m_lines[static_cast<size_t>(b)]);
-    m_index.LinesExchanged(m_lines, a, b);
     Changed();
 }
 
