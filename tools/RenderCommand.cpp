@@ -1,4 +1,5 @@
-// shptool render HELPFILE TOPIC [--width PIXELS] [--height PIXELS] [--png FILE] [--anchors]
+// shptool render HELPFILE TOPIC [--width PIXELS] [--height PIXELS] [--zoom FACTOR]
+//                [--png FILE] [--anchors]
 //
 // Paints one topic as the help viewer shows it, with the same engine and
 // fonts, onto an image; runs without a display. The default width is the
@@ -7,11 +8,18 @@
 // --height when that is larger. Images are cut at kMaxImageHeight pixels.
 // --anchors prints one line per link hot area, "TARGET<TAB>left<TAB>top
 // <TAB>right<TAB>bottom" (target in UTF-8), then "height<TAB>N".
+//
+// --zoom FACTOR (0.5 to 4, or a percentage such as 150%) draws the page as
+// the viewer zoomed by that factor: width and height stay pixels of the
+// image, the page is laid out for the width divided by the factor and drawn
+// scaled, text at the scaled font size. Hot areas and the height are given
+// in pixels of the image.
 #include "Commands.h"
 
 #include "Cp1252.h"
 #include "HelpEngine.h"
 #include "PageGeometry.h"
+#include "PageZoom.h"
 #include "QtSurface.h"
 #include "TopicLookup.h"
 #include "TopicTable.h"
@@ -22,6 +30,7 @@
 #include <QPainter>
 #include <QString>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +51,7 @@ struct RenderArgs
     std::optional<int> height;
     std::string png;
     bool anchors = false;
+    int zoom = PageZoom::Normal; // percent
 };
 
 int Fail(const std::string &message, int status)
@@ -50,7 +60,7 @@ int Fail(const std::string &message, int status)
     if (status == 2)
         std::fprintf(stderr,
             "usage: shptool render HELPFILE TOPIC [--width PIXELS] "
-            "[--height PIXELS] [--png FILE] [--anchors]\n");
+            "[--height PIXELS] [--zoom FACTOR] [--png FILE] [--anchors]\n");
     return status;
 }
 
@@ -63,6 +73,26 @@ std::optional<int> ParsePixels(const char *text, int limit)
     if (ec != std::errc() || ptr != end || value < 1 || value > limit)
         return std::nullopt;
     return value;
+}
+
+// A zoom factor ("2", "1.5") or percentage ("150%") in PageZoom's range,
+// as percent; nothing otherwise.
+std::optional<int> ParseZoom(const char *text)
+{
+    std::string s(text);
+    const bool percent = !s.empty() && s.back() == '%';
+    if (percent)
+        s.pop_back();
+    if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos)
+        return std::nullopt;
+    char *end = nullptr;
+    const double value = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(value))
+        return std::nullopt;
+    const long rounded = std::lround(percent ? value : value * 100);
+    if (rounded < PageZoom::Min || rounded > PageZoom::Max)
+        return std::nullopt;
+    return static_cast<int>(rounded);
 }
 
 // Reads the arguments; returns an error message, empty when they are good.
@@ -87,6 +117,12 @@ std::string ParseArgs(int argc, char **argv, RenderArgs &args)
             if (!v || !*v)
                 return "--png needs a file name";
             args.png = v;
+        } else if (arg == "--zoom") {
+            const char *v = value();
+            const auto zoom = v ? ParseZoom(v) : std::nullopt;
+            if (!zoom)
+                return "--zoom needs a factor from 0.5 to 4 (or 50% to 400%)";
+            args.zoom = *zoom;
         } else if (arg == "--anchors") {
             args.anchors = true;
         } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
@@ -136,9 +172,12 @@ int RenderCommand(int argc, char **argv)
     THelpEngine engine;
     engine.TopicText = PageTextOf(topics, Cp1252::FromUtf8(args.topic));
     TQtSurface surface;
-    const TCoord client = args.height.value_or(0);
-    engine.PaintPage(surface, args.width, client); // lays out: the page height
-    const TCoord pageHeight = engine.PageHeight();
+    const int zoom = args.zoom;
+    const int pageWidth = static_cast<int>(PageZoom::ToPage(args.width, zoom));
+    const TCoord client = PageZoom::ToPage(args.height.value_or(0), zoom);
+    engine.PaintPage(surface, pageWidth, client); // lays out: the page height
+    const TCoord pageHeight = std::max<TCoord>(
+        args.height.value_or(0), PageZoom::ToScreen(engine.PageHeight(), zoom));
     TCoord imageHeight = args.height ? *args.height : pageHeight;
     if (imageHeight > kMaxImageHeight) {
         std::fprintf(stderr, "shptool render: the image is cut at %d of %lld pixels\n",
@@ -152,8 +191,11 @@ int RenderCommand(int argc, char **argv)
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        surface.Begin(&painter, 0, 0, TRect { 0, 0, args.width, imageHeight });
-        engine.PaintPage(surface, args.width, client);
+        painter.scale(zoom / 100.0, zoom / 100.0);
+        surface.Begin(&painter, 0, 0,
+            TRect { 0, 0, PageZoom::ToPage(args.width - 1, zoom) + 1,
+                PageZoom::ToPage(imageHeight - 1, zoom) + 1 });
+        engine.PaintPage(surface, pageWidth, client);
         surface.End();
     }
 
@@ -161,11 +203,13 @@ int RenderCommand(int argc, char **argv)
         return Fail(FormatMessage(Msg::CannotCreate, args.png), 1);
 
     if (args.anchors) {
-        for (const TAnchor &a : engine.Anchors)
+        for (const TAnchor &a : engine.Anchors) {
+            const TRect r = PageZoom::ToScreen(a.Area, zoom);
             std::printf("%s\t%lld\t%lld\t%lld\t%lld\n", Cp1252::ToUtf8(a.Target).c_str(),
-                static_cast<long long>(a.Area.Left), static_cast<long long>(a.Area.Top),
-                static_cast<long long>(a.Area.Right), static_cast<long long>(a.Area.Bottom));
-        std::printf("height\t%lld\n", static_cast<long long>(engine.PageHeight()));
+                static_cast<long long>(r.Left), static_cast<long long>(r.Top),
+                static_cast<long long>(r.Right), static_cast<long long>(r.Bottom));
+        }
+        std::printf("height\t%lld\n", static_cast<long long>(pageHeight));
     }
     std::fflush(stdout);
     return 0;

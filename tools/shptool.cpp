@@ -17,7 +17,8 @@ struct Subcommand
 const Subcommand kSubcommands[] = {
 #ifdef SHPTOOL_HAS_RENDER
     { "render", RenderCommand,
-      "render HELPFILE TOPIC [--width PIXELS] [--height PIXELS] [--png FILE] [--anchors]" },
+      "render HELPFILE TOPIC [--width PIXELS] [--height PIXELS] [--zoom FACTOR] [--png FILE] "
+      "[--anchors]" },
 #endif
 #ifdef SHPTOOL_HAS_VIEW
     { "view", ViewCommand, "view HELPFILE [TOPIC]" },

@@ -47,6 +47,15 @@ public:
 
     // The names of the shown topics, oldest first; the last is on display.
     const std::vector<std::string> &History() const { return m_history.Entries(); }
+    // The topics Back has left, the next one for Forward last. Showing any
+    // topic other than by Back or Forward empties it.
+    const std::vector<std::string> &ForwardList() const { return m_forward; }
+    // How many topics the history list of the context menu offers.
+    static constexpr std::size_t RecentCount = 20;
+
+    // The zoom of the page in percent (PageZoom.h); SetZoom clamps.
+    int Zoom() const;
+    void SetZoom(int percent);
 
     // The page state (TopicText, Anchors, FocusedAnchor, colours).
     THelpEngine &Engine() { return m_engine; }
@@ -59,6 +68,11 @@ public:
     QPushButton *PreviousButton() const { return BitBtn3; }
     QPushButton *NextButton() const { return BitBtn4; }
     QAction *StayOnTopItem() const { return Immeroben1; }
+    QAction *ForwardItem() const { return Vorwaerts1; }
+    QMenu *HistoryMenu() const { return Verlauf1; }
+    QAction *ZoomInItem() const { return Vergroessern1; }
+    QAction *ZoomOutItem() const { return Verkleinern1; }
+    QAction *ZoomResetItem() const { return Originalgroesse1; }
     QMenu *ContextMenu() const { return PopupMenu1; }
 
 public slots:
@@ -66,6 +80,10 @@ public slots:
     void BitBtn2Click(); // Back: the topic shown before the one on display
     void BitBtn3Click(); // Previous: the line before the topic on display, wrapping
     void BitBtn4Click(); // Next: the line after the topic on display, wrapping
+    void Vorwaerts1Click(); // Forward: the topic Back left last
+    void Vergroessern1Click(); // zoom one step up (Ctrl+Plus)
+    void Verkleinern1Click(); // zoom one step down (Ctrl+Minus)
+    void Originalgroesse1Click(); // zoom 100 % (Ctrl+0)
     void Immeroben1Click(); // toggles "Immer oben"
     void Up1Click(); // scrolls up one step
     void Down2Click(); // scrolls down one step
@@ -83,11 +101,21 @@ private slots:
     void PaintBox1Click(TCoord x, TCoord y);
     void ScrollBox1Tab(bool forward);
     void SetStayOnTop(bool on);
+    void Verlauf1Popup(); // fills the history list as it opens
+    void ScrollBox1ZoomStep(int direction); // Ctrl+wheel
 
 private:
     void CreateButtonBar();
     void CreatePage();
     void CreateMenus();
+    void CreateContextMenu();
+
+    // ShowTopic without touching the forward list; returns whether the
+    // topic was found (and so recorded in the history).
+    bool DisplayTopic(const std::string &name);
+    void UpdateForwardItem();
+    // The mouse's back and forward buttons, anywhere in the window.
+    bool MouseButtonPress(Qt::MouseButton button);
 
     // Character keys of the window, before the focused control. Space and
     // CR follow the marked link; I, Z, V, N (either case) run the button
@@ -111,6 +139,12 @@ private:
     TPageArea *ScrollBox1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *Immeroben1 = nullptr;
+    QAction *Vorwaerts1 = nullptr;
+    QMenu *Verlauf1 = nullptr;
+    QAction *Zurueck1 = nullptr; // Alt+Left: Back
+    QAction *Vergroessern1 = nullptr;
+    QAction *Verkleinern1 = nullptr;
+    QAction *Originalgroesse1 = nullptr;
     QAction *Up1 = nullptr;
     QAction *Down2 = nullptr;
     QAction *PgUp1 = nullptr;
@@ -119,4 +153,5 @@ private:
     // State.
     THelpEngine m_engine; // page state and painting
     TTopicHistory m_history;
+    std::vector<std::string> m_forward; // see ForwardList()
 };
