@@ -3,8 +3,10 @@
 // Best run under Xvfb so that the real X11 platform draws the controls:
 //
 //   xvfb-run -a -s "-screen 0 1024x768x24" viewer_screenshot HELPFILE OUT.PNG [LINK]
+//       [--zoom PERCENT] [--dark] [--size WIDTHxHEIGHT]
 //
-// LINK is the index of the hovered link (default 0).
+// LINK is the index of the hovered link (default 0); --zoom and --dark show
+// the page zoomed and dark, --size sets the window's client size.
 #include "PageArea.h"
 #include "SyntaxHelpUnit.h"
 #include "TopicTable.h"
@@ -14,23 +16,46 @@
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 int main(int argc, char **argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: viewer_screenshot HELPFILE OUT.PNG [LINK]\n");
+    std::vector<char *> positional;
+    int zoom = 100;
+    bool dark = false;
+    int width = 0;
+    int height = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--zoom") == 0 && i + 1 < argc)
+            zoom = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--dark") == 0)
+            dark = true;
+        else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc)
+            std::sscanf(argv[++i], "%dx%d", &width, &height);
+        else
+            positional.push_back(argv[i]);
+    }
+    if (positional.size() < 2) {
+        std::fprintf(stderr,
+            "usage: viewer_screenshot HELPFILE OUT.PNG [LINK] [--zoom PERCENT] [--dark] "
+            "[--size WIDTHxHEIGHT]\n");
         return 2;
     }
     QApplication app(argc, argv);
     TopicTable table;
     try {
-        table.LoadFile(argv[1]);
+        table.LoadFile(positional[0]);
     } catch (const UserError &e) {
         std::fprintf(stderr, "viewer_screenshot: %s\n", e.what());
         return 1;
     }
     TSyntaxHelpForm viewer;
     viewer.Topics.CopyFrom(table);
+    if (width > 0 && height > 0)
+        viewer.resize(width, height);
+    viewer.SetZoom(zoom);
+    viewer.SetDarkPage(dark);
     viewer.show();
     viewer.raise();
     viewer.activateWindow();
@@ -39,17 +64,14 @@ int main(int argc, char **argv)
     viewer.ShowTopic("CONTENTS");
     QTest::qWait(200);
 
-    const size_t link = argc > 3 ? static_cast<size_t>(std::atoi(argv[3])) : 0;
+    const size_t link = positional.size() > 2 ? static_cast<size_t>(std::atoi(positional[2])) : 0;
     const auto &anchors = viewer.Engine().Anchors;
-    if (link < anchors.size()) {
-        const TRect &r = anchors[link].Area;
-        const QPoint p(static_cast<int>((r.Left + r.Right) / 2),
-            static_cast<int>((r.Top + r.Bottom) / 2 - viewer.PageArea()->ScrollPos()));
-        QTest::mouseMove(viewer.PageArea()->viewport(), p);
-    }
+    if (link < anchors.size())
+        QTest::mouseMove(
+            viewer.PageArea()->viewport(), viewer.PageArea()->ScreenRect(anchors[link].Area).center());
     QTest::qWait(200);
-    if (!viewer.grab().save(QString::fromLocal8Bit(argv[2]))) {
-        std::fprintf(stderr, "viewer_screenshot: cannot write %s\n", argv[2]);
+    if (!viewer.grab().save(QString::fromLocal8Bit(positional[1]))) {
+        std::fprintf(stderr, "viewer_screenshot: cannot write %s\n", positional[1]);
         return 1;
     }
     return 0;

@@ -2,6 +2,7 @@
 // topic manager is closed.
 #include "GermanTexts.h"
 #include "MarquillProgram.h"
+#include "ViewerSettings.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Marquill"));
     UseGermanTexts(app);
     TMarquillProgram program;
+    program.SyntaxHelpForm.UseSettingsFile(DefaultViewerSettingsPath());
     program.Start();
     return app.exec();
 }

@@ -3,11 +3,15 @@
 #include "ButtonImages.h"
 #include "Cp1252.h"
 #include "PageArea.h"
+#include "PageColors.h"
 #include "PageZoom.h"
 #include "QtText.h"
 #include "TopicLookup.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -69,12 +73,16 @@ TSyntaxHelpForm::TSyntaxHelpForm(QWidget *parent)
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
 
+    SetDarkPage(DesktopIsDark());
+
     // The focus starts on the button bar, before the first button.
     Panel1->setFocus(Qt::OtherFocusReason);
 }
 
 TSyntaxHelpForm::~TSyntaxHelpForm()
 {
+    if (isVisible())
+        SaveSettings();
     // The page refers to m_engine and signals this window: it goes first.
     delete ScrollBox1;
     ScrollBox1 = nullptr;
@@ -183,6 +191,10 @@ void TSyntaxHelpForm::CreateContextMenu()
         { QKeySequence(Qt::CTRL | Qt::Key_Minus) }, &TSyntaxHelpForm::Verkleinern1Click);
     Originalgroesse1 = keyed(QStringLiteral("&Originalgr\u00F6\u00DFe"), "Originalgroesse1",
         { QKeySequence(Qt::CTRL | Qt::Key_0) }, &TSyntaxHelpForm::Originalgroesse1Click);
+    DunkleSeite1 = PopupMenu1->addAction(QStringLiteral("&Dunkle Seite"));
+    DunkleSeite1->setObjectName(QStringLiteral("DunkleSeite1"));
+    DunkleSeite1->setCheckable(true);
+    connect(DunkleSeite1, &QAction::triggered, this, &TSyntaxHelpForm::DunkleSeite1Click);
 
     // The window.
     PopupMenu1->addSeparator();
@@ -357,6 +369,89 @@ void TSyntaxHelpForm::Originalgroesse1Click()
 void TSyntaxHelpForm::ScrollBox1ZoomStep(int direction)
 {
     SetZoom(PageZoom::Step(Zoom(), direction));
+}
+
+// --- dark page --------------------------------------------------------------
+
+bool TSyntaxHelpForm::DesktopIsDark()
+{
+    const QPalette palette = QGuiApplication::palette();
+    return palette.color(QPalette::Window).lightness()
+        < palette.color(QPalette::WindowText).lightness();
+}
+
+bool TSyntaxHelpForm::DarkPage() const
+{
+    return DunkleSeite1->isChecked();
+}
+
+void TSyntaxHelpForm::SetDarkPage(bool on)
+{
+    DunkleSeite1->setChecked(on);
+    m_engine.SetColors(on ? DarkPageColors() : LightPageColors());
+    ScrollBox1->viewport()->update();
+}
+
+void TSyntaxHelpForm::DunkleSeite1Click(bool checked)
+{
+    m_darkChoice = checked;
+    SetDarkPage(checked);
+}
+
+// --- settings ---------------------------------------------------------------
+
+void TSyntaxHelpForm::UseSettingsFile(const QString &path)
+{
+    m_settingsPath = path;
+    ApplySettings(LoadViewerSettings(path));
+}
+
+void TSyntaxHelpForm::ApplySettings(const TViewerSettings &settings)
+{
+    if (settings.Size)
+        resize(settings.Size->expandedTo(QSize(kMinClientWidth, kBarHeight)));
+    if (settings.Position) {
+        QList<QRect> screens;
+        if (QScreen *primary = QGuiApplication::primaryScreen())
+            screens.append(primary->availableGeometry());
+        for (QScreen *screen : QGuiApplication::screens())
+            screens.append(screen->availableGeometry());
+        // The frame is not known before the window is shown: its client size stands in.
+        const QRect placed = PlaceOnScreens(QRect(*settings.Position, size()), screens);
+        move(placed.topLeft());
+        if (placed.size() != size())
+            resize(placed.size());
+    }
+    SetZoom(settings.Zoom);
+    m_darkChoice = settings.DarkPage;
+    SetDarkPage(settings.DarkPage.value_or(DesktopIsDark()));
+    Immeroben1->setChecked(settings.StayOnTop);
+}
+
+TViewerSettings TSyntaxHelpForm::CurrentSettings() const
+{
+    TViewerSettings settings;
+    settings.Position = pos();
+    settings.Size = size();
+    settings.Zoom = Zoom();
+    settings.DarkPage = m_darkChoice;
+    settings.StayOnTop = Immeroben1->isChecked();
+    return settings;
+}
+
+bool TSyntaxHelpForm::SaveSettings() const
+{
+    if (m_settingsPath.isEmpty())
+        return true;
+    return SaveViewerSettings(m_settingsPath, CurrentSettings());
+}
+
+void TSyntaxHelpForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Hidden by the reader (closed), not by the window system.
+    if (!event->spontaneous())
+        SaveSettings();
 }
 
 // --- stay on top ------------------------------------------------------------

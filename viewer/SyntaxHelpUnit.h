@@ -3,8 +3,10 @@
 #include "HelpEngine.h"
 #include "TopicHistory.h"
 #include "TopicTable.h"
+#include "ViewerSettings.h"
 
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +59,24 @@ public:
     int Zoom() const;
     void SetZoom(int percent);
 
+    // The dark page: a dark background with every colour of the page
+    // mapped to a readable counterpart (PageColors.h). On at the start when
+    // the desktop's palette is dark.
+    bool DarkPage() const;
+    void SetDarkPage(bool on);
+
+    // Remembers the window between runs in the settings file at path:
+    // takes size, position (moved onto a screen when it would lie off
+    // them), zoom, dark page and "Immer oben" from it now, and writes them
+    // back whenever the window is hidden or destroyed. Without a call the
+    // window reads and writes no settings. A file that cannot be read or
+    // written leaves the defaults and is not reported.
+    void UseSettingsFile(const QString &path);
+    // What the window would write to its settings file now.
+    TViewerSettings CurrentSettings() const;
+    // Writes the settings file now (when there is one); false when it failed.
+    bool SaveSettings() const;
+
     // The page state (TopicText, Anchors, FocusedAnchor, colours).
     THelpEngine &Engine() { return m_engine; }
     const THelpEngine &Engine() const { return m_engine; }
@@ -73,6 +93,7 @@ public:
     QAction *ZoomInItem() const { return Vergroessern1; }
     QAction *ZoomOutItem() const { return Verkleinern1; }
     QAction *ZoomResetItem() const { return Originalgroesse1; }
+    QAction *DarkPageItem() const { return DunkleSeite1; }
     QMenu *ContextMenu() const { return PopupMenu1; }
 
 public slots:
@@ -92,6 +113,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private slots:
@@ -103,6 +125,7 @@ private slots:
     void SetStayOnTop(bool on);
     void Verlauf1Popup(); // fills the history list as it opens
     void ScrollBox1ZoomStep(int direction); // Ctrl+wheel
+    void DunkleSeite1Click(bool checked); // the reader's choice of the dark page
 
 private:
     void CreateButtonBar();
@@ -114,6 +137,8 @@ private:
     // topic was found (and so recorded in the history).
     bool DisplayTopic(const std::string &name);
     void UpdateForwardItem();
+    void ApplySettings(const TViewerSettings &settings);
+    static bool DesktopIsDark();
     // The mouse's back and forward buttons, anywhere in the window.
     bool MouseButtonPress(Qt::MouseButton button);
 
@@ -145,6 +170,7 @@ private:
     QAction *Vergroessern1 = nullptr;
     QAction *Verkleinern1 = nullptr;
     QAction *Originalgroesse1 = nullptr;
+    QAction *DunkleSeite1 = nullptr;
     QAction *Up1 = nullptr;
     QAction *Down2 = nullptr;
     QAction *PgUp1 = nullptr;
@@ -154,4 +180,6 @@ private:
     THelpEngine m_engine; // page state and painting
     TTopicHistory m_history;
     std::vector<std::string> m_forward; // see ForwardList()
+    QString m_settingsPath; // empty: no settings file
+    std::optional<bool> m_darkChoice; // the dark page as chosen, else as the desktop is
 };

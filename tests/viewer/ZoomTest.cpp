@@ -186,6 +186,31 @@ TEST_F(ZoomedWindow, FocusFrameIsDrawnAroundTheLinkOnScreen)
     EXPECT_EQ(changed, onScreen);
 }
 
+TEST_F(ZoomedWindow, CheckMarkIsDrawnWhereItStandsOnScreen)
+{
+    Load("HOOK=\\6\\c\r\n");
+    Show("HOOK");
+    for (int zoom : { 100, 200, 300 }) {
+        form.SetZoom(zoom);
+        Settle(20);
+        // The mark's 11 x 11 page pixels at (5, 5), on screen. The whole
+        // window is taken: the page is drawn at its place within it.
+        const QPoint origin = Area()->viewport()->mapTo(&form, QPoint(0, 0));
+        const QRect viewport(origin, Area()->viewport()->size());
+        const QRect onScreen = Area()->ScreenRect(TRect { 5, 5, 16, 16 }).translated(origin);
+        const QImage shot = form.grab().toImage();
+        const QRgb page = shot.pixel(viewport.topLeft());
+        int inside = 0;
+        int outside = 0;
+        for (int y = viewport.top(); y <= viewport.bottom(); ++y)
+            for (int x = viewport.left(); x <= viewport.right(); ++x)
+                if (shot.pixel(x, y) != page)
+                    ++(onScreen.contains(x, y) ? inside : outside);
+        EXPECT_GT(inside, onScreen.width() * onScreen.height() / 4) << zoom;
+        EXPECT_EQ(outside, 0) << zoom;
+    }
+}
+
 TEST_F(ZoomedWindow, ZoomKeepsThePageLineAtTheTopOfTheView)
 {
     form.SetZoom(300);

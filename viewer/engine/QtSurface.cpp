@@ -268,15 +268,26 @@ void TQtSurface::DrawBitmap(
 {
     if (!m_painter || width <= 0 || height <= 0)
         return;
-    const QTransform device = m_painter->deviceTransform();
+    // The painter's scale down to device pixels: its own transformation
+    // (a zoomed page) times that of the device (a high-density screen). A
+    // widget's painter also moves everything to the widget's place in its
+    // window; that part stays with the painter.
+    const QTransform world = m_painter->worldTransform();
+    m_painter->save();
+    m_painter->setWorldTransform(QTransform());
+    const QTransform base = m_painter->deviceTransform();
+    const QTransform device = world * base;
     const double scale = std::sqrt(std::abs(device.determinant()));
-    if (!device.isScaling() || device.type() > QTransform::TxScale || scale < 1.25) {
+    if (device.type() > QTransform::TxScale || scale < 1.25) {
+        m_painter->restore();
         TDrawSurface::DrawBitmap(x, y, rows, width, height, color);
         return;
     }
     const TRect cell = Intersect(TRect { x, y, x + width, y + height }, m_clip);
-    if (IsEmpty(cell))
+    if (IsEmpty(cell)) {
+        m_painter->restore();
         return;
+    }
     // The bitmap's area in device pixels, snapped to whole pixels.
     const QRectF area(static_cast<double>(x - m_originX), static_cast<double>(y - m_originY),
         width, height);
@@ -296,7 +307,7 @@ void TQtSurface::DrawBitmap(
         return (rows[py] >> px) & 1u ? 1.0 : 0.0;
     };
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    const QColor base = ToQColor(color);
+    const QColor fill = ToQColor(color);
     for (int j = 0; j < h; ++j) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(j));
         const double v = (j + 0.5) / sy - 0.5;
@@ -310,16 +321,12 @@ void TQtSurface::DrawBitmap(
                 + (ink(u0, v0 + 1) * (1 - fu) + ink(u0 + 1, v0 + 1) * fu) * fv;
             const double alpha = std::clamp((value - 0.5) * std::min(sx, sy) + 0.5, 0.0, 1.0);
             const int a = static_cast<int>(std::lround(alpha * 255));
-            line[i] = qRgba(base.red() * a / 255, base.green() * a / 255, base.blue() * a / 255, a);
+            line[i] = qRgba(fill.red() * a / 255, fill.green() * a / 255, fill.blue() * a / 255, a);
         }
     }
-    m_painter->save();
-    m_painter->setWorldTransform(QTransform());
-    // Back to device pixels: the painter's own scale of a high-density
-    // device stays, the image says how many device pixels it has per unit.
-    const double ratio = m_painter->device() ? m_painter->device()->devicePixelRatioF() : 1.0;
-    image.setDevicePixelRatio(ratio);
-    m_painter->drawImage(QPointF(left / ratio, top / ratio), image);
+    // Drawn 1:1 onto the device pixels found above.
+    image.setDevicePixelRatio(std::sqrt(std::abs(base.determinant())));
+    m_painter->drawImage(base.inverted().map(QPointF(left, top)), image);
     m_painter->restore();
 }
 
