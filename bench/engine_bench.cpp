@@ -12,7 +12,14 @@
 // Prints medians in milliseconds and the ratios the goals speak of:
 // paint <= 5 ms up to 4 KB, <= 50 ms for 100 KB, 1 MB <= 12 x 100 KB, and at
 // least 3 times faster than QTextDocument.
+//
+// On the 4 KB topic also, zoomed to 200 %: a zoom step (the page laid out
+// for the other zoom's width and painted scaled) and a switch between the
+// light and the dark page (laid out and painted anew), each within one frame
+// (16 ms), next to the plain paint at 100 % of the same run.
 #include "HelpEngine.h"
+#include "PageColors.h"
+#include "PageZoom.h"
 #include "Paragraphs.h"
 #include "QtSurface.h"
 #include "TopicTable.h"
@@ -251,6 +258,36 @@ int main(int argc, char **argv)
         std::sort(marked.begin(), marked.end());
         plainMs = plain[plain.size() / 2];
         markedMs = marked[marked.size() / 2];
+    // Zoomed: the viewer's page area kWidth x kVisible screen pixels.
+    double zoomStep = 0;
+    double darkSwitch = 0;
+    {
+        const std::string text = HelpText(topics, 4 * 1024);
+        THelpEngine engine;
+        TQtSurface surface;
+        engine.TopicText = text;
+        auto paintAt = [&](int zoom) {
+            QPainter painter(&image);
+            painter.scale(zoom / 100.0, zoom / 100.0);
+            const TCoord width = PageZoom::ToPage(kWidth, zoom);
+            const TCoord height = PageZoom::ToPage(kVisible, zoom);
+            surface.Begin(&painter, 0, 0, TRect { 0, 0, width, height });
+            engine.PaintPage(surface, static_cast<int>(width), height);
+            surface.End();
+        };
+        bool at200 = false;
+        paintAt(200);
+        zoomStep = MedianMs(101, [&] {
+            at200 = !at200;
+            paintAt(at200 ? 200 : PageZoom::Step(200, -1));
+        });
+        bool dark = false;
+        paintAt(200);
+        darkSwitch = MedianMs(101, [&] {
+            dark = !dark;
+            engine.SetColors(dark ? DarkPageColors() : LightPageColors());
+            paintAt(200);
+        });
     }
 
     std::printf("Page engine, Qt surface, page width %d, top %d px painted; medians in ms\n\n",
@@ -277,5 +314,9 @@ int main(int argc, char **argv)
                 "(goal <= 1.20 x: %s)\n",
         markedBytes, hits, plainMs, markedMs, markedMs / plainMs,
         markedMs <= 1.2 * plainMs ? "met" : "MISSED");
+    std::printf("\nzoom200 %zu bytes: zoom step %.2f ms, dark page switch %.2f ms, plain paint at "
+                "100 %% %.2f ms (goal <= 16 ms each: %s)\n",
+        rows[0].bytes, zoomStep, darkSwitch, rows[0].paint,
+        zoomStep <= 16 && darkSwitch <= 16 ? "met" : "MISSED");
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "GermanTexts.h"
 #include "HeapReserve.h"
 #include "MarquillProgram.h"
+#include "ViewerSettings.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     FormLook::UseFormFont(app);
     const QStringList arguments = QApplication::arguments(); // Qt's own options taken out
     TMarquillProgram program;
+    program.SyntaxHelpForm.UseSettingsFile(DefaultViewerSettingsPath());
     program.Start(arguments.value(1));
     return app.exec();
 }

@@ -1,5 +1,5 @@
-// shptool render HELPFILE TOPIC [--width PIXELS] [--height PIXELS] [--png FILE] [--anchors]
-//                [--find WORDS [--hits]]
+// shptool render HELPFILE TOPIC [--width PIXELS] [--height PIXELS] [--zoom FACTOR]
+//                [--png FILE] [--anchors] [--find WORDS [--hits]]
 //
 // --png - writes the image to standard output. The image replaces its file
 // only once it is whole, and never the help file itself.
@@ -13,12 +13,19 @@
 // --find marks every occurrence of the words (UTF-8, separated by spaces) on
 // the page as the viewer's find bar does; --hits prints one line per marked
 // occurrence, "hit<TAB>left<TAB>top<TAB>right<TAB>bottom", after the anchors.
+//
+// --zoom FACTOR (0.5 to 4, or a percentage such as 150%) draws the page as
+// the viewer zoomed by that factor: width and height stay pixels of the
+// image, the page is laid out for the width divided by the factor and drawn
+// scaled, text at the scaled font size. Hot areas and the height are given
+// in pixels of the image.
 #include "Commands.h"
 
 #include "AtomicFile.h"
 #include "Cp1252.h"
 #include "HelpEngine.h"
 #include "PageGeometry.h"
+#include "PageZoom.h"
 #include "QtSurface.h"
 #include "SameFile.h"
 #include "TopicLookup.h"
@@ -31,6 +38,7 @@
 #include <QPainter>
 #include <QString>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +62,7 @@ struct RenderArgs
     bool anchors = false;
     std::string find; // UTF-8 words to mark
     bool hits = false;
+    int zoom = PageZoom::Normal; // percent
 };
 
 int Fail(const std::string &message, int status)
@@ -62,7 +71,7 @@ int Fail(const std::string &message, int status)
     if (status == 2)
         std::fprintf(stderr,
             "usage: shptool render HELPFILE TOPIC [--width PIXELS] "
-            "[--height PIXELS] [--png FILE] [--anchors] [--find WORDS [--hits]]\n");
+            "[--height PIXELS] [--zoom FACTOR] [--png FILE] [--anchors] [--find WORDS [--hits]]\n");
     return status;
 }
 
@@ -75,6 +84,26 @@ std::optional<int> ParsePixels(const char *text, int limit)
     if (ec != std::errc() || ptr != end || value < 1 || value > limit)
         return std::nullopt;
     return value;
+}
+
+// A zoom factor ("2", "1.5") or percentage ("150%") in PageZoom's range,
+// as percent; nothing otherwise.
+std::optional<int> ParseZoom(const char *text)
+{
+    std::string s(text);
+    const bool percent = !s.empty() && s.back() == '%';
+    if (percent)
+        s.pop_back();
+    if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos)
+        return std::nullopt;
+    char *end = nullptr;
+    const double value = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(value))
+        return std::nullopt;
+    const long rounded = std::lround(percent ? value : value * 100);
+    if (rounded < PageZoom::Min || rounded > PageZoom::Max)
+        return std::nullopt;
+    return static_cast<int>(rounded);
 }
 
 // Reads the arguments; returns an error message, empty when they are good.
@@ -100,6 +129,12 @@ std::string ParseArgs(int argc, char **argv, RenderArgs &args)
             if (!v || !*v)
                 return "--png needs a file name";
             args.png = std::strcmp(v, "-") == 0 ? "/dev/stdout" : v;
+        } else if (arg == "--zoom") {
+            const char *v = value();
+            const auto zoom = v ? ParseZoom(v) : std::nullopt;
+            if (!zoom)
+                return "--zoom needs a factor from 0.5 to 4 (or 50% to 400%)";
+            args.zoom = *zoom;
         } else if (arg == "--anchors") {
             args.anchors = true;
         } else if (arg == "--find") {
@@ -159,9 +194,12 @@ int RenderCommand(int argc, char **argv)
     engine.TopicText = PageTextOf(topics, Cp1252::FromUtf8(args.topic));
     engine.MarkedWords = args.find;
     TQtSurface surface;
-    const TCoord client = args.height.value_or(0);
-    engine.PaintPage(surface, args.width, client); // lays out: the page height
-    const TCoord pageHeight = engine.PageHeight();
+    const int zoom = args.zoom;
+    const int pageWidth = static_cast<int>(PageZoom::ToPage(args.width, zoom));
+    const TCoord client = PageZoom::ToPage(args.height.value_or(0), zoom);
+    engine.PaintPage(surface, pageWidth, client); // lays out: the page height
+    const TCoord pageHeight = std::max<TCoord>(
+        args.height.value_or(0), PageZoom::ToScreen(engine.PageHeight(), zoom));
     TCoord imageHeight = args.height ? *args.height : pageHeight;
     if (imageHeight > kMaxImageHeight) {
         std::fprintf(stderr, "shptool render: the image is cut at %d of %lld pixels\n",
@@ -175,8 +213,11 @@ int RenderCommand(int argc, char **argv)
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        surface.Begin(&painter, 0, 0, TRect { 0, 0, args.width, imageHeight });
-        engine.PaintPage(surface, args.width, client);
+        painter.scale(zoom / 100.0, zoom / 100.0);
+        surface.Begin(&painter, 0, 0,
+            TRect { 0, 0, PageZoom::ToPage(args.width - 1, zoom) + 1,
+                PageZoom::ToPage(imageHeight - 1, zoom) + 1 });
+        engine.PaintPage(surface, pageWidth, client);
         surface.End();
     }
 
@@ -196,18 +237,22 @@ int RenderCommand(int argc, char **argv)
     }
 
     if (args.anchors) {
-        for (const TAnchor &a : engine.Anchors)
+        for (const TAnchor &a : engine.Anchors) {
+            const TRect r = PageZoom::ToScreen(a.Area, zoom);
             std::printf("%s\t%lld\t%lld\t%lld\t%lld\n", Cp1252::ToUtf8(a.Target).c_str(),
-                static_cast<long long>(a.Area.Left), static_cast<long long>(a.Area.Top),
-                static_cast<long long>(a.Area.Right), static_cast<long long>(a.Area.Bottom));
+                static_cast<long long>(r.Left), static_cast<long long>(r.Top),
+                static_cast<long long>(r.Right), static_cast<long long>(r.Bottom));
+        }
     }
     if (args.hits)
-        for (const TRect &r : engine.Hits)
+        for (const TRect &hit : engine.Hits) {
+            const TRect r = PageZoom::ToScreen(hit, zoom);
             std::printf("hit\t%lld\t%lld\t%lld\t%lld\n", static_cast<long long>(r.Left),
                 static_cast<long long>(r.Top), static_cast<long long>(r.Right),
                 static_cast<long long>(r.Bottom));
+        }
     if (args.anchors || args.hits)
-        std::printf("height\t%lld\n", static_cast<long long>(engine.PageHeight()));
+        std::printf("height\t%lld\n", static_cast<long long>(pageHeight));
     std::fflush(stdout);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "SyntaxHelpUnit.h"
 #include "TopicTable.h"
 #include "UserError.h"
+#include "ViewerSettings.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -37,6 +38,7 @@ int ViewCommand(int argc, char **argv)
     TSyntaxHelpForm viewer;
     viewer.setAttribute(Qt::WA_QuitOnClose, true); // the only window: closing it ends the tool
     viewer.Topics.CopyFrom(table);
+    viewer.UseSettingsFile(DefaultViewerSettingsPath());
     viewer.show();
     viewer.raise();
     viewer.activateWindow();

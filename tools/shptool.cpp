@@ -21,8 +21,8 @@ struct Subcommand
 const Subcommand kSubcommands[] = {
 #ifdef SHPTOOL_HAS_RENDER
     { "render", RenderCommand,
-      "render HELPFILE TOPIC [--width PIXELS] [--height PIXELS] [--png FILE] [--anchors]"
-      " [--find WORDS [--hits]]" },
+      "render HELPFILE TOPIC [--width PIXELS] [--height PIXELS] [--zoom FACTOR] [--png FILE] "
+      "[--anchors] [--find WORDS [--hits]]" },
 #endif
 #ifdef SHPTOOL_HAS_VIEW
     { "view", ViewCommand, "view HELPFILE [TOPIC]" },

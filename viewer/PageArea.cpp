@@ -1,9 +1,13 @@
 #include "PageArea.h"
 
+#include "PageZoom.h"
+
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <cmath>
 #include <algorithm>
 
 namespace {
@@ -45,7 +49,56 @@ int TPageArea::VisibleHeight() const
 
 int TPageArea::PageWidth() const
 {
-    return viewport()->width();
+    return static_cast<int>(PageZoom::ToPage(viewport()->width(), m_zoom));
+}
+
+TCoord TPageArea::ScreenPageHeight() const
+{
+    return std::max<TCoord>(VisibleHeight(), PageZoom::ToScreen(m_engine.PageHeight(), m_zoom));
+}
+
+QRect TPageArea::ScreenRect(const TRect &page) const
+{
+    const TRect r = PageZoom::ToScreen(page, m_zoom);
+    return QRect(static_cast<int>(r.Left), static_cast<int>(r.Top - m_scrollPos),
+        static_cast<int>(r.Right - r.Left), static_cast<int>(r.Bottom - r.Top));
+}
+
+void TPageArea::ToPagePoint(const QPointF &p, TCoord &x, TCoord &y) const
+{
+    x = PageZoom::ToPage(static_cast<TCoord>(std::floor(p.x())), m_zoom);
+    y = PageZoom::ToPage(m_scrollPos + static_cast<TCoord>(std::floor(p.y())), m_zoom);
+}
+
+void TPageArea::SetZoom(int percent)
+{
+    percent = PageZoom::Clamp(percent);
+    m_wheelZoom = 0;
+    if (percent == m_zoom)
+        return;
+    // The page line at the top of the view stays there.
+    const TCoord topLine = PageZoom::ToPage(m_scrollPos, m_zoom);
+    m_zoom = percent;
+    PaintNow();
+    SetScrollPos(PageZoom::ToScreen(topLine, m_zoom));
+    viewport()->update();
+}
+
+void TPageArea::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        m_wheelZoom = 0;
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // One step per notch of 15 degrees; finer wheels add up to a notch.
+    m_wheelZoom += event->angleDelta().y();
+    const int steps = m_wheelZoom / 120;
+    const int rest = m_wheelZoom % 120;
+    event->accept();
+    for (int i = 0; i < std::abs(steps); ++i)
+        emit zoomStepped(steps > 0 ? +1 : -1);
+    m_wheelZoom = rest; // each step set the zoom, which starts the count anew
 }
 
 TCoord TPageArea::MaxScrollPos() const
@@ -127,22 +180,38 @@ void TPageArea::PaintNow()
     if (viewport()->isVisible())
         viewport()->repaint();
     if (m_paintCount == before) {
-        m_engine.PaintPage(m_surface, PageWidth(), VisibleHeight());
-        SetPageHeight(m_engine.PageHeight());
+        m_engine.PaintPage(m_surface, PageWidth(), PageZoom::ToPage(VisibleHeight(), m_zoom));
+        SetPageHeight(ScreenPageHeight());
     }
+}
+
+void TPageArea::PaintOn(QPainter &painter, const QRect &r)
+{
+    // The page rows that meet r, and the page row the painter starts at,
+    // so that only small coordinates reach the painter.
+    const TRect clip { PageZoom::ToPage(r.left(), m_zoom),
+        PageZoom::ToPage(m_scrollPos + r.top(), m_zoom),
+        PageZoom::ToPage(r.left() + r.width() - 1, m_zoom) + 1,
+        PageZoom::ToPage(m_scrollPos + r.top() + r.height() - 1, m_zoom) + 1 };
+    const TCoord originY = clip.Top;
+    if (m_zoom != PageZoom::Normal) {
+        const double scale = m_zoom / 100.0;
+        painter.translate(0, static_cast<double>(originY * m_zoom - m_scrollPos * 100) / 100.0);
+        painter.scale(scale, scale);
+        m_surface.Begin(&painter, 0, originY, clip);
+    } else {
+        m_surface.Begin(&painter, 0, m_scrollPos, clip);
+    }
+    m_engine.PaintPage(m_surface, PageWidth(), PageZoom::ToPage(VisibleHeight(), m_zoom));
+    m_surface.End();
 }
 
 void TPageArea::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    const QRect r = event->rect();
-    const TRect clip { r.left(), m_scrollPos + r.top(), r.left() + r.width(),
-        m_scrollPos + r.top() + r.height() };
-    m_surface.Begin(&painter, 0, m_scrollPos, clip);
-    m_engine.PaintPage(m_surface, PageWidth(), VisibleHeight());
-    m_surface.End();
+    PaintOn(painter, event->rect());
     ++m_paintCount;
-    SetPageHeight(m_engine.PageHeight());
+    SetPageHeight(ScreenPageHeight());
 }
 
 void TPageArea::resizeEvent(QResizeEvent *event)
@@ -158,8 +227,10 @@ void TPageArea::resizeEvent(QResizeEvent *event)
 
 void TPageArea::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint p = event->position().toPoint();
-    emit mouseMoved(p.x(), m_scrollPos + p.y());
+    TCoord x = 0;
+    TCoord y = 0;
+    ToPagePoint(event->position(), x, y);
+    emit mouseMoved(x, y);
 }
 
 void TPageArea::mousePressEvent(QMouseEvent *event)
@@ -174,9 +245,12 @@ void TPageArea::mouseReleaseEvent(QMouseEvent *event)
     const bool wasPressed = m_pressed;
     if (event->button() == Qt::LeftButton)
         m_pressed = false;
-    const QPoint p = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && wasPressed && viewport()->rect().contains(p)) {
-        emit clicked(p.x(), m_scrollPos + p.y());
+    if (event->button() == Qt::LeftButton && wasPressed
+        && viewport()->rect().contains(event->position().toPoint())) {
+        TCoord x = 0;
+        TCoord y = 0;
+        ToPagePoint(event->position(), x, y);
+        emit clicked(x, y);
         return;
     }
     QAbstractScrollArea::mouseReleaseEvent(event);

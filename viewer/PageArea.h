@@ -15,6 +15,11 @@
 // gaining and losing the keyboard focus, and Tab while it has the focus are
 // reported by signals in page coordinates; the window decides what they do.
 // It takes the keyboard focus by Tab only, never by a click.
+//
+// Zoom (PageZoom.h): the page is laid out for the viewport's width in page
+// pixels and drawn scaled. Scroll position, scroll range, page height and
+// visible height are screen pixels of the viewport; the page width and the
+// coordinates of the signals are page pixels.
 class TPageArea : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -36,7 +41,16 @@ public:
     // The height of the page as last painted, never less than the visible height.
     TCoord PageHeight() const { return m_pageHeight; }
     int VisibleHeight() const;
+    // The width the page is laid out for: the viewport's width in page pixels.
     int PageWidth() const;
+
+    // Percent, PageZoom::Min..Max; 100 at the start.
+    int Zoom() const { return m_zoom; }
+    // Sets the zoom (clamped), lays the page out for it and keeps the page
+    // line at the top of the view where it was.
+    void SetZoom(int percent);
+    // The screen rectangle of the viewport that a page rectangle covers.
+    QRect ScreenRect(const TRect &page) const;
 
     // Lays the page out and paints its visible part now, not later. When the
     // page cannot be painted (hidden window) it is laid out without drawing,
@@ -57,6 +71,7 @@ signals:
     void tabPressed(bool forward); // Tab (true) or Shift+Tab while it has the focus
     void mouseMoved(TCoord x, TCoord y); // page coordinates
     void clicked(TCoord x, TCoord y); // left button pressed and released on the page
+    void zoomStepped(int direction); // Ctrl+wheel: +1 a step up, -1 a step down
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -69,11 +84,19 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void SetPageHeight(TCoord height);
     TCoord MaxScrollPos() const;
     void UpdateScrollBar();
+    // Paints on the surface for a painter on the viewport; r is the part to
+    // renew, in viewport pixels.
+    void PaintOn(QPainter &painter, const QRect &r);
+    // The page height in screen pixels for the engine's page height.
+    TCoord ScreenPageHeight() const;
+    // The page pixel under a point of the viewport.
+    void ToPagePoint(const QPointF &viewportPoint, TCoord &x, TCoord &y) const;
 
     THelpEngine &m_engine;
     TQtSurface m_surface; // kept for life: font, pen and brush persist between paints
@@ -82,4 +105,6 @@ private:
     int m_paintCount = 0;
     bool m_settingBar = false; // the bar is being set from m_scrollPos
     bool m_pressed = false; // the left button went down on the page
+    int m_zoom = 100; // percent
+    int m_wheelZoom = 0; // Ctrl+wheel angle not yet turned into a step, 1/8 degrees
 };

@@ -5,12 +5,19 @@
 #include "FindBar.h"
 #include "FormLook.h"
 #include "PageArea.h"
+#include "PageColors.h"
+#include "PageZoom.h"
+#include "QtText.h"
 #include "TopicLookup.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -68,12 +75,16 @@ TSyntaxHelpForm::TSyntaxHelpForm(QWidget *parent)
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
 
+    SetDarkPage(DesktopIsDark());
+
     // The focus starts on the button bar, before the first button.
     Panel1->setFocus(Qt::OtherFocusReason);
 }
 
 TSyntaxHelpForm::~TSyntaxHelpForm()
 {
+    if (isVisible())
+        SaveSettings();
     // The find bar's worker reads a copy of Topics; it stops first.
     delete FindBar1;
     FindBar1 = nullptr;
@@ -115,24 +126,20 @@ void TSyntaxHelpForm::CreatePage()
     connect(ScrollBox1, &TPageArea::tabPressed, this, &TSyntaxHelpForm::ScrollBox1Tab);
     connect(ScrollBox1, &TPageArea::mouseMoved, this, &TSyntaxHelpForm::PaintBox1MouseMove);
     connect(ScrollBox1, &TPageArea::clicked, this, &TSyntaxHelpForm::PaintBox1Click);
+    connect(ScrollBox1, &TPageArea::zoomStepped, this, &TSyntaxHelpForm::ScrollBox1ZoomStep);
 }
 
 void TSyntaxHelpForm::CreateMenus()
 {
-    PopupMenu1 = new QMenu(this);
-    Immeroben1 = PopupMenu1->addAction(QStringLiteral("&Immer oben"));
-    Immeroben1->setObjectName(QStringLiteral("Immeroben1"));
-    Immeroben1->setCheckable(true);
-    connect(Immeroben1, &QAction::toggled, this, &TSyntaxHelpForm::SetStayOnTop);
-    Drucken1 = PopupMenu1->addAction(QStringLiteral("&Drucken…"));
-    Drucken1->setObjectName(QStringLiteral("Drucken1"));
-    Drucken1->setShortcut(QKeySequence::Print);
-    Drucken1->setShortcutContext(Qt::WindowShortcut);
-    addAction(Drucken1); // Ctrl+P without opening the menu
-    connect(Drucken1, &QAction::triggered, this, &TSyntaxHelpForm::Drucken1Click);
-    AlsPDF1 = PopupMenu1->addAction(QStringLiteral("Als &PDF exportieren…"));
-    AlsPDF1->setObjectName(QStringLiteral("AlsPDF1"));
-    connect(AlsPDF1, &QAction::triggered, this, &TSyntaxHelpForm::AlsPDF1Click);
+    CreateContextMenu();
+
+    // Alt+Left goes back like "Zurück"; the button's own Z stays as it is.
+    Zurueck1 = new QAction(QStringLiteral("Zur\u00FCck"), this);
+    Zurueck1->setObjectName(QStringLiteral("Zurueck1"));
+    Zurueck1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    Zurueck1->setShortcutContext(Qt::WindowShortcut);
+    connect(Zurueck1, &QAction::triggered, this, &TSyntaxHelpForm::BitBtn2Click);
+    addAction(Zurueck1);
 
     // "Bildlauf": the scroll keys, wherever the focus is in the window.
     const auto bind = [this](const char *name, Qt::Key key, void (TSyntaxHelpForm::*slot)()) {
@@ -182,6 +189,70 @@ void TSyntaxHelpForm::CreateFindBar()
     FindPrev1 = bind(QKeySequence(Qt::SHIFT | Qt::Key_F3), &TSyntaxHelpForm::FindPrev1Click);
 }
 
+// The context menu, in groups: going about the topics, then the window.
+// Its keyed entries are also the window's own actions, so that their keys
+// work while the menu is closed.
+void TSyntaxHelpForm::CreateContextMenu()
+{
+    PopupMenu1 = new QMenu(this);
+
+    // Topics.
+    Vorwaerts1 = PopupMenu1->addAction(QStringLiteral("&Vorw\u00E4rts"));
+    Vorwaerts1->setObjectName(QStringLiteral("Vorwaerts1"));
+    Vorwaerts1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    Vorwaerts1->setShortcutContext(Qt::WindowShortcut);
+    connect(Vorwaerts1, &QAction::triggered, this, &TSyntaxHelpForm::Vorwaerts1Click);
+    addAction(Vorwaerts1);
+    UpdateForwardItem();
+    Verlauf1 = PopupMenu1->addMenu(QStringLiteral("Ver&lauf"));
+    Verlauf1->setObjectName(QStringLiteral("Verlauf1"));
+    connect(Verlauf1, &QMenu::aboutToShow, this, &TSyntaxHelpForm::Verlauf1Popup);
+
+    // The page.
+    PopupMenu1->addSeparator();
+    const auto keyed = [this](const QString &caption, const char *name,
+                           const QList<QKeySequence> &keys, void (TSyntaxHelpForm::*slot)()) {
+        QAction *item = PopupMenu1->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setShortcuts(keys);
+        item->setShortcutContext(Qt::WindowShortcut);
+        connect(item, &QAction::triggered, this, slot);
+        addAction(item);
+        return item;
+    };
+    // Ctrl+= is Ctrl+Plus on keyboards where Plus needs Shift.
+    Vergroessern1 = keyed(QStringLiteral("Ver&gr\u00F6\u00DFern"), "Vergroessern1",
+        { QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) },
+        &TSyntaxHelpForm::Vergroessern1Click);
+    Verkleinern1 = keyed(QStringLiteral("Ver&kleinern"), "Verkleinern1",
+        { QKeySequence(Qt::CTRL | Qt::Key_Minus) }, &TSyntaxHelpForm::Verkleinern1Click);
+    Originalgroesse1 = keyed(QStringLiteral("&Originalgr\u00F6\u00DFe"), "Originalgroesse1",
+        { QKeySequence(Qt::CTRL | Qt::Key_0) }, &TSyntaxHelpForm::Originalgroesse1Click);
+    DunkleSeite1 = PopupMenu1->addAction(QStringLiteral("&Dunkle Seite"));
+    DunkleSeite1->setObjectName(QStringLiteral("DunkleSeite1"));
+    DunkleSeite1->setCheckable(true);
+    connect(DunkleSeite1, &QAction::triggered, this, &TSyntaxHelpForm::DunkleSeite1Click);
+
+    // The window.
+    PopupMenu1->addSeparator();
+    Immeroben1 = PopupMenu1->addAction(QStringLiteral("&Immer oben"));
+    Immeroben1->setObjectName(QStringLiteral("Immeroben1"));
+    Immeroben1->setCheckable(true);
+    connect(Immeroben1, &QAction::toggled, this, &TSyntaxHelpForm::SetStayOnTop);
+
+    // Paper and PDF.
+    PopupMenu1->addSeparator();
+    Drucken1 = PopupMenu1->addAction(QStringLiteral("&Drucken…"));
+    Drucken1->setObjectName(QStringLiteral("Drucken1"));
+    Drucken1->setShortcut(QKeySequence::Print);
+    Drucken1->setShortcutContext(Qt::WindowShortcut);
+    addAction(Drucken1); // Ctrl+P without opening the menu
+    connect(Drucken1, &QAction::triggered, this, &TSyntaxHelpForm::Drucken1Click);
+    AlsPDF1 = PopupMenu1->addAction(QStringLiteral("Als &PDF exportieren…"));
+    AlsPDF1->setObjectName(QStringLiteral("AlsPDF1"));
+    connect(AlsPDF1, &QAction::triggered, this, &TSyntaxHelpForm::AlsPDF1Click);
+}
+
 // --- showing topics ---------------------------------------------------------
 
 bool TSyntaxHelpForm::HasText(std::string_view name) const
@@ -192,6 +263,15 @@ bool TSyntaxHelpForm::HasText(std::string_view name) const
 }
 
 void TSyntaxHelpForm::ShowTopic(const std::string &name)
+{
+    // Any topic shown other than by Back and Forward ends the way forward.
+    if (DisplayTopic(name) && !m_forward.empty()) {
+        m_forward.clear();
+        UpdateForwardItem();
+    }
+}
+
+bool TSyntaxHelpForm::DisplayTopic(const std::string &name)
 {
     m_engine.TopicText.clear();
     m_engine.FocusedAnchor = -1;
@@ -205,6 +285,7 @@ void TSyntaxHelpForm::ShowTopic(const std::string &name)
         BitBtn2->setEnabled(m_history.Count() >= 2);
     }
     ScrollBox1->PaintNow();
+    return found;
 }
 
 void TSyntaxHelpForm::BitBtn1Click()
@@ -219,11 +300,50 @@ void TSyntaxHelpForm::BitBtn2Click()
         BitBtn2->setEnabled(false);
         return;
     }
-    m_history.DropLast(); // the topic on display
+    m_forward.push_back(m_history.Last()); // the topic on display, for Forward
+    m_history.DropLast();
     const std::string target = m_history.Last();
-    m_history.DropLast(); // ShowTopic appends it again when it is found
-    ShowTopic(target);
+    m_history.DropLast(); // DisplayTopic appends it again when it is found
+    DisplayTopic(target);
     BitBtn2->setEnabled(m_history.Count() >= 2);
+    UpdateForwardItem();
+}
+
+void TSyntaxHelpForm::Vorwaerts1Click()
+{
+    if (m_forward.empty())
+        return;
+    const std::string target = m_forward.back();
+    m_forward.pop_back();
+    DisplayTopic(target);
+    UpdateForwardItem();
+}
+
+void TSyntaxHelpForm::UpdateForwardItem()
+{
+    Vorwaerts1->setEnabled(!m_forward.empty());
+}
+
+void TSyntaxHelpForm::Verlauf1Popup()
+{
+    Verlauf1->clear();
+    const std::vector<std::string> recent = m_history.Recent(RecentCount);
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+        // Long names are cut for the menu; "&" is shown, not a mnemonic.
+        QString caption = FromCp1252(recent[i]);
+        if (caption.size() > 60)
+            caption = caption.left(59) + QChar(0x2026);
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *item = Verlauf1->addAction(caption);
+        if (i == 0) { // the topic on display
+            item->setCheckable(true);
+            item->setChecked(true);
+        }
+        const std::string name = recent[i];
+        connect(item, &QAction::triggered, this, [this, name] { ShowTopic(name); });
+    }
+    if (recent.empty())
+        Verlauf1->addAction(QStringLiteral("(leer)"))->setEnabled(false);
 }
 
 void TSyntaxHelpForm::BitBtn3Click()
@@ -345,6 +465,124 @@ void TSyntaxHelpForm::FindPrev1Click()
         GoToHit(m_hitIndex - 1);
     else
         ShowResult(FindBar1->CurrentRow() - 1, -1);
+}
+
+// --- zoom -------------------------------------------------------------------
+
+int TSyntaxHelpForm::Zoom() const
+{
+    return ScrollBox1->Zoom();
+}
+
+void TSyntaxHelpForm::SetZoom(int percent)
+{
+    ScrollBox1->SetZoom(percent);
+    const int zoom = ScrollBox1->Zoom();
+    Vergroessern1->setEnabled(zoom < PageZoom::Max);
+    Verkleinern1->setEnabled(zoom > PageZoom::Min);
+}
+
+void TSyntaxHelpForm::Vergroessern1Click()
+{
+    SetZoom(PageZoom::Step(Zoom(), +1));
+}
+
+void TSyntaxHelpForm::Verkleinern1Click()
+{
+    SetZoom(PageZoom::Step(Zoom(), -1));
+}
+
+void TSyntaxHelpForm::Originalgroesse1Click()
+{
+    SetZoom(PageZoom::Normal);
+}
+
+void TSyntaxHelpForm::ScrollBox1ZoomStep(int direction)
+{
+    SetZoom(PageZoom::Step(Zoom(), direction));
+}
+
+// --- dark page --------------------------------------------------------------
+
+bool TSyntaxHelpForm::DesktopIsDark()
+{
+    const QPalette palette = QGuiApplication::palette();
+    return palette.color(QPalette::Window).lightness()
+        < palette.color(QPalette::WindowText).lightness();
+}
+
+bool TSyntaxHelpForm::DarkPage() const
+{
+    return DunkleSeite1->isChecked();
+}
+
+void TSyntaxHelpForm::SetDarkPage(bool on)
+{
+    DunkleSeite1->setChecked(on);
+    m_engine.SetColors(on ? DarkPageColors() : LightPageColors());
+    ScrollBox1->viewport()->update();
+}
+
+void TSyntaxHelpForm::DunkleSeite1Click(bool checked)
+{
+    m_darkChoice = checked;
+    SetDarkPage(checked);
+}
+
+// --- settings ---------------------------------------------------------------
+
+void TSyntaxHelpForm::UseSettingsFile(const QString &path)
+{
+    m_settingsPath = path;
+    ApplySettings(LoadViewerSettings(path));
+}
+
+void TSyntaxHelpForm::ApplySettings(const TViewerSettings &settings)
+{
+    if (settings.Size)
+        resize(settings.Size->expandedTo(QSize(kMinClientWidth, kBarHeight)));
+    if (settings.Position) {
+        QList<QRect> screens;
+        if (QScreen *primary = QGuiApplication::primaryScreen())
+            screens.append(primary->availableGeometry());
+        for (QScreen *screen : QGuiApplication::screens())
+            screens.append(screen->availableGeometry());
+        // The frame is not known before the window is shown: its client size stands in.
+        const QRect placed = PlaceOnScreens(QRect(*settings.Position, size()), screens);
+        move(placed.topLeft());
+        if (placed.size() != size())
+            resize(placed.size());
+    }
+    SetZoom(settings.Zoom);
+    m_darkChoice = settings.DarkPage;
+    SetDarkPage(settings.DarkPage.value_or(DesktopIsDark()));
+    Immeroben1->setChecked(settings.StayOnTop);
+}
+
+TViewerSettings TSyntaxHelpForm::CurrentSettings() const
+{
+    TViewerSettings settings;
+    settings.Position = pos();
+    settings.Size = size();
+    settings.Zoom = Zoom();
+    settings.DarkPage = m_darkChoice;
+    settings.StayOnTop = Immeroben1->isChecked();
+    return settings;
+}
+
+bool TSyntaxHelpForm::SaveSettings() const
+{
+    if (m_settingsPath.isEmpty())
+        return true;
+    return SaveViewerSettings(m_settingsPath, CurrentSettings());
+}
+
+void TSyntaxHelpForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Hidden by the reader (closed), not by the window system.
+    if (!event->spontaneous())
+        SaveSettings();
 }
 
 // --- stay on top ------------------------------------------------------------
@@ -502,8 +740,26 @@ bool TSyntaxHelpForm::FormKeyPress(char key)
     }
 }
 
+bool TSyntaxHelpForm::MouseButtonPress(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::BackButton:
+        BitBtn2Click();
+        return true;
+    case Qt::ForwardButton:
+        Vorwaerts1Click();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TSyntaxHelpForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // Taken where the press lands first, so that it acts once.
+    if (event->type() == QEvent::MouseButtonPress)
+        return MouseButtonPress(static_cast<QMouseEvent *>(event)->button())
+            || QWidget::eventFilter(watched, event);
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     // Only the press as it reaches the focused control, not again as it

@@ -3,8 +3,10 @@
 #include "HelpEngine.h"
 #include "TopicHistory.h"
 #include "TopicTable.h"
+#include "ViewerSettings.h"
 
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,33 @@ public:
 
     // The names of the shown topics, oldest first; the last is on display.
     const std::vector<std::string> &History() const { return m_history.Entries(); }
+    // The topics Back has left, the next one for Forward last. Showing any
+    // topic other than by Back or Forward empties it.
+    const std::vector<std::string> &ForwardList() const { return m_forward; }
+    // How many topics the history list of the context menu offers.
+    static constexpr std::size_t RecentCount = 20;
+
+    // The zoom of the page in percent (PageZoom.h); SetZoom clamps.
+    int Zoom() const;
+    void SetZoom(int percent);
+
+    // The dark page: a dark background with every colour of the page
+    // mapped to a readable counterpart (PageColors.h). On at the start when
+    // the desktop's palette is dark.
+    bool DarkPage() const;
+    void SetDarkPage(bool on);
+
+    // Remembers the window between runs in the settings file at path:
+    // takes size, position (moved onto a screen when it would lie off
+    // them), zoom, dark page and "Immer oben" from it now, and writes them
+    // back whenever the window is hidden or destroyed. Without a call the
+    // window reads and writes no settings. A file that cannot be read or
+    // written leaves the defaults and is not reported.
+    void UseSettingsFile(const QString &path);
+    // What the window would write to its settings file now.
+    TViewerSettings CurrentSettings() const;
+    // Writes the settings file now (when there is one); false when it failed.
+    bool SaveSettings() const;
 
     // The page state (TopicText, Anchors, FocusedAnchor, colours).
     THelpEngine &Engine() { return m_engine; }
@@ -61,6 +90,12 @@ public:
     QPushButton *PreviousButton() const { return BitBtn3; }
     QPushButton *NextButton() const { return BitBtn4; }
     QAction *StayOnTopItem() const { return Immeroben1; }
+    QAction *ForwardItem() const { return Vorwaerts1; }
+    QMenu *HistoryMenu() const { return Verlauf1; }
+    QAction *ZoomInItem() const { return Vergroessern1; }
+    QAction *ZoomOutItem() const { return Verkleinern1; }
+    QAction *ZoomResetItem() const { return Originalgroesse1; }
+    QAction *DarkPageItem() const { return DunkleSeite1; }
     QMenu *ContextMenu() const { return PopupMenu1; }
     TFindBar *FindBar() const { return FindBar1; }
     QAction *FindItem() const { return Suchen1; }
@@ -81,6 +116,10 @@ public slots:
     void BitBtn2Click(); // Back: the topic shown before the one on display
     void BitBtn3Click(); // Previous: the line before the topic on display, wrapping
     void BitBtn4Click(); // Next: the line after the topic on display, wrapping
+    void Vorwaerts1Click(); // Forward: the topic Back left last
+    void Vergroessern1Click(); // zoom one step up (Ctrl+Plus)
+    void Verkleinern1Click(); // zoom one step down (Ctrl+Minus)
+    void Originalgroesse1Click(); // zoom 100 % (Ctrl+0)
     void Immeroben1Click(); // toggles "Immer oben"
     void Up1Click(); // scrolls up one step
     void Down2Click(); // scrolls down one step
@@ -95,6 +134,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private slots:
@@ -106,6 +146,9 @@ private slots:
     void SetStayOnTop(bool on);
     void FindBar1WordsChange();
     void FindBar1Choose(int row);
+    void Verlauf1Popup(); // fills the history list as it opens
+    void ScrollBox1ZoomStep(int direction); // Ctrl+wheel
+    void DunkleSeite1Click(bool checked); // the reader's choice of the dark page
 
 private:
     void CreateButtonBar();
@@ -117,6 +160,16 @@ private:
     void ShowResult(int row, int hit);
     // Scrolls hit i of the page into view and makes it the current hit.
     void GoToHit(int i);
+    void CreateContextMenu();
+
+    // ShowTopic without touching the forward list; returns whether the
+    // topic was found (and so recorded in the history).
+    bool DisplayTopic(const std::string &name);
+    void UpdateForwardItem();
+    void ApplySettings(const TViewerSettings &settings);
+    static bool DesktopIsDark();
+    // The mouse's back and forward buttons, anywhere in the window.
+    bool MouseButtonPress(Qt::MouseButton button);
 
     // Character keys of the window, before the focused control. Space and
     // CR follow the marked link; I, Z, V, N (either case) run the button
@@ -142,6 +195,13 @@ private:
     QAction *Immeroben1 = nullptr;
     QAction *Drucken1 = nullptr;
     QAction *AlsPDF1 = nullptr;
+    QAction *Vorwaerts1 = nullptr;
+    QMenu *Verlauf1 = nullptr;
+    QAction *Zurueck1 = nullptr; // Alt+Left: Back
+    QAction *Vergroessern1 = nullptr;
+    QAction *Verkleinern1 = nullptr;
+    QAction *Originalgroesse1 = nullptr;
+    QAction *DunkleSeite1 = nullptr;
     QAction *Up1 = nullptr;
     QAction *Down2 = nullptr;
     QAction *PgUp1 = nullptr;
@@ -156,4 +216,7 @@ private:
     THelpEngine m_engine; // page state and painting
     TTopicHistory m_history;
     int m_hitIndex = -1; // the hit F3 last went to; -1 for none
+    std::vector<std::string> m_forward; // see ForwardList()
+    QString m_settingsPath; // empty: no settings file
+    std::optional<bool> m_darkChoice; // the dark page as chosen, else as the desktop is
 };

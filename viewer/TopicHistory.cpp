@@ -1,5 +1,7 @@
 #include "TopicHistory.h"
 
+#include <algorithm>
+
 void TTopicHistory::Append(std::string name)
 {
     m_length += 1 + name.size();
@@ -16,4 +18,13 @@ void TTopicHistory::DropLast()
         return;
     m_length -= 1 + m_entries.back().size();
     m_entries.pop_back();
+}
+
+std::vector<std::string> TTopicHistory::Recent(std::size_t count) const
+{
+    std::vector<std::string> recent;
+    for (auto it = m_entries.rbegin(); it != m_entries.rend() && recent.size() < count; ++it)
+        if (std::find(recent.begin(), recent.end(), *it) == recent.end())
+            recent.push_back(*it);
+    return recent;
 }

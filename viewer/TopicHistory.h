@@ -34,6 +34,10 @@ public:
     // The measure of the entries: the sum of 1 + name length.
     std::size_t Length() const { return m_length; }
 
+    // Up to count names, newest first, each once: a name shown more than
+    // once stands where it was shown last.
+    std::vector<std::string> Recent(std::size_t count) const;
+
 private:
     std::vector<std::string> m_entries;
     std::size_t m_length = 0;

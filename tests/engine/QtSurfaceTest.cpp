@@ -71,6 +71,102 @@ TEST(QtPagePixels, CheckMarkIsDrawnInTheCurrentColour)
                 << px << "," << py;
 }
 
+// Whether the image is only an enlargement of a half-size one: every 2 x 2
+// block of one colour.
+bool PixelDoubled(const QImage &image)
+{
+    for (int y = 0; y + 1 < image.height(); y += 2)
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb c = image.pixel(x, y);
+            if (image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c
+                || image.pixel(x + 1, y + 1) != c)
+                return false;
+        }
+    return true;
+}
+
+// A page painted with a painter that scales by `scale` (a zoomed page), or
+// onto an image of that device pixel ratio; width and height are page pixels.
+QImage PaintScaled(const std::string &text, double scale, bool deviceRatio, int width = 100,
+    int height = 40)
+{
+    THelpEngine engine;
+    TQtSurface surface;
+    engine.TopicText = text;
+    QImage image(static_cast<int>(width * scale), static_cast<int>(height * scale),
+        QImage::Format_RGB32);
+    image.fill(Qt::black);
+    if (deviceRatio)
+        image.setDevicePixelRatio(scale);
+    QPainter painter(&image);
+    if (!deviceRatio)
+        painter.scale(scale, scale);
+    surface.Begin(&painter, 0, 0, TRect { 0, 0, width, height });
+    engine.PaintPage(surface, width, height);
+    surface.End();
+    return image;
+}
+
+struct ScaleCase
+{
+    const char *name;
+    const char *text;
+    double scale;
+    bool deviceRatio;
+};
+
+const ScaleCase kScaleCases[] = {
+    { "check_mark_zoomed_200", "\\6\\c", 2.0, false },
+    { "check_mark_on_dense_screen", "\\6\\c", 2.0, true },
+    { "text_zoomed_200", "Wg", 2.0, false },
+    { "text_on_dense_screen", "Wg", 2.0, true },
+    { "check_mark_zoomed_300", "\\6\\c", 3.0, false },
+};
+
+TEST(QtPageScaled, InkIsDrawnAtTheDeviceResolutionNotEnlarged)
+{
+    for (const ScaleCase &c : kScaleCases) {
+        const QImage image = PaintScaled(c.text, c.scale, c.deviceRatio);
+        const QImage plain = PaintScaled(c.text, 1.0, false);
+        // As much ink as the plain page, scaled (within a quarter) ...
+        int ink = 0;
+        int plainInk = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += image.pixel(x, y) != kPage;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                plainInk += plain.pixel(x, y) != kPage;
+        const double expected = plainInk * c.scale * c.scale;
+        EXPECT_GT(ink, 0.75 * expected) << c.name;
+        EXPECT_LT(ink, 1.25 * expected) << c.name;
+        // ... in the same place, and not as blocks of enlarged pixels.
+        EXPECT_EQ(image.pixel(0, 0), kPage) << c.name;
+        EXPECT_FALSE(PixelDoubled(image)) << c.name;
+    }
+}
+
+TEST(QtPageScaled, CheckMarkKeepsItsShapeWhenZoomed)
+{
+    // Every device pixel in the middle of a black pixel of the mark is
+    // inked, every one in the middle of a white pixel far from it is not.
+    const QImage image = PaintScaled("\\6\\c", 4.0, false);
+    THookBitmap hook;
+    for (int py = 0; py < 11; ++py)
+        for (int px = 0; px < 11; ++px) {
+            bool nearInk = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    nearInk = nearInk || hook.IsBlack(px + dx, py + dy);
+            const QRgb centre = image.pixel((5 + px) * 4 + 2, (5 + py) * 4 + 2);
+            if (hook.IsBlack(px, py)) {
+                EXPECT_NE(centre, kPage) << px << "," << py;
+            } else if (!nearInk) {
+                EXPECT_EQ(centre, kPage) << px << "," << py;
+            }
+        }
+}
+
 TEST(QtPagePixels, FrameIsTwoPixelsThickInsideItsRectangle)
 {
     QtPage page;

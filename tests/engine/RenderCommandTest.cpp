@@ -75,6 +75,57 @@ TEST_F(RenderCommandTest, DefaultWidthIsTheViewersAndHeightCanBeGiven)
     EXPECT_EQ(image.height(), 77);
 }
 
+// The hot-area lines of a render, without the height line.
+std::vector<std::vector<long long>> Areas(const std::string &out)
+{
+    std::vector<std::vector<long long>> areas;
+    std::size_t at = 0;
+    while (at < out.size() && out.compare(at, 7, "height\t") != 0) {
+        const std::size_t end = out.find('\n', at);
+        std::vector<long long> numbers;
+        std::size_t tab = out.find('\t', at);
+        while (tab < end) {
+            numbers.push_back(std::stoll(out.substr(tab + 1)));
+            tab = out.find('\t', tab + 1);
+        }
+        areas.push_back(numbers);
+        at = end + 1;
+    }
+    return areas;
+}
+
+TEST_F(RenderCommandTest, ZoomLaysOutForTheScaledWidthAndScalesHotAreasAndHeight)
+{
+    // Long enough to wrap differently at 150 and at 300 pixels.
+    TempDir::Write(helpFile,
+        "CONTENTS=one two three four five six seven eight nine ten \\AA|\\Ulink\\u\\a "
+        "eleven twelve thirteen fourteen fifteen sixteen\r\nA=a\r\n");
+    const std::string png = dir.File("zoomed.png");
+    for (const char *factor : { "2", "200%", "2.0" }) {
+        const RunResult plain = Render({ helpFile, "CONTENTS", "--anchors", "--width", "150" });
+        const RunResult zoomed = Render(
+            { helpFile, "CONTENTS", "--anchors", "--width", "300", "--zoom", factor, "--png", png });
+        ASSERT_EQ(zoomed.status, 0) << zoomed.err;
+        const auto plainAreas = Areas(plain.out);
+        const auto zoomedAreas = Areas(zoomed.out);
+        ASSERT_EQ(plainAreas.size(), 1u) << plain.out;
+        ASSERT_EQ(zoomedAreas.size(), 1u) << zoomed.out;
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(zoomedAreas[0][i], 2 * plainAreas[0][i]) << factor << " " << i;
+        const long long plainHeight = std::stoll(plain.out.substr(plain.out.find("height\t") + 7));
+        const long long height = std::stoll(zoomed.out.substr(zoomed.out.find("height\t") + 7));
+        EXPECT_EQ(height, 2 * plainHeight) << factor;
+        const QImage image(QString::fromStdString(png));
+        EXPECT_EQ(image.width(), 300);
+        EXPECT_EQ(image.height(), height);
+    }
+    // Laid out at 300 pixels unzoomed, the text wraps elsewhere: the link
+    // stands on another line.
+    const RunResult wide = Render({ helpFile, "CONTENTS", "--anchors", "--width", "300" });
+    const RunResult half = Render({ helpFile, "CONTENTS", "--anchors", "--width", "150" });
+    EXPECT_NE(Areas(wide.out)[0][1], Areas(half.out)[0][1]);
+}
+
 TEST_F(RenderCommandTest, MissingTopicShowsTheNotFoundPage)
 {
     const RunResult r = Render({ helpFile, "NOPE", "--anchors" });
@@ -99,6 +150,11 @@ TEST_F(RenderCommandTest, BadArgumentsAndFilesFailWithAMessage)
         { { helpFile, "A", "--height", "12px" }, 2, "--height needs a whole number" },
         { { helpFile, "A", "--png" }, 2, "--png needs a file name" },
         { { helpFile, "A", "--colour" }, 2, "unknown option --colour" },
+        { { helpFile, "A", "--zoom" }, 2, "--zoom needs a factor" },
+        { { helpFile, "A", "--zoom", "4.5" }, 2, "--zoom needs a factor" },
+        { { helpFile, "A", "--zoom", "0.4" }, 2, "--zoom needs a factor" },
+        { { helpFile, "A", "--zoom", "20%x" }, 2, "--zoom needs a factor" },
+        { { helpFile, "A", "--zoom", "-2" }, 2, "--zoom needs a factor" },
         { { dir.File("missing.SHP"), "A" }, 1,
             "Datei " + dir.File("missing.SHP") + " kann nicht geöffnet werden" },
         { { helpFile, "A", "--png", dir.File("no/such/folder.png") }, 1,

@@ -87,14 +87,14 @@ TEST_F(ViewerWindow, ContextMenuOpensOnPageAndButtons)
         QApplication::sendEvent(on, &event);
         EXPECT_EQ(popup, form.ContextMenu()) << on->objectName().toStdString();
     }
-    // "Immer oben" comes first; finding and printing entries follow it.
+    // "Immer oben" is an entry of the menu, unchecked at the start.
+    EXPECT_TRUE(form.ContextMenu()->actions().contains(form.StayOnTopItem()));
+    EXPECT_EQ(form.StayOnTopItem()->text(), "&Immer oben");
+    EXPECT_TRUE(form.StayOnTopItem()->isCheckable());
     QStringList items;
     for (const QAction *a : form.ContextMenu()->actions())
         items << a->text();
-    ASSERT_GE(items.size(), 2);
-    EXPECT_EQ(items.front(), "&Immer oben");
     EXPECT_TRUE(items.contains(QStringLiteral("Suchen\u2026")));
-    EXPECT_TRUE(form.ContextMenu()->actions().front()->isCheckable());
 }
 
 TEST_F(ViewerWindow, FocusCyclesButtonsOnPageWithoutLinks)
@@ -326,6 +326,64 @@ TEST_F(ViewerWindow, BackLetterWhileBackDisabledRunsBackHarmlessly)
     EXPECT_FALSE(BackEnabled());
     EXPECT_EQ(Page(), "Page A, to \\AB|\\Ub\\u\\a");
 }
+
+// --- back and forward by key and mouse button -----------------------------------
+
+struct WayCase
+{
+    const char *name;
+    // Either a key with Alt, or a mouse button pressed on the page or a button.
+    Qt::Key key;
+    Qt::MouseButton button;
+    bool onButton;
+    bool forward; // the input goes forward (after a Back); else it goes back
+};
+
+void PrintTo(const WayCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const WayCase kWayCases[] = {
+    { "alt_left_goes_back", Qt::Key_Left, Qt::NoButton, false, false },
+    { "alt_right_goes_forward", Qt::Key_Right, Qt::NoButton, false, true },
+    { "mouse_back_on_page_goes_back", Qt::Key_unknown, Qt::BackButton, false, false },
+    { "mouse_back_on_button_goes_back", Qt::Key_unknown, Qt::BackButton, true, false },
+    { "mouse_forward_on_page_goes_forward", Qt::Key_unknown, Qt::ForwardButton, false, true },
+    { "mouse_forward_on_button_goes_forward", Qt::Key_unknown, Qt::ForwardButton, true, true },
+};
+
+class WayInput : public ViewerFixture, public ::testing::WithParamInterface<WayCase>
+{
+};
+
+TEST_P(WayInput, RunsBackOrForwardExactlyOnce)
+{
+    const WayCase &c = GetParam();
+    Load("A=a\r\nB=b\r\nC=c\r\nD=d\r\n");
+    Open();
+    for (const char *name : { "A", "B", "C", "D" })
+        Show(name);
+    if (c.forward) {
+        form.BitBtn2Click();
+        form.BitBtn2Click(); // shows B; D and C wait for Forward
+    }
+    form.ContentsButton()->setFocus(Qt::OtherFocusReason);
+    if (c.key != Qt::Key_unknown) {
+        Press(c.key, Qt::AltModifier);
+    } else {
+        QWidget *on = c.onButton ? static_cast<QWidget *>(form.NextButton()) : Area()->viewport();
+        QTest::mouseClick(on, c.button, Qt::NoModifier, QPoint(5, 5));
+    }
+    Settle(20);
+    // Either way C is on display, once, with D ahead of it.
+    EXPECT_EQ(History(), (std::vector<std::string> { "A", "B", "C" }));
+    EXPECT_EQ(form.ForwardList(), std::vector<std::string> { "D" });
+    EXPECT_EQ(Page(), "c");
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewer, WayInput, ::testing::ValuesIn(kWayCases),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // --- showing a topic --------------------------------------------------------
 

@@ -3,6 +3,9 @@
 #include "Cp1252.h"
 #include "ViewerFixture.h"
 
+#include <QAction>
+#include <QMenu>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -11,11 +14,14 @@ struct NavCase
 {
     const char *name;
     const char *file; // the help file of the first preview
-    // "show NAME", "load FILE" (a new preview), "back", "prev", "next", "contents"
+    // "show NAME", "load FILE" (a new preview), "back", "forward", "prev", "next",
+    // "contents", "recent N" (entry N of the history list, 0 the newest)
     std::vector<std::string> steps;
     std::vector<std::string> history; // expected, oldest first
     const char *page; // expected topic text; nullptr: the not-found page
     bool back; // Back enabled at the end
+    // The forward list, next topic last; not checked when absent.
+    std::optional<std::vector<std::string>> forward = std::nullopt;
 };
 
 void PrintTo(const NavCase &c, std::ostream *os)
@@ -117,6 +123,47 @@ const NavCase kNavCases[] = {
         { "show A", std::string("load ") + kNoText, "next" }, { "A" }, nullptr, false },
     { "previous_without_any_text_shows_not_found", "A=a\r\n",
         { "show A", std::string("load ") + kNoText, "prev" }, { "A" }, nullptr, false },
+
+    // Forward, beside the history.
+    { "back_puts_the_topic_it_leaves_on_the_forward_list", kABC,
+        { "show A", "show B", "show C", "back" }, { "A", "B" }, "b", true, { { "C" } } },
+    { "forward_after_back_returns", kABC, { "show A", "show B", "show C", "back", "forward" },
+        { "A", "B", "C" }, "c", true, { {} } },
+    { "forward_walks_back_the_way_of_two_backs", kABC,
+        { "show A", "show B", "show C", "back", "back", "forward" }, { "A", "B" }, "b", true,
+        { { "C" } } },
+    { "forward_twice_after_two_backs", kABC,
+        { "show A", "show B", "show C", "back", "back", "forward", "forward" }, { "A", "B", "C" },
+        "c", true, { {} } },
+    { "forward_with_empty_list_does_nothing", kABC, { "show A", "show B", "forward" },
+        { "A", "B" }, "b", true, { {} } },
+    { "back_without_earlier_topic_leaves_forward_empty", kABC, { "show A", "back" }, { "A" }, "a",
+        false, { {} } },
+    { "showing_another_topic_clears_forward", kABC, { "show A", "show B", "back", "show C" },
+        { "A", "C" }, "c", true, { {} } },
+    { "showing_the_same_topic_again_clears_forward", kABC, { "show A", "show B", "back", "show B" },
+        { "A", "B" }, "b", true, { {} } },
+    { "next_clears_forward", kABC, { "show A", "show B", "show C", "back", "next" },
+        { "A", "B", "C" }, "c", true, { {} } },
+    { "contents_clears_forward", "A=a\r\nB=b\r\nCONTENTS=toc\r\n",
+        { "show A", "show B", "back", "contents" }, { "A", "CONTENTS" }, "toc", true, { {} } },
+    { "not_found_page_keeps_forward", kABC, { "show A", "show B", "back", "show X" }, { "A" },
+        nullptr, false, { { "B" } } },
+    { "back_to_a_gone_name_still_leaves_its_topic_forward", kABC,
+        { "show A", "show B", "show C", "load C=c\r\n", "back" }, { "A" }, nullptr, false,
+        { { "C" } } },
+    { "forward_to_a_gone_name_shows_not_found", kABC,
+        { "show A", "show B", "back", "load A=a\r\n", "forward" }, { "A" }, nullptr, false,
+        { {} } },
+
+    // The history list.
+    { "recent_newest_is_the_topic_on_display", kABC, { "show A", "show B", "recent 0" },
+        { "A", "B", "B" }, "b", true },
+    { "recent_shows_an_earlier_topic_like_a_link", kABC,
+        { "show A", "show B", "show C", "back", "recent 1" }, { "A", "B", "A" }, "a", true,
+        { {} } },
+    { "recent_lists_each_name_once", kABC, { "show A", "show B", "show A", "show C", "recent 2" },
+        { "A", "B", "A", "C", "B" }, "b", true },
 };
 
 class NavigationTable : public ViewerFixture, public ::testing::WithParamInterface<NavCase>
@@ -137,8 +184,21 @@ protected:
             form.BitBtn4Click();
         else if (step == "contents")
             form.BitBtn1Click();
+        else if (step == "forward")
+            form.Vorwaerts1Click();
+        else if (step.starts_with("recent "))
+            ChooseRecent(std::stoi(rest(7)));
         else
             FAIL() << "unknown step " << step;
+    }
+
+    // Opens the history list and chooses its entry i.
+    void ChooseRecent(int i)
+    {
+        emit form.HistoryMenu()->aboutToShow();
+        const QList<QAction *> items = form.HistoryMenu()->actions();
+        ASSERT_LT(i, items.size());
+        items[i]->trigger();
     }
 };
 
@@ -151,6 +211,10 @@ TEST_P(NavigationTable, EndsInExpectedState)
     EXPECT_EQ(History(), c.history);
     EXPECT_EQ(Page(), c.page ? c.page : kNotFoundPage);
     EXPECT_EQ(BackEnabled(), c.back);
+    if (c.forward) {
+        EXPECT_EQ(form.ForwardList(), *c.forward);
+        EXPECT_EQ(form.ForwardItem()->isEnabled(), !c.forward->empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewer, NavigationTable, ::testing::ValuesIn(kNavCases),

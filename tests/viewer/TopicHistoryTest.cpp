@@ -78,3 +78,54 @@ TEST(TopicHistory, DropLastOnEmptyDoesNothing)
 }
 
 } // namespace
+
+namespace {
+
+struct RecentCase
+{
+    const char *name;
+    std::vector<std::string> appended;
+    std::size_t count;
+    std::vector<std::string> expected; // newest first
+};
+
+void PrintTo(const RecentCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<std::string> Numbered(int from, int to, int step)
+{
+    std::vector<std::string> v;
+    for (int i = from; step > 0 ? i <= to : i >= to; i += step)
+        v.push_back("T" + std::to_string(i));
+    return v;
+}
+
+const RecentCase kRecentCases[] = {
+    { "newest_first", { "A", "B", "C" }, 20, { "C", "B", "A" } },
+    { "empty_history_lists_nothing", {}, 20, {} },
+    { "repeated_name_stands_where_shown_last", { "A", "B", "A", "C", "B" }, 20, { "B", "C", "A" } },
+    { "only_the_last_count_names", Numbered(1, 30, 1), 20, Numbered(30, 11, -1) },
+    { "count_counts_distinct_names", { "A", "B", "A", "B", "C" }, 2, { "C", "B" } },
+    { "names_differing_in_case_are_two", { "a", "A" }, 20, { "A", "a" } },
+};
+
+class RecentTable : public ::testing::TestWithParam<RecentCase>
+{
+};
+
+TEST_P(RecentTable, ListsDistinctNamesNewestFirst)
+{
+    TTopicHistory history;
+    for (const std::string &name : GetParam().appended)
+        history.Append(name);
+    const std::vector<std::string> before = history.Entries();
+    EXPECT_EQ(history.Recent(GetParam().count), GetParam().expected);
+    EXPECT_EQ(history.Entries(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(TopicHistory, RecentTable, ::testing::ValuesIn(kRecentCases),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

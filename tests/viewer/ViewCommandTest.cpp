@@ -1,5 +1,6 @@
 // shptool view: the viewer alone on a help file, from the command line.
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -11,11 +12,20 @@ struct ToolRun
     QString errors;
 };
 
+// The environment of the tool: headless, its settings in a folder of its own.
+QProcessEnvironment ToolEnvironment(const QTemporaryDir &config)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", config.path());
+    return env;
+}
+
 ToolRun Shptool(const QStringList &args)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    const QTemporaryDir config;
+    const QProcessEnvironment env = ToolEnvironment(config);
     p.setProcessEnvironment(env);
     p.start(SHP_BINARY_DIR "/tools/shptool", QStringList { "view" } + args);
     EXPECT_TRUE(p.waitForFinished(20000));
@@ -42,9 +52,8 @@ TEST(ViewCommand, WrongArgumentsShowUsage)
 TEST(ViewCommand, ShowsTheFileAndKeepsRunning)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
+    const QTemporaryDir config;
+    p.setProcessEnvironment(ToolEnvironment(config));
     p.start(
         SHP_BINARY_DIR "/tools/shptool", { "view", SHP_SOURCE_DIR "/examples/KIWI8.SHP", "lda" });
     ASSERT_TRUE(p.waitForStarted());

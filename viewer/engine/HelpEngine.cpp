@@ -61,13 +61,15 @@ struct THelpEngine::TLayoutKey
     TColor TextColor = 0;
     TColor PageColor = 0;
     TColor LinkColor = 0;
+    std::array<TColor, kMarkupColorCount> MarkupColors {};
     bool ReferenceMeasuring = false;
 
     bool Matches(const THelpEngine &engine, const TDrawSurface &surface, int pageWidth) const
     {
         return Surface == &surface && PageWidth == pageWidth && BaseFontSize == engine.BaseFontSize
             && TextColor == engine.TextColor && PageColor == engine.PageColor
-            && LinkColor == engine.LinkColor && ReferenceMeasuring == engine.m_referenceMeasuring
+            && LinkColor == engine.LinkColor && MarkupColors == engine.MarkupColors
+            && ReferenceMeasuring == engine.m_referenceMeasuring
             && Text == engine.TopicText;
     }
 };
@@ -89,6 +91,24 @@ struct THelpEngine::TMarks
 
 THelpEngine::THelpEngine() = default;
 THelpEngine::~THelpEngine() = default;
+
+void THelpEngine::SetColors(const TPageColors &colors)
+{
+    TextColor = colors.Text;
+    PageColor = colors.Page;
+    LinkColor = colors.Link;
+    MarkupColors = colors.Markup;
+}
+
+TPageColors THelpEngine::Colors() const
+{
+    TPageColors colors;
+    colors.Text = TextColor;
+    colors.Page = PageColor;
+    colors.Link = LinkColor;
+    colors.Markup = MarkupColors;
+    return colors;
+}
 
 void THelpEngine::PaintPage(TDrawSurface &surface, int pageWidth, TCoord clientHeight)
 {
@@ -138,6 +158,7 @@ void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
     layout->Key.TextColor = TextColor;
     layout->Key.PageColor = PageColor;
     layout->Key.LinkColor = LinkColor;
+    layout->Key.MarkupColors = MarkupColors;
     layout->Key.ReferenceMeasuring = m_referenceMeasuring;
     const TDrawState initial { TFontFace::SansSerif, BaseFontSize, fsNone, TextColor, PageColor, 1,
         PageColor, false };

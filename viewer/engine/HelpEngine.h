@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DrawSurface.h"
+#include "PageColors.h"
 
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,8 @@ public:
     TColor TextColor = 0x000000; // start colour of text, colour after "\." and "\a", table lines
     TColor PageColor = 0xFFFFD7; // page background (255, 255, 215)
     TColor LinkColor = 0x0000FF; // colour set by "\A"
+    // Colours set by "\0" .. "\9", "\<", "\>" (TPageColors::Markup).
+    std::array<TColor, kMarkupColorCount> MarkupColors = LightPageColors().Markup;
     int BaseFontSize = 10; // points, at the top of the page
 
     // --- marked words --------------------------------------------------------
@@ -79,6 +82,10 @@ public:
     // cells of the word; right and bottom exclusive), top to bottom and left
     // to right. Set by every PaintPage.
     std::vector<TRect> Hits;
+
+    // All colours at once: text, page, link and markup colours.
+    void SetColors(const TPageColors &colors);
+    TPageColors Colors() const;
 
     // Paints the whole page for the given page width: clears the clip
     // rectangle of the surface to the page colour, lays out and draws every

@@ -2,50 +2,6 @@
 
 #include <climits>
 
-bool CommandColor(char letter, TColor &color)
-{
-    switch (letter) {
-    case '0':
-        color = 0xFF00FF;
-        return true; // fuchsia
-    case '1':
-        color = 0x800000;
-        return true; // maroon
-    case '2':
-        color = 0x008000;
-        return true; // green
-    case '3':
-        color = 0x000080;
-        return true; // navy
-    case '4':
-        color = 0x008080;
-        return true; // teal
-    case '5':
-        color = 0x800080;
-        return true; // purple
-    case '6':
-        color = 0xFF0000;
-        return true; // red
-    case '7':
-        color = 0x00FF00;
-        return true; // lime
-    case '8':
-        color = 0x0000FF;
-        return true; // blue
-    case '9':
-        color = 0x00FFFF;
-        return true; // aqua
-    case '<':
-        color = 0xC0C0C0;
-        return true; // silver
-    case '>':
-        color = 0x808080;
-        return true; // gray
-    default:
-        return false;
-    }
-}
-
 namespace {
 
 int StepSize(int size, int step)
@@ -59,7 +15,8 @@ int StepSize(int size, int step)
 
 } // namespace
 
-bool ApplyStyleCommand(TDrawSurface &surface, char letter, TColor textColor)
+bool ApplyStyleCommand(TDrawSurface &surface, char letter, TColor textColor,
+    const std::array<TColor, kMarkupColorCount> &markup)
 {
     switch (letter) {
     case 'B':
@@ -102,9 +59,9 @@ bool ApplyStyleCommand(TDrawSurface &surface, char letter, TColor textColor)
     default:
         break;
     }
-    TColor color = 0;
-    if (!CommandColor(letter, color))
+    const int index = MarkupColorIndex(letter);
+    if (index < 0)
         return false;
-    surface.SetFontColor(color);
+    surface.SetFontColor(markup[static_cast<std::size_t>(index)]);
     return true;
 }

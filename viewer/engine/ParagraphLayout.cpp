@@ -171,7 +171,7 @@ void THelpEngine::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top
         }
         const char command = text[i + 1];
         i += 2;
-        if (ApplyStyleCommand(surface, command, TextColor))
+        if (ApplyStyleCommand(surface, command, TextColor, MarkupColors))
             continue;
         switch (command) {
         case '/':

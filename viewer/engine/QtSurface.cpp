@@ -3,9 +3,11 @@
 #include "QtFonts.h"
 
 #include <QGlyphRun>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -44,9 +46,15 @@ void TQtSurface::Begin(QPainter *painter, TCoord originX, TCoord originY, const 
     m_originY = originY;
     // Everything drawn is cut to the clip, and the clip to the device, so
     // that only small coordinates ever reach the painter.
+    // The device in page pixels, through the painter's transformation (a
+    // zoomed page), bounded generously.
     const QPaintDevice *device = painter->device();
-    const TRect deviceRect { originX, originY, originX + (device ? device->width() : 0),
-        originY + (device ? device->height() : 0) };
+    const QRectF onPage = painter->transform().inverted().mapRect(
+        QRectF(0, 0, device ? device->width() : 0, device ? device->height() : 0));
+    const TRect deviceRect { originX + static_cast<TCoord>(std::floor(onPage.left())) - 1,
+        originY + static_cast<TCoord>(std::floor(onPage.top())) - 1,
+        originX + static_cast<TCoord>(std::ceil(onPage.right())) + 1,
+        originY + static_cast<TCoord>(std::ceil(onPage.bottom())) + 1 };
     m_clip = Intersect(clip, deviceRect);
     if (IsEmpty(m_clip))
         m_clip = TRect {};
@@ -253,6 +261,73 @@ void TQtSurface::LineTo(TCoord x, TCoord y)
 void TQtSurface::SetPixel(TCoord x, TCoord y, TColor color)
 {
     Fill(TRect { x, y, x + 1, y + 1 }, color);
+}
+
+void TQtSurface::DrawBitmap(
+    TCoord x, TCoord y, const std::uint16_t *rows, int width, int height, TColor color)
+{
+    if (!m_painter || width <= 0 || height <= 0)
+        return;
+    // The painter's scale down to device pixels: its own transformation
+    // (a zoomed page) times that of the device (a high-density screen). A
+    // widget's painter also moves everything to the widget's place in its
+    // window; that part stays with the painter.
+    const QTransform world = m_painter->worldTransform();
+    m_painter->save();
+    m_painter->setWorldTransform(QTransform());
+    const QTransform base = m_painter->deviceTransform();
+    const QTransform device = world * base;
+    const double scale = std::sqrt(std::abs(device.determinant()));
+    if (device.type() > QTransform::TxScale || scale < 1.25) {
+        m_painter->restore();
+        TDrawSurface::DrawBitmap(x, y, rows, width, height, color);
+        return;
+    }
+    const TRect cell = Intersect(TRect { x, y, x + width, y + height }, m_clip);
+    if (IsEmpty(cell)) {
+        m_painter->restore();
+        return;
+    }
+    // The bitmap's area in device pixels, snapped to whole pixels.
+    const QRectF area(static_cast<double>(x - m_originX), static_cast<double>(y - m_originY),
+        width, height);
+    const QRectF onDevice = device.mapRect(area);
+    const int left = static_cast<int>(std::lround(onDevice.left()));
+    const int top = static_cast<int>(std::lround(onDevice.top()));
+    const int w = std::max(1, static_cast<int>(std::lround(onDevice.right())) - left);
+    const int h = std::max(1, static_cast<int>(std::lround(onDevice.bottom())) - top);
+    const double sx = static_cast<double>(w) / width;
+    const double sy = static_cast<double>(h) / height;
+    // Each device pixel takes the ink of the bitmap interpolated at its
+    // centre; the edge where the interpolation crosses one half is drawn one
+    // device pixel soft. Round shapes stay round instead of becoming steps.
+    auto ink = [&](int px, int py) -> double {
+        if (px < 0 || py < 0 || px >= width || py >= height || px >= 16)
+            return 0.0;
+        return (rows[py] >> px) & 1u ? 1.0 : 0.0;
+    };
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    const QColor fill = ToQColor(color);
+    for (int j = 0; j < h; ++j) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(j));
+        const double v = (j + 0.5) / sy - 0.5;
+        const int v0 = static_cast<int>(std::floor(v));
+        const double fv = v - v0;
+        for (int i = 0; i < w; ++i) {
+            const double u = (i + 0.5) / sx - 0.5;
+            const int u0 = static_cast<int>(std::floor(u));
+            const double fu = u - u0;
+            const double value = (ink(u0, v0) * (1 - fu) + ink(u0 + 1, v0) * fu) * (1 - fv)
+                + (ink(u0, v0 + 1) * (1 - fu) + ink(u0 + 1, v0 + 1) * fu) * fv;
+            const double alpha = std::clamp((value - 0.5) * std::min(sx, sy) + 0.5, 0.0, 1.0);
+            const int a = static_cast<int>(std::lround(alpha * 255));
+            line[i] = qRgba(fill.red() * a / 255, fill.green() * a / 255, fill.blue() * a / 255, a);
+        }
+    }
+    // Drawn 1:1 onto the device pixels found above.
+    image.setDevicePixelRatio(std::sqrt(std::abs(base.determinant())));
+    m_painter->drawImage(base.inverted().map(QPointF(left, top)), image);
+    m_painter->restore();
 }
 
 void TQtSurface::DrawFocusRect(const TRect &r)

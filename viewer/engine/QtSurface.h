@@ -18,6 +18,11 @@ struct TQtFont;
 // pen width w covers the w outermost rows and columns of x1..x2-1,
 // y1..y2-1; a line covers the pixels from its start up to, not including,
 // its end, w pixels thick to the right of or below the line.
+//
+// A painter that scales (a zoomed page, a screen of device pixel ratio 2)
+// scales everything: glyphs are drawn by the font engine at the scaled size,
+// and small bitmaps (the check mark) are drawn with smooth edges at the
+// device's resolution instead of as enlarged pixels.
 class TQtSurface : public TDrawSurface
 {
 public:
@@ -51,6 +56,8 @@ public:
     void MoveTo(TCoord x, TCoord y) override;
     void LineTo(TCoord x, TCoord y) override;
     void SetPixel(TCoord x, TCoord y, TColor color) override;
+    void DrawBitmap(TCoord x, TCoord y, const std::uint16_t *rows, int width, int height,
+        TColor color) override;
     void DrawFocusRect(const TRect &r) override;
     TRect ClipRect() const override;
 

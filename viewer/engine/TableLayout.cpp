@@ -211,7 +211,7 @@ void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y,
                     else if (command == 'a')
                         surface.SetFontColor(TextColor);
                     else
-                        ApplyStyleCommand(surface, command, TextColor);
+                        ApplyStyleCommand(surface, command, TextColor, MarkupColors);
                 });
             }
         }

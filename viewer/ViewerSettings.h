@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the help viewer window remembers per user between runs, and the small
+// settings file it keeps it in:
+//
+//   [Syntaxhilfe]
+//   Left=256
+//   Top=156
+//   Width=290
+//   Height=328
+//   Zoom=100
+//   DarkPage=0
+//   StayOnTop=0
+//
+// Reading never fails: a missing, unreadable, oversized or garbled file, and
+// every line that is not a known key with a sound value, leave the defaults.
+struct TViewerSettings
+{
+    std::optional<QPoint> Position; // top-left corner of the frame, screen pixels
+    std::optional<QSize> Size; // client area, pixels
+    int Zoom = 100; // percent, within the page zoom's limits
+    std::optional<bool> DarkPage; // none: follow the desktop's palette
+    bool StayOnTop = false;
+
+    bool operator==(const TViewerSettings &) const = default;
+};
+
+// Files larger than this are not read (defaults instead).
+inline constexpr std::size_t kMaxViewerSettingsBytes = 64 * 1024;
+
+// The settings of a file's text; unknown keys, other sections and bad
+// values are passed over. Widths and heights 1..100000, positions within
+// +-100000, zoom clamped to the page zoom's limits, booleans 0 or 1.
+TViewerSettings ParseViewerSettings(std::string_view text);
+// The file's text for the settings (the format above, LF line ends).
+std::string FormatViewerSettings(const TViewerSettings &settings);
+
+// The settings file of the current user: "Marquill/Syntaxhilfe.ini" in
+// the user's configuration folder (XDG_CONFIG_HOME, else ~/.config).
+QString DefaultViewerSettingsPath();
+
+// Reads the file at path; defaults when it is missing, unreadable or
+// larger than kMaxViewerSettingsBytes.
+TViewerSettings LoadViewerSettings(const QString &path);
+// Writes the file at path, creating its folder; the old file is replaced
+// only by a completely written new one. Returns false when it cannot be
+// written (the old file, if any, stays as it was).
+bool SaveViewerSettings(const QString &path, const TViewerSettings &settings);
+
+// Where a window frame should go so that the user can reach it: frame as
+// it is when its title bar (its top 24 pixels, at least 48 pixels of their
+// width) lies on one of the screens' available areas; otherwise moved onto
+// the first screen (the primary one), made no larger than that screen and
+// kept inside it. Screens without area are passed over; without any screen
+// the frame stays.
+QRect PlaceOnScreens(const QRect &frame, const QList<QRect> &screens);
