@@ -160,6 +160,15 @@ void TSyntaxHelpForm::ShowTopic(const std::string &name)
     ScrollBox1->PaintNow();
 }
 
+void TSyntaxHelpForm::ShowText(std::string markup, bool keepScroll)
+{
+    m_engine.TopicText = std::move(markup);
+    m_engine.FocusedAnchor = -1;
+    if (!keepScroll)
+        ScrollBox1->SetScrollPos(0);
+    ScrollBox1->PaintNow();
+}
+
 void TSyntaxHelpForm::BitBtn1Click()
 {
     ShowTopic("CONTENTS");

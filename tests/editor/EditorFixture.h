@@ -71,7 +71,7 @@ protected:
     EditorFixture()
     {
         manager.Connect(&editor, &viewer);
-        editor.Connect(&tabAssi);
+        editor.Connect(&tabAssi, &viewer);
     }
     ~EditorFixture() override
     {
