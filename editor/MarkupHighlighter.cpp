@@ -92,8 +92,32 @@ void TMarkupHighlighter::SetDiagnostics(std::vector<TTopicDiagnostic> diagnostic
 {
     std::sort(diagnostics.begin(), diagnostics.end(),
         [](const TTopicDiagnostic &a, const TTopicDiagnostic &b) { return a.Offset < b.Offset; });
+    std::vector<TTopicDiagnostic> old = std::move(m_diagnostics);
     m_diagnostics = std::move(diagnostics);
-    rehighlight();
+    // Only the lines whose marks change are coloured anew.
+    const auto touches = [](const std::vector<TTopicDiagnostic> &list, std::size_t from,
+                             std::size_t to, std::vector<const TTopicDiagnostic *> &found) {
+        found.clear();
+        for (const TTopicDiagnostic &d : list) {
+            if (d.Offset > to)
+                break;
+            if (d.Offset + std::max<std::size_t>(d.Length, 1) > from)
+                found.push_back(&d);
+        }
+    };
+    std::vector<const TTopicDiagnostic *> before, after;
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        const auto from = static_cast<std::size_t>(block.position() - block.blockNumber());
+        const std::size_t to = from + static_cast<std::size_t>(block.length() - 1);
+        touches(old, from, to, before);
+        touches(m_diagnostics, from, to, after);
+        bool same = before.size() == after.size();
+        for (std::size_t i = 0; same && i < before.size(); ++i)
+            same = before[i]->Offset == after[i]->Offset && before[i]->Length == after[i]->Length
+                && before[i]->Message == after[i]->Message;
+        if (!same)
+            rehighlightBlock(block);
+    }
 }
 
 bool TMarkupHighlighter::TargetExists(std::string_view target) const

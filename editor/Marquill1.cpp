@@ -3,6 +3,7 @@
 #include "Cp1252Input.h"
 #include "EditorLines.h"
 #include "EditorLook.h"
+#include "HelpCheck.h"
 #include "MarkupHighlighter.h"
 #include "MarquillMain.h"
 #include "QtText.h"
@@ -156,6 +157,9 @@ THelpEditForm::THelpEditForm(TForm1 *manager)
     m_liveTimer.setInterval(kLiveDelayMin);
     connect(&m_liveTimer, &QTimer::timeout, this, &THelpEditForm::UpdateLivePreview);
     connect(Memo1, &QPlainTextEdit::textChanged, this, &THelpEditForm::TextChanged);
+    m_checkTimer.setSingleShot(true);
+    m_checkTimer.setInterval(CheckDelay);
+    connect(&m_checkTimer, &QTimer::timeout, this, &THelpEditForm::CheckText);
 
     for (int i = 1; i < TabStops; ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -220,6 +224,7 @@ void THelpEditForm::Connect(TTabAssi *tabAssi, TSyntaxHelpForm *viewer)
 int THelpEditForm::Open()
 {
     m_highlighter->SetTopics(m_manager->Topics);
+    CheckText();
     m_liveText.clear();
     m_liveShown = false;
     if (LiveOn())
@@ -227,6 +232,7 @@ int THelpEditForm::Open()
     Memo1->setFocus();
     const int result = exec();
     m_liveTimer.stop();
+    m_checkTimer.stop();
     return result;
 }
 
@@ -353,9 +359,24 @@ void THelpEditForm::StartLivePreview()
 
 void THelpEditForm::TextChanged()
 {
+    m_checkTimer.start();
     // Typing while the viewer is closed costs nothing.
     if (LiveOn() && m_viewer->isVisible())
         m_liveTimer.start();
+}
+
+void THelpEditForm::CheckText()
+{
+    std::vector<TTopicDiagnostic> marks;
+    for (TDiagnostic &d : CheckTopicText(m_manager->Topics, Memo1->TopicText())) {
+        // The text area marks these two itself, at every key press.
+        if (std::string_view(d.Code) == CheckCode::LinkNotFound
+            || std::string_view(d.Code) == CheckCode::TableCount)
+            continue;
+        marks.push_back({ static_cast<std::size_t>(d.Column - 1),
+            static_cast<std::size_t>(std::max(d.Length, 1)), QString::fromStdString(d.Message) });
+    }
+    m_highlighter->SetDiagnostics(std::move(marks));
 }
 
 void THelpEditForm::UpdateLivePreview()

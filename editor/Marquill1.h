@@ -71,6 +71,10 @@ public:
     // The colouring of the text area.
     TMarkupHighlighter *Highlighter() const { return m_highlighter; }
 
+    // Milliseconds between the last change of the text and the checker's
+    // run over it, whose faults the text area then marks.
+    static constexpr int CheckDelay = 400;
+
     // Milliseconds between the last change of the text and the live
     // preview's repaint: 30 plus twice the time the last repaint took, at
     // most 120.
@@ -113,6 +117,8 @@ private:
     void StartLivePreview();
     void TextChanged();
     void UpdateLivePreview();
+    // The checker's faults of the text, marked in the text area.
+    void CheckText();
     bool LiveOn() const;
 
     TForm1 *m_manager;
@@ -121,6 +127,7 @@ private:
     TMarkupHighlighter *m_highlighter = nullptr;
     std::vector<std::pair<QWidget *, QPoint>> m_rightControls; // moved with the right edge
     QTimer m_liveTimer; // single shot, restarted by every change of the text
+    QTimer m_checkTimer; // single shot: the checker runs after a pause in typing
     std::string m_liveText; // the topic text the live preview shows (empty: none yet)
     bool m_liveShown = false; // the viewer shows m_liveText
 };

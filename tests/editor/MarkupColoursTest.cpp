@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 #include "MarkupHighlighter.h"
 
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -108,4 +109,33 @@ TEST_F(EditorFixture, TableHeadsAndCellsHaveTheirColoursAndBadHeadsAreMarked)
     const QTextBlock bad = good.next();
     EXPECT_TRUE(Wavy(bad, 3));
     EXPECT_TRUE(TMarkupHighlighter::FaultAt(bad, 3).contains("Tabellenkopf"));
+}
+
+TEST_F(EditorFixture, TheCheckersFaultsAreMarkedAfterAPauseInTyping)
+{
+    Load("MOV=move\r\n");
+    EXPECT_TRUE(WhileModal([&] { manager.Button1Click(); },
+        [&] {
+            editor.Memo1->setPlainText("ok \\Z und");
+            const QTextBlock block = editor.Memo1->document()->firstBlock();
+            EXPECT_FALSE(Wavy(block, 3)) << "not before the pause";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Wavy(block, 3); }, 3000));
+            EXPECT_FALSE(TMarkupHighlighter::FaultAt(block, 3).isEmpty());
+            EXPECT_FALSE(Wavy(block, 0));
+            editor.Memo1->setPlainText("ok");
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return TMarkupHighlighter::FaultAt(editor.Memo1->document()->firstBlock(), 0).isEmpty(); }, 3000));
+        }));
+}
+
+TEST_F(EditorFixture, OpeningATopicMarksTheCheckersFaultsAtOnce)
+{
+    Load("X=\\AMOV ohne Strich\r\nMOV=m\r\n");
+    Select(0);
+    EXPECT_TRUE(WhileModal([&] { manager.Button2Click(); },
+        [&] {
+            const QTextBlock block = editor.Memo1->document()->firstBlock();
+            EXPECT_TRUE(Wavy(block, 0));
+            EXPECT_FALSE(TMarkupHighlighter::FaultAt(block, 0).isEmpty());
+        }));
 }
