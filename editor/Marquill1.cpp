@@ -1,22 +1,42 @@
 #include "Marquill1.h"
 
 #include "Cp1252Input.h"
+#include "EditorLines.h"
 #include "EditorLook.h"
 #include "FormLook.h"
+#include "HelpCheck.h"
+#include "MarkupHighlighter.h"
 #include "MarquillMain.h"
 #include "QtText.h"
+#include "SyntaxHelpUnit.h"
+#include "SpinEdit.h"
 #include "TabAssiUnit.h"
+#include "TableMarkup.h"
+#include "TopicLookup.h"
+#include "UserError.h"
 #include "TopicMemo.h"
 
+#include <QCheckBox>
+#include <optional>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBlock>
+#include <algorithm>
 
 namespace {
 
-constexpr int TabStops = 38; // text area, name field and 36 buttons
+constexpr int TabStops = 39; // text area, name field, 36 buttons and "Live-Vorschau"
+
+// The client area the window opens with; it is also the smallest.
+constexpr QSize kClientSize(513, 396); // inside a 521 x 423 frame
+// The text area's place at that size; it grows with the window.
+constexpr QRect kMemoRect(8, 72, 329, 313);
+
+constexpr int kLiveDelayMin = 30; // ms after the last change
+constexpr int kLiveDelayMax = 120;
 
 enum class Look { Plain, Coloured, Bold, Underlined, Italic, CheckMark };
 
@@ -106,7 +126,8 @@ THelpEditForm::THelpEditForm(TForm1 *manager)
     setWindowTitle(QStringLiteral("Hilfeeditor"));
     setWindowModality(Qt::WindowModal); // blocks the manager, not the viewer
     setFont(EditorLook::WindowFont());
-    resize(513, 396); // the client area of a 521 x 423 frame
+    resize(kClientSize);
+    setMinimumSize(kClientSize);
     move(273, 189);
     setSizeGripEnabled(false);
 
@@ -120,12 +141,26 @@ THelpEditForm::THelpEditForm(TForm1 *manager)
 
     Label1 = EditorLook::MakeLabel(this, QStringLiteral("Hilfetext"), 8, 56);
     Memo1 = new TTopicMemo(this);
-    Memo1->setGeometry(8, 72, 329, 313);
+    Memo1->setGeometry(kMemoRect);
     Memo1->setFont(EditorLook::TextFont());
     order[0] = Memo1;
+    m_highlighter = new TMarkupHighlighter(Memo1->document());
 
     MakeTopButtons(order);
     MakeMarkupGrid(order);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("Live-Vorschau"), this);
+    CheckBox1->setGeometry(109, 52, 100, 17);
+    order[38] = CheckBox1;
+    connect(CheckBox1, &QCheckBox::toggled, this, &THelpEditForm::CheckBox1Click);
+
+    m_liveTimer.setSingleShot(true);
+    m_liveTimer.setInterval(kLiveDelayMin);
+    connect(&m_liveTimer, &QTimer::timeout, this, &THelpEditForm::UpdateLivePreview);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &THelpEditForm::TextChanged);
+    m_checkTimer.setSingleShot(true);
+    m_checkTimer.setInterval(CheckDelay);
+    connect(&m_checkTimer, &QTimer::timeout, this, &THelpEditForm::CheckText);
 
     for (int i = 1; i < TabStops; ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -155,6 +190,7 @@ void THelpEditForm::MakeTopButtons(QWidget *order[])
         button->setAutoDefault(false); // no default button: Enter in the name field does nothing
         this->*b.field = button;
         order[b.tab] = button;
+        m_rightControls.emplace_back(button, button->pos());
     }
     connect(Button23, &QPushButton::clicked, this, &THelpEditForm::Button23Click);
     connect(Button1, &QPushButton::clicked, this, &THelpEditForm::Button1Click);
@@ -177,18 +213,29 @@ void THelpEditForm::MakeMarkupGrid(QWidget *order[])
         connect(button, &QPushButton::clicked, this, [this, text] { InsertMarkup(text); });
         this->*b.field = button;
         order[b.tab] = button;
+        m_rightControls.emplace_back(button, button->pos());
     }
 }
 
-void THelpEditForm::Connect(TTabAssi *tabAssi)
+void THelpEditForm::Connect(TTabAssi *tabAssi, TSyntaxHelpForm *viewer)
 {
     m_tabAssi = tabAssi;
+    m_viewer = viewer;
 }
 
 int THelpEditForm::Open()
 {
+    m_highlighter->SetTopics(m_manager->Topics);
+    CheckText();
+    m_liveText.clear();
+    m_liveShown = false;
+    if (LiveOn())
+        StartLivePreview();
     Memo1->setFocus();
-    return exec();
+    const int result = exec();
+    m_liveTimer.stop();
+    m_checkTimer.stop();
+    return result;
 }
 
 bool THelpEditForm::StoreTopic()
@@ -210,6 +257,10 @@ bool THelpEditForm::StoreTopic()
         m_manager->ReplaceTopic(found, std::move(line));
     else
         m_manager->InsertTopic(m_manager->SelectedIndex() + 1, std::move(line));
+    // Links to the stored topic lead somewhere now.
+    m_highlighter->SetTopics(m_manager->Topics);
+    if (LiveOn())
+        m_viewer->Topics.CopyFrom(m_manager->Topics);
     return true;
 }
 
@@ -232,8 +283,130 @@ void THelpEditForm::Button1Click()
 
 void THelpEditForm::Button19Click()
 {
-    if (m_tabAssi->exec() == QDialog::Accepted)
-        InsertMarkup(QString::fromStdString(m_tabAssi->Markup()));
+    const std::string text = Memo1->TopicText();
+    const QTextCursor caret = Memo1->textCursor();
+    const auto caretByte = static_cast<std::size_t>(caret.position() - caret.blockNumber());
+    const std::optional<TTableRange> range = TableAround(text, caretByte);
+    if (!range) {
+        if (m_tabAssi->exec() == QDialog::Accepted)
+            InsertMarkup(QString::fromStdString(m_tabAssi->Markup()));
+        return;
+    }
+    const std::string_view table = std::string_view(text).substr(range->Start, range->End - range->Start);
+    try {
+        const TTableHead head = ReadTableHead(table);
+        m_tabAssi->Fill(head.Columns, head.Rows, head.GridLines, head.Frame);
+    } catch (const UserError &error) {
+        // The assistant opens as for a new table and says why; OK changes nothing.
+        m_tabAssi->Fill(1, 1, false, false);
+        m_tabAssi->SetNote(QString::fromUtf8(error.what()));
+        m_tabAssi->exec();
+        m_tabAssi->SetNote(QString());
+        return;
+    }
+    if (m_tabAssi->exec() != QDialog::Accepted)
+        return;
+    const std::optional<std::string> refit = RefitTable(table, m_tabAssi->SpinEdit1->value(),
+        m_tabAssi->SpinEdit2->value(), m_tabAssi->CheckBox1->isChecked(),
+        m_tabAssi->CheckBox2->isChecked());
+    if (!refit) {
+        ShowMessage(QStringLiteral("Die Tabelle bleibt unver\u00E4ndert: Zellen, die wegfallen "
+                                   "w\u00FCrden, enthalten Text."));
+        return;
+    }
+    QTextCursor cursor = Memo1->textCursor();
+    cursor.setPosition(DocumentPosition(range->Start, false));
+    cursor.setPosition(DocumentPosition(range->End, true), QTextCursor::KeepAnchor);
+    cursor.insertText(FromCp1252(*refit));
+    Memo1->setTextCursor(cursor);
+}
+
+int THelpEditForm::DocumentPosition(std::size_t topicOffset, bool lineEnd) const
+{
+    // Each line of the text area before the offset adds its line break.
+    QTextBlock block = Memo1->document()->firstBlock();
+    std::size_t lineStart = 0;
+    while (block.isValid()) {
+        const auto length = static_cast<std::size_t>(block.length() - 1);
+        const std::size_t end = lineStart + length;
+        if (topicOffset < end || (lineEnd && topicOffset == end) || !block.next().isValid())
+            return block.position() + static_cast<int>(topicOffset - lineStart);
+        lineStart += length;
+        block = block.next();
+    }
+    return 0;
+}
+
+void THelpEditForm::CheckBox1Click()
+{
+    if (LiveOn())
+        StartLivePreview();
+    else
+        m_liveTimer.stop();
+}
+
+bool THelpEditForm::LiveOn() const
+{
+    return m_viewer && CheckBox1->isChecked();
+}
+
+void THelpEditForm::StartLivePreview()
+{
+    m_viewer->Topics.CopyFrom(m_manager->Topics);
+    m_viewer->show();
+    m_viewer->raise();
+    m_liveShown = false;
+    UpdateLivePreview();
+}
+
+void THelpEditForm::TextChanged()
+{
+    m_checkTimer.start();
+    // Typing while the viewer is closed costs nothing.
+    if (LiveOn() && m_viewer->isVisible())
+        m_liveTimer.start();
+}
+
+void THelpEditForm::CheckText()
+{
+    std::vector<TTopicDiagnostic> marks;
+    for (TDiagnostic &d : CheckTopicText(m_manager->Topics, Memo1->TopicText())) {
+        // The text area marks these two itself, at every key press.
+        if (std::string_view(d.Code) == CheckCode::LinkNotFound
+            || std::string_view(d.Code) == CheckCode::TableCount)
+            continue;
+        marks.push_back({ static_cast<std::size_t>(d.Column - 1),
+            static_cast<std::size_t>(std::max(d.Length, 1)), QString::fromStdString(d.Message) });
+    }
+    m_highlighter->SetDiagnostics(std::move(marks));
+}
+
+void THelpEditForm::UpdateLivePreview()
+{
+    if (!LiveOn() || !m_viewer->isVisible())
+        return;
+    QElapsedTimer cost;
+    cost.start();
+    std::string text = Memo1->TopicText();
+    const QTextCursor caret = Memo1->textCursor();
+    // The topic text holds no line breaks: one character fewer per line above.
+    const auto caretByte = static_cast<std::size_t>(caret.position() - caret.blockNumber());
+    const bool keepScroll = m_liveShown && SameBeforeParagraph(m_liveText, text, caretByte);
+    m_viewer->ShowText(PageTextOfText(text), keepScroll);
+    m_liveText = std::move(text);
+    m_liveShown = true;
+    const auto ms = static_cast<int>(cost.elapsed());
+    m_liveTimer.setInterval(std::clamp(kLiveDelayMin + 2 * ms, kLiveDelayMin, kLiveDelayMax));
+}
+
+void THelpEditForm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    const int dx = std::max(0, width() - kClientSize.width());
+    const int dy = std::max(0, height() - kClientSize.height());
+    Memo1->setGeometry(kMemoRect.adjusted(0, 0, dx, dy));
+    for (const auto &[control, pos] : m_rightControls)
+        control->move(pos.x() + dx, pos.y());
 }
 
 void THelpEditForm::keyPressEvent(QKeyEvent *event)

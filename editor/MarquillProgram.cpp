@@ -8,7 +8,7 @@ TMarquillProgram::TMarquillProgram()
     , TabAssi(&HelpEditForm)
 {
     Form1.Connect(&HelpEditForm, &SyntaxHelpForm);
-    HelpEditForm.Connect(&TabAssi);
+    HelpEditForm.Connect(&TabAssi, &SyntaxHelpForm);
     // The viewer has no parent; it must not keep the program alive.
     SyntaxHelpForm.setAttribute(Qt::WA_QuitOnClose, false);
     QObject::connect(&Form1, &TForm1::Closed, QCoreApplication::instance(), &QCoreApplication::quit,

@@ -41,6 +41,11 @@ TTabAssi::TTabAssi(QWidget *parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TTabAssi::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &TTabAssi::reject);
 
+    Label3 = new QLabel(this);
+    Label3->setWordWrap(true);
+    Label3->setGeometry(8, 135, 155, 0);
+    Label3->hide();
+
     setTabOrder(SpinEdit1, SpinEdit2);
     setTabOrder(SpinEdit2, CheckBox1);
     setTabOrder(CheckBox1, CheckBox2);
@@ -69,4 +74,31 @@ void TTabAssi::accept()
     SpinEdit1->interpretText();
     SpinEdit2->interpretText();
     QDialog::accept();
+}
+
+void TTabAssi::Fill(int columns, int rows, bool gridLines, bool frame)
+{
+    SpinEdit1->setValue(columns);
+    SpinEdit2->setValue(rows);
+    CheckBox1->setChecked(gridLines);
+    CheckBox2->setChecked(frame);
+}
+
+void TTabAssi::SetNote(const QString &note)
+{
+    Label3->setText(note);
+    if (note.isEmpty()) {
+        Label3->hide();
+        setFixedSize(171, 135);
+        return;
+    }
+    const int height = Label3->heightForWidth(Label3->width());
+    Label3->setGeometry(8, 135, 155, height);
+    Label3->show();
+    setFixedSize(171, 135 + height + 8);
+}
+
+QString TTabAssi::Note() const
+{
+    return Label3->text();
 }

@@ -26,6 +26,15 @@ public:
     // Settles the number fields, then closes with the result OK.
     void accept() override;
 
+    // Sets the four settings (a table re-opened from its markup).
+    void Fill(int columns, int rows, bool gridLines, bool frame);
+
+    // A note below the buttons that tells the author why the settings are
+    // not the table's own; the dialog grows to show it. Empty: no note, the
+    // dialog at its own size.
+    void SetNote(const QString &note);
+    QString Note() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -38,4 +47,5 @@ public:
     QCheckBox *CheckBox2; // frame
     QPushButton *BitBtn1; // "OK"
     QPushButton *BitBtn2; // "Abbrechen"
+    QLabel *Label3; // the note, hidden when there is none
 };

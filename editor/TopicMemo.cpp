@@ -2,19 +2,22 @@
 
 #include "Cp1252Input.h"
 #include "EditorLines.h"
+#include "MarkupHighlighter.h"
 #include "QtText.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QHelpEvent>
 #include <QTextBlock>
+#include <QToolTip>
 
 TTopicMemo::TTopicMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
 }
@@ -41,6 +44,28 @@ void TTopicMemo::InsertAtCaret(const QString &text)
     QTextCursor cursor = textCursor();
     cursor.insertText(text); // replaces the selection; leaves nothing selected
     setTextCursor(cursor);
+}
+
+bool TTopicMemo::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QPlainTextEdit::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QTextCursor at = cursorForPosition(viewport()->mapFrom(this, help->pos()));
+    // The caret position nearest the mouse lies before or after the
+    // character under it: try the one after, then the one before.
+    const QTextBlock block = at.block();
+    const int column = at.positionInBlock();
+    QString message = TMarkupHighlighter::FaultAt(block, column);
+    if (message.isEmpty() && column > 0)
+        message = TMarkupHighlighter::FaultAt(block, column - 1);
+    if (message.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), message, this);
+    }
+    return true;
 }
 
 void TTopicMemo::keyPressEvent(QKeyEvent *event)
@@ -79,6 +104,10 @@ void TTopicMemo::insertFromMimeData(const QMimeData *source)
         return;
     }
     QMimeData allowed;
-    allowed.setText(Cp1252Only(source->text()));
+    QString text = Cp1252Only(source->text());
+    // A huge paragraph pasted at once comes in as lines of bearable length.
+    if (text.size() > static_cast<qsizetype>(LongLine))
+        text = FromCp1252(BreakLongLines(ToCp1252(text)));
+    allowed.setText(text);
     QPlainTextEdit::insertFromMimeData(&allowed);
 }

@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
-// The text area of the topic editor: wraps at its right edge, has no scroll
-// bars, Enter starts a new line and Tab moves the focus. Every character
+// The text area of the topic editor: wraps at its right edge, shows a
+// vertical scroll bar when its text is longer than it is, Enter starts a new
+// line and Tab moves the focus. Resting the mouse on a marked fault of the
+// markup shows its explanation. Every character
 // that enters it, typed, composed, pasted or dropped, is one a help file can
 // hold: one without a Windows-1252 byte becomes "?" on its way in, so the
 // author sees what will be stored.
@@ -31,6 +33,7 @@ public:
     void InsertAtCaret(const QString &text);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;

@@ -288,6 +288,15 @@ bool TSyntaxHelpForm::DisplayTopic(const std::string &name)
     return found;
 }
 
+void TSyntaxHelpForm::ShowText(std::string markup, bool keepScroll)
+{
+    m_engine.TopicText = std::move(markup);
+    m_engine.FocusedAnchor = -1;
+    if (!keepScroll)
+        ScrollBox1->SetScrollPos(0);
+    ScrollBox1->PaintNow();
+}
+
 void TSyntaxHelpForm::BitBtn1Click()
 {
     ShowTopic("CONTENTS");

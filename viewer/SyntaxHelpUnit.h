@@ -49,6 +49,13 @@ public:
     // clears the marked link and paints at once.
     void ShowTopic(const std::string &name);
 
+    // Shows markup that is not looked up in Topics (the topic editor's text
+    // while it is written), painted at once. History, Back and Topics stay
+    // as they are; the marked link is cleared. keepScroll: the page stays
+    // scrolled where it was (as far as the new page reaches); otherwise it
+    // shows from the top.
+    void ShowText(std::string markup, bool keepScroll);
+
     // The names of the shown topics, oldest first; the last is on display.
     const std::vector<std::string> &History() const { return m_history.Entries(); }
     // The topics Back has left, the next one for Forward last. Showing any

@@ -85,7 +85,7 @@ protected:
     EditorFixture()
     {
         manager.Connect(&editor, &viewer);
-        editor.Connect(&tabAssi);
+        editor.Connect(&tabAssi, &viewer);
     }
     ~EditorFixture() override
     {

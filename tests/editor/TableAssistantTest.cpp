@@ -4,6 +4,8 @@
 #include "SpinEdit.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QTextCursor>
 #include <QTest>
 
 namespace {
@@ -185,3 +187,88 @@ INSTANTIATE_TEST_SUITE_P(Typed, TypedNumberTest,
         TypedCase { "empty", "", 1 }, TypedCase { "only_a_sign", "-", 1 },
         TypedCase { "letters_refused", "x7", 7 }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// "Tabelle einfügen" with the caret inside a table's markup.
+class TableReopenTest : public TableAssistantTest
+{
+protected:
+    // The text with the caret at byte `caret`.
+    void SetText(const QString &text, int caret)
+    {
+        editor.Memo1->setPlainText(text);
+        QTextCursor cursor = editor.Memo1->textCursor();
+        cursor.setPosition(caret);
+        editor.Memo1->setTextCursor(cursor);
+    }
+};
+
+TEST_F(TableReopenTest, OpensWithTheTablesSettingsAndRewritesItKeepingTheCells)
+{
+    // The table spans two lines of the text area; the caret is in its second.
+    SetText("vor \\T0202\\-a\\,b\\,\nc\\,d\\,\\t nach", 22);
+    InsertTable([&] {
+        EXPECT_EQ(tabAssi.SpinEdit1->value(), 2);
+        EXPECT_EQ(tabAssi.SpinEdit2->value(), 2);
+        EXPECT_TRUE(tabAssi.CheckBox1->isChecked());
+        EXPECT_FALSE(tabAssi.CheckBox2->isChecked());
+        EXPECT_TRUE(tabAssi.Note().isEmpty());
+        tabAssi.SpinEdit1->setValue(3);
+        tabAssi.CheckBox2->setChecked(true);
+        tabAssi.BitBtn1->click();
+    });
+    const std::string table = "\\T0302\\-\\=a\\,b\\,\\,c\\,d\\,\\,\\t";
+    EXPECT_EQ(MemoText(), "vor " + table + " nach");
+    EXPECT_EQ(editor.Memo1->textCursor().position(), static_cast<int>(4 + table.size()));
+}
+
+TEST_F(TableReopenTest, BadCountsOpenTheDefaultsWithTheReasonAndChangeNothing)
+{
+    SetText("x\\T0x02a\\,b\\t", 5);
+    tabAssi.SpinEdit1->setValue(7);
+    InsertTable([&] {
+        EXPECT_EQ(tabAssi.SpinEdit1->value(), 1);
+        EXPECT_EQ(tabAssi.SpinEdit2->value(), 1);
+        EXPECT_FALSE(tabAssi.CheckBox1->isChecked() || tabAssi.CheckBox2->isChecked());
+        EXPECT_TRUE(tabAssi.Note().contains("\\T0x02"));
+        EXPECT_TRUE(tabAssi.Label3->isVisibleTo(&tabAssi));
+        EXPECT_GT(tabAssi.height(), 135);
+        tabAssi.BitBtn1->click();
+    });
+    EXPECT_EQ(MemoText(), "x\\T0x02a\\,b\\t");
+    EXPECT_TRUE(editor.messages.isEmpty());
+
+    // The next opening, outside any table, has no note.
+    SetText("y", 1);
+    InsertTable([&] {
+        EXPECT_TRUE(tabAssi.Note().isEmpty());
+        EXPECT_EQ(tabAssi.height(), 135);
+        tabAssi.BitBtn2->click();
+    });
+}
+
+TEST_F(TableReopenTest, FewerColumnsThatWouldDropTextAreRefused)
+{
+    SetText("\\T0201a\\,b\\t", 3);
+    InsertTable([&] {
+        tabAssi.SpinEdit1->setValue(1);
+        tabAssi.BitBtn1->click();
+    });
+    EXPECT_EQ(MemoText(), "\\T0201a\\,b\\t");
+    ASSERT_EQ(editor.messages.size(), 1);
+    EXPECT_TRUE(editor.messages[0].contains("unver\u00E4ndert"));
+}
+
+TEST_F(TableReopenTest, TheLargestTableReopensAndStaysByteForByte)
+{
+    std::string table = "\\T9999\\-\\=";
+    for (int i = 0; i < 99 * 99; ++i)
+        table += "z" + std::to_string(i) + "\\,";
+    table += "\\t";
+    SetText(QString::fromStdString("a " + table), 5);
+    InsertTable([&] {
+        EXPECT_EQ(tabAssi.SpinEdit1->value(), 99);
+        EXPECT_EQ(tabAssi.SpinEdit2->value(), 99);
+        tabAssi.BitBtn1->click();
+    });
+    EXPECT_EQ(MemoText(), "a " + table);
+}

@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -241,3 +242,40 @@ INSTANTIATE_TEST_SUITE_P(Capitals, NameFieldTest,
         NameCase { "equals_sign_refused", "a=b=", "AB" },
         NameCase { "character_without_byte", "x\u2713", "X?" }),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TopicEditorTest, TheWindowGrowsWithTheTextAreaAndKeepsTheButtonGrid)
+{
+    EXPECT_EQ(editor.size(), QSize(513, 396));
+    EXPECT_EQ(editor.minimumSize(), QSize(513, 396));
+    EXPECT_EQ(editor.Memo1->geometry(), QRect(8, 72, 329, 313));
+    const QList<QPushButton *> buttons = editor.findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
+    std::vector<QPoint> before;
+    for (QPushButton *b : buttons)
+        before.push_back(b->pos());
+
+    editor.show();
+    editor.resize(800, 600);
+    EXPECT_EQ(editor.Memo1->geometry(), QRect(8, 72, 329 + 287, 313 + 204));
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(buttons[static_cast<qsizetype>(i)]->pos(), before[i] + QPoint(287, 0))
+            << buttons[static_cast<qsizetype>(i)]->text().toStdString();
+    EXPECT_EQ(editor.Edit1->pos(), QPoint(8, 24)) << "the name field stays";
+
+    editor.resize(100, 100); // below the minimum
+    EXPECT_EQ(editor.size(), QSize(513, 396));
+    EXPECT_EQ(editor.Memo1->geometry(), QRect(8, 72, 329, 313));
+    EXPECT_EQ(editor.Button20->pos(), QPoint(416, 40));
+    editor.hide();
+}
+
+TEST_F(TopicEditorTest, ALongTextGetsAScrollBar)
+{
+    editor.show();
+    editor.Memo1->setPlainText("kurz");
+    QApplication::processEvents();
+    EXPECT_FALSE(editor.Memo1->verticalScrollBar()->isVisible());
+    editor.Memo1->setPlainText(QString("Zeile\n").repeated(100));
+    QApplication::processEvents();
+    EXPECT_TRUE(editor.Memo1->verticalScrollBar()->isVisible());
+    editor.hide();
+}

@@ -26,7 +26,11 @@ int ShownLineOf(const TopicTable &topics, std::string_view name)
 
 std::string PageTextOf(const TopicTable &topics, std::string_view name, bool *found)
 {
-    std::string text = topics.TextOf(Cp1252::ToUpperAscii(name));
+    return PageTextOfText(topics.TextOf(Cp1252::ToUpperAscii(name)), found);
+}
+
+std::string PageTextOfText(std::string text, bool *found)
+{
     if (!text.empty() && text.front() == '"' && text.back() == '"') {
         text.pop_back();
         if (!text.empty())

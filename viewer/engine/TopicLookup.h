@@ -19,3 +19,8 @@ std::string PageTextOf(const TopicTable &topics, std::string_view name, bool *fo
 // The line whose text PageTextOf shows for the name, or -1 when it shows the
 // not-found page. Copies nothing: one look-up in the table's name index.
 int ShownLineOf(const TopicTable &topics, std::string_view name);
+
+// The markup the viewer shows for a topic's text: the text without one pair
+// of enclosing double quotes; kNotFoundPage when that leaves it empty.
+// *found (when given) tells whether the text itself was taken.
+std::string PageTextOfText(std::string text, bool *found = nullptr);

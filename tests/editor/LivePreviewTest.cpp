@@ -1,0 +1,132 @@
+// The live preview of the topic editor: the viewer follows the text after
+// each pause in typing, without History entries, scrolled where it was.
+#include "EditorFixture.h"
+#include "PageArea.h"
+
+#include <QCheckBox>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+class LivePreviewTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        Load("MOV=move\r\nLDA=load\r\n");
+        editor.show();
+    }
+    void TearDown() override
+    {
+        editor.CheckBox1->setChecked(false);
+        editor.hide();
+    }
+
+    // Puts the text into the editor with the caret at its end.
+    void SetText(const std::string &topicText)
+    {
+        editor.Memo1->SetTopicText(topicText);
+        editor.Memo1->moveCursor(QTextCursor::End);
+    }
+    void Type(const QString &keys) { QTest::keyClicks(editor.Memo1, keys); }
+    const std::string &Shown() const { return viewer.Engine().TopicText; }
+    // Runs the event loop until the viewer shows the text (false: it did not
+    // within two seconds).
+    bool WaitForShown(const std::string &text)
+    {
+        return QTest::qWaitFor([&] { return Shown() == text; }, 2000);
+    }
+    TPageArea *Page() const { return viewer.PageArea(); }
+};
+
+TEST_F(LivePreviewTest, TheBoxShowsTheTextAndEachPauseInTypingShowsItAgain)
+{
+    SetText("start ");
+    editor.CheckBox1->setChecked(true);
+    ASSERT_TRUE(viewer.isVisible());
+    EXPECT_EQ(Shown(), "start ");
+    EXPECT_EQ(viewer.Topics.Lines(), Lines()) << "links lead into the manager's table";
+
+    Type("\\Bfett");
+    EXPECT_EQ(Shown(), "start ") << "no repaint while keys arrive";
+    EXPECT_LE(editor.LiveDelay(), 120);
+    EXPECT_TRUE(WaitForShown("start \\Bfett"));
+}
+
+TEST_F(LivePreviewTest, UpdatesAddNothingToTheHistory)
+{
+    manager.ShowPreview("LDA"); // one entry
+    const std::vector<std::string> history = viewer.History();
+    ASSERT_EQ(history, (std::vector<std::string> { "LDA" }));
+    SetText("a");
+    editor.CheckBox1->setChecked(true);
+    for (const char *keys : { "b", "c", "d" }) {
+        Type(keys);
+        QTest::qWait(editor.LiveDelay() + 20);
+    }
+    EXPECT_TRUE(WaitForShown("abcd"));
+    EXPECT_EQ(viewer.History(), history);
+    EXPECT_FALSE(viewer.BackButton()->isEnabled());
+}
+
+TEST_F(LivePreviewTest, EmptyOrQuotedTextShowsWhatTheTopicWouldShow)
+{
+    SetText("\"quoted\"");
+    editor.CheckBox1->setChecked(true);
+    EXPECT_EQ(Shown(), "quoted");
+    SetText("");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Shown().find("nicht gefunden") != std::string::npos; }, 2000));
+}
+
+TEST_F(LivePreviewTest, TheScrollPositionStaysWhileTheTextAboveTheCaretStays)
+{
+    std::string text;
+    for (int i = 0; i < 80; ++i)
+        text += "Zeile " + std::to_string(i) + "\\\\";
+    SetText(text);
+    editor.CheckBox1->setChecked(true);
+    Page()->SetScrollPos(300);
+    ASSERT_EQ(Page()->ScrollPos(), 300);
+
+    Type("am Ende");
+    ASSERT_TRUE(WaitForShown(text + "am Ende"));
+    EXPECT_EQ(Page()->ScrollPos(), 300) << "typed below: the page stays";
+
+    // A change in the first paragraph while the caret stays at the end.
+    QTextCursor above(editor.Memo1->document());
+    above.insertText("Neu ");
+    ASSERT_TRUE(WaitForShown("Neu " + text + "am Ende"));
+    EXPECT_EQ(Page()->ScrollPos(), 0) << "the text above changed: from the top";
+}
+
+TEST_F(LivePreviewTest, TypingWhileTheViewerIsClosedLosesNothingAndShowsNothing)
+{
+    SetText("a");
+    editor.CheckBox1->setChecked(true);
+    viewer.hide();
+    Type("bc");
+    QTest::qWait(editor.LiveDelay() * 2 + 50);
+    EXPECT_FALSE(viewer.isVisible());
+    EXPECT_EQ(Shown(), "a");
+    EXPECT_EQ(editor.Memo1->TopicText(), "abc");
+
+    // Switching the box on again shows the viewer with the text as it is.
+    editor.CheckBox1->setChecked(false);
+    editor.CheckBox1->setChecked(true);
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_EQ(Shown(), "abc");
+}
+
+TEST_F(LivePreviewTest, ALinkInThePreviewLeadsIntoTheManagersTable)
+{
+    SetText("\\AMOV|\\Ugo\\u\\a");
+    editor.CheckBox1->setChecked(true);
+    ASSERT_EQ(viewer.Engine().Anchors.size(), 1u);
+    const TRect area = viewer.Engine().Anchors[0].Area;
+    const QPoint centre((area.Left + area.Right) / 2,
+        static_cast<int>((area.Top + area.Bottom) / 2 - Page()->ScrollPos()));
+    QTest::mouseMove(Page()->viewport(), centre);
+    QTest::mouseClick(Page()->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(Shown(), "move");
+    EXPECT_EQ(viewer.History(), (std::vector<std::string> { "MOV" }));
+}
