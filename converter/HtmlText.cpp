@@ -1,42 +1,102 @@
 #include "HtmlText.h"
 
+#include "Cp1252.h"
+#include "SymbolEncoding.h"
+
 #include <array>
 
 namespace {
 
-// The entity of each byte that needs one (teletype spaces aside); empty
-// for bytes written unchanged.
-constexpr std::array<std::string_view, 256> MakeEntities()
+constexpr char32_t kReplacement = 0xFFFD;
+
+// What each byte becomes in one face; empty for a byte appended unchanged.
+class TFaceTable
 {
-    std::array<std::string_view, 256> e {};
-    e['"'] = "&quot;";
-    e['&'] = "&amp;";
-    e['<'] = "&lt;";
-    e['>'] = "&gt;";
-    e[196] = "&Auml;";
-    e[214] = "&Ouml;";
-    e[220] = "&Uuml;";
-    e[223] = "&szlig;";
-    e[228] = "&auml;";
-    e[246] = "&ouml;";
-    e[252] = "&uuml;";
-    return e;
-}
+public:
+    explicit TFaceTable(THtmlFace face)
+    {
+        for (int b = 0; b < 256; ++b)
+            m_text[b] = Translate(face, static_cast<unsigned char>(b));
+        for (int b = 0; b < 256; ++b)
+            m_special[b] = !m_text[b].empty();
+    }
 
-constexpr std::array<std::string_view, 256> kEntities = MakeEntities();
+    bool Special(unsigned char b) const { return m_special[b]; }
+    const std::string &Text(unsigned char b) const { return m_text[b]; }
 
-// Which bytes are not written unchanged: outside teletype, and inside it
-// (where spaces become "&nbsp;" as well).
-constexpr std::array<bool, 256> MakeSpecial(bool teletype)
+private:
+    static std::string Reference(char32_t c) { return "&#" + std::to_string(c) + ";"; }
+
+    static std::string PlainText(unsigned char b)
+    {
+        switch (b) {
+        case '"':
+            return "&quot;";
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case 196:
+            return "&Auml;";
+        case 214:
+            return "&Ouml;";
+        case 220:
+            return "&Uuml;";
+        case 223:
+            return "&szlig;";
+        case 228:
+            return "&auml;";
+        case 246:
+            return "&ouml;";
+        case 252:
+            return "&uuml;";
+        case 0:
+            return Reference(kReplacement);
+        case '\t':
+            return "";
+        default:
+            break;
+        }
+        if (b < 0x20 || b >= 0x7F)
+            return Reference(Cp1252::ToUnicode(b));
+        return "";
+    }
+
+    static std::string Translate(THtmlFace face, unsigned char b)
+    {
+        if (face == THtmlFace::Teletype && b == ' ')
+            return "&nbsp;";
+        if (face == THtmlFace::Symbol) {
+            const char32_t sign = SymbolToUnicode(b);
+            if (sign == 0)
+                return Reference(kReplacement);
+            if (sign != Cp1252::ToUnicode(b))
+                return Reference(sign);
+        }
+        return PlainText(b);
+    }
+
+    std::array<std::string, 256> m_text;
+    std::array<bool, 256> m_special {};
+};
+
+const TFaceTable &TableOf(THtmlFace face)
 {
-    std::array<bool, 256> special {};
-    for (int b = 0; b < 256; ++b)
-        special[b] = !kEntities[b].empty() || (teletype && b == ' ');
-    return special;
+    static const TFaceTable plain(THtmlFace::Plain);
+    static const TFaceTable teletype(THtmlFace::Teletype);
+    static const TFaceTable symbol(THtmlFace::Symbol);
+    switch (face) {
+    case THtmlFace::Teletype:
+        return teletype;
+    case THtmlFace::Symbol:
+        return symbol;
+    case THtmlFace::Plain:
+        break;
+    }
+    return plain;
 }
-
-constexpr std::array<bool, 256> kSpecial = MakeSpecial(false);
-constexpr std::array<bool, 256> kSpecialTeletype = MakeSpecial(true);
 
 constexpr std::array<char, 256> MakeAnchorTable()
 {
@@ -56,18 +116,18 @@ constexpr std::array<char, 256> kAnchor = MakeAnchorTable();
 
 } // namespace
 
-void AppendHtmlText(std::string *out, std::string_view text, bool teletype)
+void AppendHtmlText(std::string *out, std::string_view text, THtmlFace face)
 {
+    const TFaceTable &table = TableOf(face);
     const char *p = text.data();
     const char *end = p + text.size();
     const char *run = p; // start of bytes not yet appended
-    const std::array<bool, 256> &special = teletype ? kSpecialTeletype : kSpecial;
     for (; p != end; ++p) {
         const unsigned char b = static_cast<unsigned char>(*p);
-        if (!special[b])
+        if (!table.Special(b))
             continue;
         out->append(run, static_cast<size_t>(p - run));
-        out->append(b == ' ' ? std::string_view("&nbsp;") : kEntities[b]);
+        out->append(table.Text(b));
         run = p + 1;
     }
     out->append(run, static_cast<size_t>(end - run));

@@ -42,7 +42,12 @@ void TSHPConverter::WriteText(std::string_view text)
 {
     if (!text.empty() && text != " ")
         FlushPending();
-    AppendHtmlText(&m_out, text, m_openTags.Contains(TagCode::Teletype));
+    THtmlFace face = THtmlFace::Plain;
+    if (m_openTags.Contains(TagCode::SymbolFont))
+        face = THtmlFace::Symbol;
+    else if (m_openTags.Contains(TagCode::Teletype))
+        face = THtmlFace::Teletype;
+    AppendHtmlText(&m_out, text, face);
     if (m_out.size() >= kDrainSize)
         Drain();
 }

@@ -195,24 +195,33 @@ void TSHPConverter::ConvertText(std::string_view segment)
         OpenIndentTable();
         OpenRow();
         OpenCell();
-        ConvertPart(segment.substr(pos, indent - pos));
+        ConvertPart(segment.substr(pos, indent - pos), true);
         CloseElement(TagCode::Cell);
         OpenCell();
         pos = indent + 2;
         ++levels;
     }
-    ConvertPart(segment.substr(pos));
+    // When the text after the last "\S" holds "\s", that text stays in its
+    // cell and the indentation ends right after it.
+    const std::string_view last = segment.substr(pos);
+    bool endsIndent = levels > 0 && FindCommand(last, 0, 's') != kNone;
+    ConvertPart(last, !endsIndent);
     for (; levels > 0; --levels) {
         CloseElement(TagCode::Cell);
         CloseElement(TagCode::Row);
-        m_indentActive = true;
+        if (endsIndent) {
+            CloseElement(TagCode::IndentTable);
+            endsIndent = false;
+        }
+        m_indentActive = m_openTags.Contains(TagCode::IndentTable);
     }
 }
 
-// A piece of a segment that holds no "\S": the command scan.
-void TSHPConverter::ConvertPart(std::string_view part)
+// A piece of a segment that holds no "\S": the command scan. A "\s" in it
+// ends the indentation before the text when endIndentFirst is true.
+void TSHPConverter::ConvertPart(std::string_view part, bool endIndentFirst)
 {
-    if (FindCommand(part, 0, 's') != kNone) {
+    if (endIndentFirst && FindCommand(part, 0, 's') != kNone) {
         CloseElement(TagCode::Cell);
         CloseElement(TagCode::Row);
         CloseElement(TagCode::IndentTable);
@@ -389,7 +398,7 @@ void TSHPConverter::ConvertPart(std::string_view part)
             breakCount = 1;
             break;
         case 'c':
-            WriteRaw("<font face=\"Symbol\">&#214;</font>");
+            WriteRaw("<font face=\"Symbol\">&#8730;</font>");
             break;
         case '/':
             WriteText("\\");

@@ -1,5 +1,6 @@
 #include "folioweb1.h"
 
+#include "FormLook.h"
 #include "IniFile.h"
 #include "QtText.h"
 #include "UserError.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +71,7 @@ TForm1::TForm1(const QString &settingsPath, QWidget *parent)
     , m_chooseFile(FileDialog)
 {
     setWindowTitle("SHP to HTML Konverter");
+    setFont(FormLook::FormFont());
     BuildControls();
     move(202, 167);
 }
@@ -96,7 +97,6 @@ void TForm1::BuildControls()
     auto makeEdit = [this](const char *name) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(name);
-        edit->setMinimumWidth(193);
         return edit;
     };
 
@@ -117,21 +117,21 @@ void TForm1::BuildControls()
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setDefault(true);
 
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(8, 8, 8, 8);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
-    grid->addWidget(Label1, 0, 0, 1, 2);
-    grid->addWidget(Edit1, 1, 0);
-    grid->addWidget(SpeedButton1, 1, 1);
-    grid->addWidget(Label2, 2, 0, 1, 2);
-    grid->addWidget(Edit2, 3, 0);
-    grid->addWidget(SpeedButton2, 3, 1);
-    grid->addWidget(Label3, 4, 0, 1, 2);
-    grid->addWidget(Edit3, 5, 0, 1, 2);
-    grid->addWidget(BitBtn1, 6, 0, 1, 2, Qt::AlignRight);
-    grid->setRowMinimumHeight(6, 33);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    // Fixed places in a fixed client area of 245 x 171 pixels.
+    const auto place = [](QLabel *label, int x, int y) {
+        label->move(x, y);
+        label->adjustSize();
+    };
+    place(Label1, 8, 8);
+    Edit1->setGeometry(8, 24, 193, 21);
+    SpeedButton1->setGeometry(208, 24, 23, 22);
+    place(Label2, 8, 48);
+    Edit2->setGeometry(8, 64, 193, 21);
+    SpeedButton2->setGeometry(208, 64, 23, 22);
+    place(Label3, 8, 88);
+    Edit3->setGeometry(8, 104, 225, 21);
+    BitBtn1->setGeometry(136, 136, 97, 25);
+    setFixedSize(245, 171);
 
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, BitBtn1);
@@ -140,6 +140,7 @@ void TForm1::BuildControls()
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    FormLook::PressButtonsOnEnter(this);
 }
 
 void TForm1::showEvent(QShowEvent *event)

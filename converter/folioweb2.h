@@ -110,7 +110,7 @@ public:
 private:
     class Scanner;
 
-    void ConvertPart(std::string_view part);
+    void ConvertPart(std::string_view part, bool endIndentFirst);
     void OpenStructural(
         uint8_t code, std::string_view openingText, uint8_t stop1, uint8_t stop2, uint8_t stop3);
     void WriteTopics(int sourceFd, const std::string &source);

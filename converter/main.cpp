@@ -1,4 +1,5 @@
 // folioweb: converts a help file into one HTML page.
+#include "FormLook.h"
 #include "GermanTexts.h"
 #include "folioweb1.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon::fromTheme("folioweb"));
 
     UseGermanTexts(app);
+    FormLook::UseFormFont(app);
 
     TForm1 form(TForm1::DefaultSettingsPath());
     form.show();

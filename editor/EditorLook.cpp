@@ -1,14 +1,14 @@
 #include "EditorLook.h"
 
+#include "FormLook.h"
+
 #include <QLabel>
 
 namespace EditorLook {
 
 QFont WindowFont()
 {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSize(8);
-    return font;
+    return FormLook::FormFont();
 }
 
 QFont TextFont()

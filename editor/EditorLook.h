@@ -9,8 +9,7 @@ class QWidget;
 // The look shared by the editor's windows.
 namespace EditorLook {
 
-// The window font: Liberation Sans 8 pt (metrics close to the small sans
-// serif the layout was made for, so the captions fit the fixed button sizes).
+// The window font: the form font of both programs (FormLook.h).
 QFont WindowFont();
 
 // The font of the topic text area: Liberation Sans 10 pt.

@@ -2,6 +2,7 @@
 
 #include "Cp1252Input.h"
 #include "EditorLook.h"
+#include "FormLook.h"
 #include "MarquillMain.h"
 #include "QtText.h"
 #include "TabAssiUnit.h"
@@ -128,6 +129,7 @@ THelpEditForm::THelpEditForm(TForm1 *manager)
 
     for (int i = 1; i < TabStops; ++i)
         setTabOrder(order[i - 1], order[i]);
+    FormLook::PressButtonsOnEnter(this);
     Memo1->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "CheckResultUnit.h"
 #include "EditorLines.h"
 #include "EditorLook.h"
+#include "FormLook.h"
 #include "Marquill1.h"
 #include "QtText.h"
 #include "SyntaxHelpUnit.h"
@@ -94,6 +95,7 @@ TForm1::TForm1(QWidget *parent)
     CheckAction->setShortcut(Qt::Key_F7);
     connect(CheckAction, &QAction::triggered, this, &TForm1::CheckActionClick);
     addAction(CheckAction);
+    FormLook::PressButtonsOnEnter(this);
     ListBox1->setFocus();
     MakeUndoActions();
 }

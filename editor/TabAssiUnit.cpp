@@ -1,6 +1,7 @@
 #include "TabAssiUnit.h"
 
 #include "EditorLook.h"
+#include "FormLook.h"
 #include "SpinEdit.h"
 #include "TableMarkup.h"
 
@@ -45,7 +46,16 @@ TTabAssi::TTabAssi(QWidget *parent)
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
+    FormLook::PressButtonsOnEnter(this);
     SpinEdit1->setFocus();
+}
+
+void TTabAssi::showEvent(QShowEvent *event)
+{
+    // Every opening starts on "Spalten", wherever the focus was left.
+    SpinEdit1->setFocus();
+    SpinEdit1->selectAll();
+    QDialog::showEvent(event);
 }
 
 std::string TTabAssi::Markup() const

@@ -26,6 +26,10 @@ public:
     // Settles the number fields, then closes with the result OK.
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
+public:
     QLabel *Label1;
     TSpinEdit *SpinEdit1; // columns
     QLabel *Label2;

@@ -1,5 +1,6 @@
 // Marquill, the help editor: creates its four windows and runs until the
 // topic manager is closed.
+#include "FormLook.h"
 #include "GermanTexts.h"
 #include "MarquillProgram.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marquill"));
     UseGermanTexts(app);
+    FormLook::UseFormFont(app);
     TMarquillProgram program;
     program.Start();
     return app.exec();

@@ -21,6 +21,19 @@ int ConvertUsage()
     return 2;
 }
 
+// The page title in Windows-1252 from the UTF-8 of the command line. A
+// character the code page lacks becomes "?", and stderr says so.
+std::string TitleOf(const char *utf8)
+{
+    bool lossy = false;
+    std::string title = Cp1252::FromUtf8(utf8, &lossy);
+    if (lossy)
+        std::fprintf(stderr,
+            "shptool convert: Zeichen des Titels ohne Windows-1252-Code werden als \"?\" "
+            "geschrieben\n");
+    return title;
+}
+
 } // namespace
 
 int ConvertCommand(int argc, char **argv)
@@ -36,10 +49,9 @@ int ConvertCommand(int argc, char **argv)
         } else if (options && !std::strcmp(arg, "--title")) {
             if (++i == argc)
                 return ConvertUsage();
-            // The page is Windows-1252; the command line is UTF-8.
-            title = Cp1252::FromUtf8(argv[i]);
+            title = TitleOf(argv[i]);
         } else if (options && !std::strncmp(arg, "--title=", 8)) {
-            title = Cp1252::FromUtf8(arg + 8);
+            title = TitleOf(arg + 8);
         } else if (options && !std::strcmp(arg, "--verbose")) {
             verbose = true;
         } else if (options && arg[0] == '-' && arg[1] != '\0') {

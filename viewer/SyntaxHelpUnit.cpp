@@ -3,6 +3,7 @@
 #include "ButtonImages.h"
 #include "Cp1252.h"
 #include "FindBar.h"
+#include "FormLook.h"
 #include "PageArea.h"
 #include "TopicLookup.h"
 
@@ -44,9 +45,7 @@ TSyntaxHelpForm::TSyntaxHelpForm(QWidget *parent)
     // Closing only hides the viewer, and the program lives as long as its
     // main window, not as long as the viewer is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
-    QFont font = this->font();
-    font.setPointSize(8);
-    setFont(font);
+    setFont(FormLook::FormFont());
 
     CreateButtonBar();
     CreatePage();
@@ -140,6 +139,8 @@ void TSyntaxHelpForm::CreateMenus()
     Down2 = bind("Down", Qt::Key_Down, &TSyntaxHelpForm::Down2Click);
     PgUp1 = bind("PgUp", Qt::Key_PageUp, &TSyntaxHelpForm::PgUp1Click);
     PgDown1 = bind("PgDown", Qt::Key_PageDown, &TSyntaxHelpForm::PgDown1Click);
+    // F1, as the tooltip of "Inhalt" says.
+    bind("F1", Qt::Key_F1, &TSyntaxHelpForm::BitBtn1Click)->setAutoRepeat(false);
 }
 
 void TSyntaxHelpForm::CreateFindBar()

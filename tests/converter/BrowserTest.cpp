@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -59,11 +60,33 @@ std::string FindChromium()
     return "";
 }
 
-// The DOM after the page's scripts ran.
-std::string DumpDom(const std::string &chromium, const std::string &page, const TempDir &dir)
+// Runs in the page once it has loaded: writes the page's visible text with
+// every character outside printable ASCII as \uXXXX, so that it comes out
+// of the browser unchanged whatever the encoding of the dump.
+const char *const kTextDump = R"(
+<script>
+window.addEventListener('load', function () {
+  var text = document.body.innerText;
+  var out = '';
+  for (var i = 0; i < text.length; ++i) {
+    var c = text.charCodeAt(i);
+    out += (c >= 32 && c < 127) || c === 10 ? text.charAt(i)
+                                            : '\\u' + ('000' + c.toString(16)).slice(-4);
+  }
+  var pre = document.createElement('pre');
+  pre.textContent = 'BEGIN\n' + out + '\nEND';
+  document.body.appendChild(pre);
+});
+</script>
+)";
+
+// The DOM after the page's scripts ran, in a browser of the language lang.
+std::string DumpDom(const std::string &chromium, const std::string &page, const TempDir &dir,
+    const std::string &lang = "de")
 {
     const std::string command = "timeout 120 " + chromium
-        + " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
+        + " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --lang=" + lang
+        + " --disable-features=TranslateUI"
           " --disable-background-networking --disable-component-update --disable-sync"
           " --user-data-dir="
         + dir.File("profile")
@@ -124,8 +147,8 @@ TEST_P(BrowserPage, EveryLinkReachesItsAnchorAndScrollsThere)
     if (source.empty()) {
         source = dir.File("links.shp");
         TempDir::Write(source, LinkedHelpFile());
-    } else if (!std::filesystem::exists(source)) {
-        GTEST_SKIP() << source << " is not there yet";
+    } else {
+        ASSERT_TRUE(std::filesystem::exists(source)) << source;
     }
     const std::string page = dir.File("page.html");
     {
@@ -154,6 +177,67 @@ TEST_P(BrowserPage, EveryLinkReachesItsAnchorAndScrollsThere)
     }
     EXPECT_GT(links, 0);
     EXPECT_TRUE(scrolled) << dom.substr(begin, end - begin);
+}
+
+// What the page wrote between BEGIN and END of the dump.
+std::string Between(const std::string &dom)
+{
+    const size_t begin = dom.find("BEGIN\n");
+    const size_t end = dom.find("\nEND", begin == std::string::npos ? 0 : begin);
+    if (begin == std::string::npos || end == std::string::npos)
+        return "";
+    return dom.substr(begin + 6, end - begin - 6);
+}
+
+size_t Occurrences(const std::string &text, const std::string &what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// The page declares no character set, so each browser guesses one, from its
+// language or from the bytes: the example page must read the same under every
+// guess, with its check marks as square roots and its symbol-face letters as
+// Greek. Besides two languages, a copy of the page that names another
+// character set stands for a browser that guesses that one.
+TEST(BrowserText, ExamplePageReadsTheSameWhateverEncodingIsGuessed)
+{
+    const std::string chromium = FindChromium();
+    if (chromium.empty())
+        GTEST_SKIP() << "chromium is not installed";
+    const std::string source = SHP_SOURCE_DIR "/examples/KIWI8.SHP";
+    ASSERT_TRUE(std::filesystem::exists(source)) << source;
+    TempDir dir;
+    const std::string page = dir.File("page.html");
+    {
+        TSHPConverter converter;
+        converter.Convert(source, page, "Beispiel \xA3 \x80");
+    }
+    const std::string written = TempDir::Read(page);
+    TempDir::Write(page, written + kTextDump);
+    const std::string other = dir.File("koi8.html");
+    TempDir::Write(other, "<meta charset=\"koi8-r\">" + written + kTextDump);
+
+    struct Reading
+    {
+        const char *lang;
+        std::string file;
+    };
+    std::vector<std::string> texts;
+    for (const Reading &reading : { Reading { "de", page }, Reading { "ru", page },
+             Reading { "de", other } }) {
+        const std::string text = Between(DumpDom(chromium, reading.file, dir, reading.lang));
+        ASSERT_FALSE(text.empty()) << "no text from " << reading.file << " in language "
+                                   << reading.lang << "; chromium said:\n"
+                                   << TempDir::Read(dir.File("chromium.log")).substr(0, 2000);
+        texts.push_back(text);
+    }
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_EQ(texts[0], texts[2]);
+    EXPECT_GE(Occurrences(texts[0], "\\u221a"), 19u); // the check marks
+    EXPECT_GT(Occurrences(texts[0], "\\u03b1"), 0u); // alpha from the symbol face
 }
 
 INSTANTIATE_TEST_SUITE_P(Converter, BrowserPage,

@@ -56,6 +56,36 @@ TEST_F(ConvertCommandTest, ConvertsSilentlyWithTitleFromUtf8)
         std::string::npos);
 }
 
+TEST_F(ConvertCommandTest, TitleCharactersWithoutCodePageByteAreWarnedAbout)
+{
+    const std::string warning = "shptool convert: Zeichen des Titels ohne Windows-1252-Code "
+                                "werden als \"?\" geschrieben\n";
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string title; // as it stands in the page
+        std::string err;
+    };
+    const Case cases[] = {
+        { { "--title", "a\xE4\xB8\xAD b" }, "a? b", warning },
+        { { "--title=\xCE\xB1\xE2\x82\xAC" }, "?&#8364;", warning },
+        { { "--title", "\xFF" }, "?", warning },
+        { { "--title", "\xE2\x82\xAC \xC3\xA4" }, "&#8364; &auml;", "" },
+    };
+    for (const Case &c : cases) {
+        const std::string title = c.args.back();
+        const CommandRun run = c.args.size() == 2
+            ? Convert({ source, target, c.args[0], c.args[1] })
+            : Convert({ source, target, c.args[0] });
+        EXPECT_EQ(run.status, 0) << title;
+        EXPECT_EQ(run.err, c.err) << title;
+        const std::string page = TempDir::Read(target);
+        EXPECT_EQ(page.substr(0, 19 + c.title.size() + 8),
+            "<html><head><title>" + c.title + "</title>")
+            << title;
+    }
+}
+
 TEST_F(ConvertCommandTest, VerboseTellsWhatWasWritten)
 {
     const CommandRun run = Convert({ "--verbose", source, target });

@@ -5,6 +5,7 @@
 #include "UserError.h"
 #include "folioweb2.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -94,6 +95,85 @@ TEST_F(ConverterDocument, TitleIsTranslatedLikeText)
     Source("");
     ASSERT_EQ(Convert("\xC4rger & Co <1>"), "");
     EXPECT_EQ(Written(), Page("&Auml;rger &amp; Co &lt;1&gt;", ""));
+}
+
+TEST_F(ConverterDocument, TitleSignsOutsideAsciiAreNumericReferences)
+{
+    Source("");
+    ASSERT_EQ(Convert("\xA3 \x80\x1B"), "");
+    EXPECT_EQ(Written(), Page("&#163; &#8364;&#27;", ""));
+}
+
+// The tags of a page in order; each with its name and whether it closes.
+struct TTag
+{
+    std::string name;
+    bool closing;
+};
+
+std::vector<TTag> Tags(const std::string &page)
+{
+    std::vector<TTag> tags;
+    size_t pos = 0;
+    while ((pos = page.find('<', pos)) != std::string::npos) {
+        const size_t end = page.find('>', pos);
+        if (end == std::string::npos)
+            break;
+        std::string tag = page.substr(pos + 1, end - pos - 1);
+        pos = end + 1;
+        const bool closing = !tag.empty() && tag[0] == '/';
+        if (closing)
+            tag.erase(0, 1);
+        tags.push_back({ tag.substr(0, tag.find(' ')), closing });
+    }
+    return tags;
+}
+
+// Every row stands directly in a table, every cell directly in a row, and
+// the elements of the topics close in the order they opened. Returns the
+// first fault, or "" when the page nests properly.
+std::string NestingFault(const std::string &page)
+{
+    static const std::vector<std::string> kElements
+        = { "big", "small", "b", "i", "u", "tt", "font", "a", "table", "tr", "td" };
+    std::vector<std::string> open;
+    int index = 0;
+    for (const TTag &tag : Tags(page)) {
+        ++index;
+        if (std::find(kElements.begin(), kElements.end(), tag.name) == kElements.end())
+            continue;
+        const std::string at = " (tag " + std::to_string(index) + ")";
+        if (tag.closing) {
+            if (open.empty() || open.back() != tag.name)
+                return "</" + tag.name + "> closes " + (open.empty() ? "nothing" : open.back()) + at;
+            open.pop_back();
+            continue;
+        }
+        if (tag.name == "tr" && (open.empty() || open.back() != "table"))
+            return "<tr> outside a table" + at;
+        if (tag.name == "td" && (open.empty() || open.back() != "tr"))
+            return "<td> outside a row" + at;
+        open.push_back(tag.name);
+    }
+    return open.empty() ? "" : "<" + open.back() + "> left open";
+}
+
+TEST(ConverterPageNesting, CheckFindsRowsOutsideTables)
+{
+    EXPECT_EQ(NestingFault("<table><tr><td>a</td></tr></table>"), "");
+    EXPECT_NE(NestingFault("<table></table><tr><td>a</td></tr>"), "");
+    EXPECT_NE(NestingFault("<table><tr><b></tr></b></table>"), "");
+}
+
+TEST_F(ConverterDocument, ExampleHelpFileGivesAPureAsciiPageThatNests)
+{
+    source = SHP_SOURCE_DIR "/examples/KIWI8.SHP";
+    ASSERT_TRUE(std::filesystem::exists(source)) << source;
+    ASSERT_EQ(Convert("Beispiel \xA3"), "");
+    const std::string page = Written();
+    EXPECT_EQ(NestingFault(page), "");
+    for (size_t i = 0; i < page.size(); ++i)
+        ASSERT_LT(static_cast<unsigned char>(page[i]), 0x80) << "byte " << i;
 }
 
 TEST_F(ConverterDocument, LineEndsOfEveryKindGiveTheSamePage)
@@ -256,6 +336,31 @@ TEST_F(SameSourceAndTarget, MissingSourceNamedTwice)
     source = target = dir.File("none.shp");
     EXPECT_EQ(Convert(), "Quelldatei und Zieldatei sind dieselbe Datei.");
 }
+
+// A source that does not exist, named by relative paths from the current
+// folder, in two spellings.
+class MissingRelativeSource : public ConverterDocument,
+                              public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override { m_old = std::filesystem::current_path(); }
+    void TearDown() override { std::filesystem::current_path(m_old); }
+
+private:
+    std::filesystem::path m_old;
+};
+
+TEST_P(MissingRelativeSource, IsRefusedAsTheSameFile)
+{
+    std::filesystem::current_path(dir.path());
+    source = "h.shp";
+    target = GetParam();
+    EXPECT_EQ(Convert(), "Quelldatei und Zieldatei sind dieselbe Datei.");
+    EXPECT_EQ(Files(), std::vector<std::string> {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Converter, MissingRelativeSource,
+    ::testing::Values("./h.shp", "nodir/../h.shp", "h.shp", "./nodir/.././h.shp"));
 
 // The reader's lines: the help file's line ends, and the old end-of-file
 // mark (byte 26) only where nothing but line ends and marks follow it.

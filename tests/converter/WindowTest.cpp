@@ -1,7 +1,11 @@
 // The folioweb window on the offscreen platform: fields, folder buttons,
 // the convert click, its messages and the settings file.
 #include "../format/TempDir.h"
+#include "FormLook.h"
 #include "folioweb1.h"
+
+#include <QApplication>
+#include <QMessageBox>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +81,40 @@ TEST_F(FoliowebWindow, HasItsCaptionLabelsAndButton)
     EXPECT_EQ(labels[1]->buddy(), Field("Edit2"));
     EXPECT_EQ(labels[2]->text(), "Titel");
     EXPECT_EQ(form->findChild<QPushButton *>("BitBtn1")->text(), "Konvertieren");
+}
+
+TEST_F(FoliowebWindow, HasTheFormFontAndAFixedClientArea)
+{
+    form->show();
+    EXPECT_EQ(form->size(), QSize(245, 171));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    const QFont font = FormLook::FormFont();
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        EXPECT_EQ(w->font().family(), font.family()) << w->objectName().toStdString();
+        EXPECT_EQ(w->font().pointSize(), font.pointSize()) << w->objectName().toStdString();
+    }
+    const QRect button = form->findChild<QPushButton *>("BitBtn1")->geometry();
+    EXPECT_EQ(button, QRect(136, 136, 97, 25));
+}
+
+TEST_F(FoliowebWindow, MessageBoxesTakeTheFormFont)
+{
+    const QFont before = QApplication::font();
+    FormLook::UseFormFont(*qApp);
+    QMessageBox box(QMessageBox::Information, "folioweb", "Konvertierung abgeschlossen.",
+        QMessageBox::Ok, form.get());
+    const QFont font = box.font();
+    QApplication::setFont(before);
+    EXPECT_EQ(font.family(), FormLook::FormFont().family());
+    EXPECT_EQ(font.pointSize(), FormLook::FormFont().pointSize());
+}
+
+TEST_F(FoliowebWindow, EnterOnTheFocusedButtonConvertsOnce)
+{
+    form->show();
+    Fill(source, target, "T");
+    QTest::keyClick(form->findChild<QPushButton *>("BitBtn1"), Qt::Key_Return);
+    ExpectOneMessage(TForm1::MessageKind::Information, "Konvertierung abgeschlossen.");
 }
 
 TEST_F(FoliowebWindow, FieldsStartEmptyWithoutSettingsFile)

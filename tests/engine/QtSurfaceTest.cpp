@@ -93,6 +93,33 @@ TEST(QtPagePixels, FrameIsTwoPixelsThickInsideItsRectangle)
     EXPECT_EQ(image.pixel(8, 16), kPage);
 }
 
+TEST(QtPagePixels, LineAfterAFramedTableLooksLikeAfterAnUnframedOne)
+{
+    // "XY" is drawn over "cd": its cells cover what lies below them.
+    QtPage framed;
+    QtPage plain;
+    const QImage &a = framed.Paint("\\T0101\\=a\\t\\\\ab\\Scdefgh\\dXY", 500, 80);
+    const QImage &b = plain.Paint("\\T0101a\\t\\\\ab\\Scdefgh\\dXY", 500, 80);
+    int frameBottom = 0; // below the frame's left edge
+    for (int y = 0; y < a.height(); ++y)
+        if (a.pixel(5, y) == qRgb(0, 0, 0))
+            frameBottom = y + 1;
+    ASSERT_GT(frameBottom, 10);
+    // The frame makes the table a little taller: the line after it is
+    // compared wherever it matches best.
+    ASSERT_GT(Ink(b, QRect(0, frameBottom, b.width(), b.height() - frameBottom)), 40);
+    int best = -1;
+    for (int dy = 0; dy <= 8; ++dy) {
+        int differ = 0;
+        for (int y = frameBottom; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                differ += a.pixel(x, y) != b.pixel(x, y - dy);
+        if (best < 0 || differ < best)
+            best = differ;
+    }
+    EXPECT_EQ(best, 0);
+}
+
 TEST(QtPagePixels, SymbolFaceShowsGreekLetters)
 {
     EXPECT_EQ(SymbolToUnicode('a'), U'\u03B1');

@@ -282,6 +282,8 @@ const LetterCase kLetterCases[] = {
     { "n_next_from_page", Qt::Key_N, Qt::NoModifier, true, { "A", "B", "C", "D" } },
     { "z_back_from_page", Qt::Key_Z, Qt::NoModifier, true, { "A", "B" } },
     { "alt_n_next_from_page", Qt::Key_N, Qt::AltModifier, true, { "A", "B", "C", "D" } },
+    { "f1_contents", Qt::Key_F1, Qt::NoModifier, false, { "A", "B", "C", "CONTENTS" } },
+    { "f1_contents_from_page", Qt::Key_F1, Qt::NoModifier, true, { "A", "B", "C", "CONTENTS" } },
 };
 
 class LetterKey : public ViewerFixture, public ::testing::WithParamInterface<LetterCase>

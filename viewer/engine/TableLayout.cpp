@@ -278,6 +278,8 @@ void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y,
         surface.SetPen(TextColor, 2);
         surface.SetBrush(PageColor, true);
         surface.Rectangle(x0, y0, cellX - half, rowTop - half);
+        // Text after the table fills its cells with the page colour again.
+        surface.SetBrush(PageColor, false);
     }
 
     x = cellX;
