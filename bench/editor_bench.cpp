@@ -4,6 +4,7 @@
 // Prints the median of several runs of each and the ratio to the reference.
 //
 //   editor_bench [RUNS]
+#include "HeapReserve.h"
 #include "Marquill1.h"
 #include "MarquillMain.h"
 #include "SyntaxHelpUnit.h"
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    HeapReserve::Enable(); // as Marquill does at start
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
 

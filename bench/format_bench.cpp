@@ -5,6 +5,7 @@
 //   format_bench load FILE                 loads it
 //   format_bench roundtrip FILE OUT        loads it and saves it to OUT
 //   format_bench find FILE                 times FindName over its topics
+#include "HeapReserve.h"
 #include "TopicTable.h"
 #include "UserError.h"
 
@@ -84,6 +85,7 @@ int Find(const char *path)
 
 int main(int argc, char **argv)
 {
+    HeapReserve::Enable(); // as the programs do at start
     try {
         if (argc == 4 && !std::strcmp(argv[1], "generate"))
             return Generate(argv[2], std::atol(argv[3]));

@@ -7,9 +7,7 @@
 #include "UserError.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
@@ -45,47 +43,26 @@ bool IsAssemblerFile(const std::string &source)
     return false;
 }
 
-// Closes a file descriptor when it goes out of scope.
-class FileCloser
+std::unique_ptr<ReadableFile> OpenSource(const std::string &source, Env &env)
 {
-public:
-    explicit FileCloser(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileCloser() { ::close(m_fd); }
-    FileCloser(const FileCloser &) = delete;
-    FileCloser &operator=(const FileCloser &) = delete;
-
-private:
-    int m_fd;
-};
-
-int OpenSource(const std::string &source)
-{
-    int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
+    std::unique_ptr<ReadableFile> file;
+    if (const int error = env.OpenRead(source, &file)) {
+        if (error == ENOENT || error == ENOTDIR)
             throw UserError(Msg::FileNotFound);
         throw UserError(FormatMessage(Msg::CannotOpen, source));
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw UserError(FormatMessage(Msg::CannotOpen, source));
-    }
-    return fd;
+    return file;
 }
 
 } // namespace
 
 void TSHPConverter::Convert(
-    const std::string &source, const std::string &target, const std::string &title)
+    const std::string &source, const std::string &target, const std::string &title, Env &env)
 {
-    if (IsSameFile(source, target))
+    if (IsSameFile(source, target, env))
         throw UserError(Msg::SameSourceAndTarget);
 
-    AtomicFileWriter output(target);
+    AtomicFileWriter output(target, env);
     struct Detach
     {
         TSHPConverter *converter;
@@ -98,18 +75,17 @@ void TSHPConverter::Convert(
     WriteRaw(kHeadEnd);
     m_assemblerFile = IsAssemblerFile(source);
 
-    const int fd = OpenSource(source);
-    FileCloser closer(fd);
-    WriteTopics(fd, source);
+    const std::unique_ptr<ReadableFile> sourceFile = OpenSource(source, env);
+    WriteTopics(*sourceFile, source);
 
     WriteRaw("</body></html>\r\n");
     Drain();
     output.Commit();
 }
 
-void TSHPConverter::WriteTopics(int sourceFd, const std::string &source)
+void TSHPConverter::WriteTopics(ReadableFile &sourceFile, const std::string &source)
 {
-    SourceReader reader(sourceFd);
+    SourceReader reader(sourceFile);
     std::string line;
     while (reader.Next(&line))
         ConvertTopic(line);

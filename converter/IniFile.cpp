@@ -5,9 +5,7 @@
 #include "UserError.h"
 
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -62,21 +60,18 @@ std::optional<std::string_view> KeyName(std::string_view line)
 
 // The lines of the file; nothing when it cannot be read. A missing file has
 // no lines.
-std::optional<std::vector<std::string>> ReadLines(const std::string &path)
+std::optional<std::vector<std::string>> ReadLines(const std::string &path, Env &env)
 {
     std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec) && !ec)
-            return lines;
+    std::unique_ptr<ReadableFile> file;
+    if (const int error = env.OpenRead(path, &file))
+        return error == ENOENT ? std::optional(lines) : std::nullopt;
+    LineReader reader(*file, 4096);
+    std::string line;
+    while (reader.Next(&line))
+        lines.push_back(line);
+    if (reader.failed())
         return std::nullopt;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    SplitLines(bytes.data(), bytes.size(),
-        [&](const char *data, size_t size) { lines.emplace_back(data, size); });
     return lines;
 }
 
@@ -107,7 +102,7 @@ SectionSpan FindSection(const std::vector<std::string> &lines, std::string_view 
 std::string IniFile::ReadString(
     std::string_view section, std::string_view key, std::string_view fallback) const
 {
-    const auto lines = ReadLines(m_path);
+    const auto lines = ReadLines(m_path, *m_env);
     if (!lines)
         return std::string(fallback);
     const SectionSpan span = FindSection(*lines, section);
@@ -124,7 +119,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     const std::string failure = FormatMessage(Msg::CannotWriteTo, m_path);
     if (value.find_first_of("\r\n") != std::string_view::npos)
         throw UserError(failure);
-    auto lines = ReadLines(m_path);
+    auto lines = ReadLines(m_path, *m_env);
     if (!lines)
         throw UserError(failure);
 
@@ -159,12 +154,9 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     }
 
     try {
-        const std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
-        if (!folder.empty()) {
-            std::error_code ec;
-            std::filesystem::create_directories(folder, ec);
-        }
-        AtomicFileWriter out(m_path);
+        if (m_path.find('/') != std::string::npos)
+            m_env->CreateFolders(FolderOf(m_path));
+        AtomicFileWriter out(m_path, *m_env);
         for (const std::string &line : *lines) {
             out.Write(line);
             out.Write("\r\n", 2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Env.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,8 +14,10 @@
 class IniFile
 {
 public:
-    explicit IniFile(std::string path)
+    // The file is reached through env, which must outlive this object.
+    explicit IniFile(std::string path, Env &env = Env::Default())
         : m_path(std::move(path))
+        , m_env(&env)
     {
     }
 
@@ -33,4 +37,5 @@ public:
 
 private:
     std::string m_path;
+    Env *m_env;
 };

@@ -11,8 +11,8 @@ bool OnlyEndMarks(const std::string &line)
 
 } // namespace
 
-SourceReader::SourceReader(int fd)
-    : m_lines(fd)
+SourceReader::SourceReader(ReadableFile &file)
+    : m_lines(file)
 {
 }
 

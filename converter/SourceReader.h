@@ -19,8 +19,8 @@
 class SourceReader
 {
 public:
-    // Reads from an open file descriptor; the reader does not close it.
-    explicit SourceReader(int fd);
+    // Reads from an open file, which must outlive the reader.
+    explicit SourceReader(ReadableFile &file);
     SourceReader(const SourceReader &) = delete;
     SourceReader &operator=(const SourceReader &) = delete;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Env.h"
 #include "TagStack.h"
 
 #include <cstdint>
@@ -37,8 +38,10 @@ public:
     // "Datei %s kann nicht erstellt werden" (target), "Datei nicht gefunden",
     // "Datei %s kann nicht geöffnet werden" or "Datei %s kann nicht gelesen
     // werden" (source), "'%s' ist kein gültiger Integerwert" (table digits),
-    // "Stream-Write-Fehler" (writing failed, e.g. a full disk).
-    void Convert(const std::string &source, const std::string &target, const std::string &title);
+    // "Stream-Write-Fehler" (writing failed, e.g. a full disk). Both files
+    // are reached through env.
+    void Convert(const std::string &source, const std::string &target, const std::string &title,
+        Env &env = Env::Default());
 
     // Lines of the help file converted so far.
     uint64_t TopicCount() const { return m_topicCount; }
@@ -113,7 +116,7 @@ private:
     void ConvertPart(std::string_view part, bool endIndentFirst);
     void OpenStructural(
         uint8_t code, std::string_view openingText, uint8_t stop1, uint8_t stop2, uint8_t stop3);
-    void WriteTopics(int sourceFd, const std::string &source);
+    void WriteTopics(ReadableFile &sourceFile, const std::string &source);
     void Drain();
 
     AtomicFileWriter *m_output = nullptr; // the target file during Convert

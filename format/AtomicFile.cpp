@@ -2,83 +2,54 @@
 
 #include "UserError.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-std::string DirectoryOf(const std::string &path)
-{
-    std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string &path)
-{
-    std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows symbolic links (also dangling ones) to the file they name.
-std::string ResolveLinks(const std::string &path)
-{
-    std::string current = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat st;
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
-        char target[PATH_MAX];
-        ssize_t n = ::readlink(current.c_str(), target, sizeof target - 1);
-        if (n <= 0)
-            return current;
-        std::string next(target, static_cast<size_t>(n));
-        if (next[0] != '/')
-            next = DirectoryOf(current) + "/" + next;
-        current = next;
-    }
-    return current;
-}
-
+constexpr size_t kBufferSize = 1 << 16;
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::string &path, size_t bufferSize)
-    : m_path(path)
-    , m_buffer(bufferSize < 4096 ? 4096 : bufferSize)
+AtomicFileWriter::AtomicFileWriter(const std::string &path, Env &env)
+    : m_env(env)
+    , m_path(path)
+    , m_buffer(kBufferSize)
 {
     const std::string cannotCreate = FormatMessage(Msg::CannotCreate, path);
     if (path.empty() || path.back() == '/')
         throw UserError(cannotCreate);
-    m_target = ResolveLinks(path);
 
-    mode_t mode;
-    struct stat st;
-    if (::stat(m_target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || ::access(m_target.c_str(), W_OK) != 0)
+    FileInfo info;
+    if (m_env.Stat(path, &info) != 0 || info.kind == FileKind::Directory
+        || info.kind == FileKind::Other)
+        throw UserError(cannotCreate);
+    if (info.kind == FileKind::Missing) {
+        // Made by the kernel, through a dangling link as the shell would,
+        // with the mode the process gives new files.
+        std::unique_ptr<WritableFile> made;
+        if (m_env.OpenWrite(path, true, &made, &m_createdTarget) != 0)
             throw UserError(cannotCreate);
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        made->Close();
+        if (m_env.Stat(path, &info) != 0 || info.kind != FileKind::Regular) {
+            Discard();
+            throw UserError(cannotCreate);
+        }
+    } else if (!m_env.CanWrite(path)) {
+        throw UserError(cannotCreate);
+    }
+    if (m_env.FinalPath(path, &m_target) != 0) {
+        Discard();
+        throw UserError(cannotCreate);
     }
 
-    std::string pattern = DirectoryOf(m_target) + "/." + BaseNameOf(m_target) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    m_fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (m_fd < 0)
+    if (m_env.CreateTemporary(
+            FolderOf(m_target), "." + BaseNameOf(m_target) + ".", &m_file, &m_temp)
+        != 0) {
+        Discard();
         throw UserError(cannotCreate);
-    m_temp = name.data();
-    ::fchmod(m_fd, mode);
+    }
+    if (m_file->SetMode(info.mode) != 0) {
+        Discard();
+        throw UserError(cannotCreate);
+    }
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -92,15 +63,8 @@ void AtomicFileWriter::Write(std::string_view bytes)
         return;
     if (bytes.size() >= m_buffer.size()) {
         FlushBuffer();
-        size_t off = 0;
-        while (off < bytes.size()) {
-            ssize_t n = ::write(m_fd, bytes.data() + off, bytes.size() - off);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                FailWrite();
-            off += static_cast<size_t>(n);
-        }
+        if (m_file->Append(bytes.data(), bytes.size()) != 0)
+            Fail(Msg::StreamWrite);
         return;
     }
     if (m_used + bytes.size() > m_buffer.size())
@@ -111,22 +75,18 @@ void AtomicFileWriter::Write(std::string_view bytes)
 
 void AtomicFileWriter::FlushBuffer()
 {
-    size_t off = 0;
-    while (off < m_used) {
-        ssize_t n = ::write(m_fd, m_buffer.data() + off, m_used - off);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            FailWrite();
-        off += static_cast<size_t>(n);
-    }
+    if (m_used == 0)
+        return;
+    const size_t used = m_used;
     m_used = 0;
+    if (m_file->Append(m_buffer.data(), used) != 0)
+        Fail(Msg::StreamWrite);
 }
 
-void AtomicFileWriter::FailWrite()
+void AtomicFileWriter::Fail(const char *message)
 {
     Discard();
-    throw UserError(Msg::StreamWrite);
+    throw UserError(std::strchr(message, '%') ? FormatMessage(message, m_path) : message);
 }
 
 void AtomicFileWriter::Commit()
@@ -134,19 +94,16 @@ void AtomicFileWriter::Commit()
     if (m_done)
         return;
     FlushBuffer();
-    if (::fsync(m_fd) != 0 && errno != EINVAL)
-        FailWrite();
-    int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0) {
-        Discard();
-        throw UserError(Msg::StreamWrite);
-    }
-    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
-        Discard();
-        throw UserError(FormatMessage(Msg::CannotCreate, m_path));
-    }
+    if (m_file->Sync() != 0)
+        Fail(Msg::StreamWrite);
+    const std::unique_ptr<WritableFile> file = std::move(m_file);
+    if (file->Close() != 0)
+        Fail(Msg::StreamWrite);
+    if (m_env.Rename(m_temp, m_target) != 0)
+        Fail(Msg::CannotCreate);
     m_done = true;
+    if (m_env.SyncFolder(FolderOf(m_target)) != 0)
+        throw UserError(Msg::StreamWrite);
 }
 
 void AtomicFileWriter::Discard()
@@ -154,10 +111,9 @@ void AtomicFileWriter::Discard()
     if (m_done)
         return;
     m_done = true;
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_file.reset();
     if (!m_temp.empty())
-        ::unlink(m_temp.c_str());
+        m_env.Remove(m_temp);
+    if (m_createdTarget && !m_target.empty())
+        m_env.Remove(m_target);
 }

@@ -15,12 +15,23 @@ constexpr std::size_t kThreshold = std::size_t(32) << 20; // smaller loads fault
 constexpr std::size_t kMaxReserve = std::size_t(1) << 30; // M_TOP_PAD is an int
 constexpr int kDefaultTopPad = 128 * 1024; // glibc's default
 constexpr std::size_t kProbe = 64 * 1024; // below the mmap threshold: taken from the heap
+bool g_enabled = false; // the program chose the tuning at start
 } // namespace
+
+void HeapReserve::Enable()
+{
+    g_enabled = true;
+}
+
+bool HeapReserve::Enabled()
+{
+    return g_enabled;
+}
 
 HeapReserve::HeapReserve(std::size_t bytes)
 {
 #ifdef SHP_HEAP_RESERVE
-    if (bytes < kThreshold)
+    if (!g_enabled || bytes < kThreshold)
         return;
     if (bytes > kMaxReserve)
         bytes = kMaxReserve;

@@ -1,11 +1,9 @@
 #include "LineReader.h"
 
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
-LineReader::LineReader(int fd, size_t chunkSize)
-    : m_fd(fd)
+LineReader::LineReader(ReadableFile &file, size_t chunkSize)
+    : m_file(file)
     , m_buffer(chunkSize < 16 ? 16 : chunkSize)
 {
 }
@@ -16,23 +14,20 @@ bool LineReader::Fill()
     m_end = 0;
     m_nextCr = kUnknown;
     m_nextLf = kUnknown;
-    while (!m_eof) {
-        ssize_t got = ::read(m_fd, m_buffer.data(), m_buffer.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            m_error = errno;
-            m_eof = true;
-            return false;
-        }
-        if (got == 0) {
-            m_eof = true;
-            return false;
-        }
-        m_end = static_cast<size_t>(got);
-        return true;
+    if (m_eof)
+        return false;
+    size_t got = 0;
+    if (const int error = m_file.Read(m_buffer.data(), m_buffer.size(), &got)) {
+        m_error = error;
+        m_eof = true;
+        return false;
     }
-    return false;
+    if (got == 0) {
+        m_eof = true;
+        return false;
+    }
+    m_end = got;
+    return true;
 }
 
 bool LineReader::Next(std::string *line)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Env.h"
+
 #include <string>
 #include <vector>
 
@@ -11,8 +13,9 @@
 class LineReader
 {
 public:
-    // Reads from an open file descriptor; the reader does not close it.
-    explicit LineReader(int fd, size_t chunkSize = 1 << 20);
+    // Reads from an open file (or bytes in memory, MemoryReadableFile),
+    // which must outlive the reader.
+    explicit LineReader(ReadableFile &file, size_t chunkSize = 1 << 20);
     LineReader(const LineReader &) = delete;
     LineReader &operator=(const LineReader &) = delete;
 
@@ -20,7 +23,7 @@ public:
     // the data or on a read error, which failed() then reports.
     bool Next(std::string *line);
 
-    // True when reading failed; errorNumber() then holds errno.
+    // True when reading failed; errorNumber() then holds the errno value.
     bool failed() const { return m_error != 0; }
     int errorNumber() const { return m_error; }
 
@@ -30,7 +33,7 @@ private:
 
     static constexpr size_t kUnknown = static_cast<size_t>(-1);
 
-    int m_fd;
+    ReadableFile &m_file;
     std::vector<char> m_buffer;
     size_t m_pos = 0;
     size_t m_end = 0;
@@ -40,22 +43,3 @@ private:
     size_t m_nextCr = kUnknown; // position of the next CR in the buffer (m_end: none)
     size_t m_nextLf = kUnknown; // position of the next LF in the buffer (m_end: none)
 };
-
-// Splits bytes held in memory by the same rules, calling onLine(const char*,
-// size_t) for each line.
-template<typename F>
-void SplitLines(const char *data, size_t size, F onLine)
-{
-    size_t pos = 0;
-    while (pos < size) {
-        size_t q = pos;
-        while (q < size && data[q] != '\r' && data[q] != '\n')
-            ++q;
-        onLine(data + pos, q - pos);
-        if (q < size && data[q] == '\r')
-            ++q;
-        if (q < size && data[q] == '\n')
-            ++q;
-        pos = q;
-    }
-}

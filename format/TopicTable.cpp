@@ -7,10 +7,7 @@
 #include "UserError.h"
 
 #include <atomic>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <memory>
 #include <utility>
 
 std::string_view LineName(std::string_view line)
@@ -25,29 +22,36 @@ std::string_view LineText(std::string_view line)
     return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
 }
 
-void TopicTable::LoadFile(const std::string &path)
+namespace {
+
+// Every line of the file, or the errno value of a failed read.
+int ReadAllLines(ReadableFile &file, std::vector<std::string> *lines)
 {
-    const std::string cannotOpen = FormatMessage(Msg::CannotOpen, path);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw UserError(cannotOpen);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw UserError(cannotOpen);
-    }
-    // The lines take about as much memory as the file (plus their headers).
-    HeapReserve reserve(S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) / 8 * 9 : 0);
-    std::vector<std::string> lines;
-    LineReader reader(fd);
+    LineReader reader(file);
     std::string line;
     while (reader.Next(&line)) {
-        lines.push_back(std::move(line));
+        lines->push_back(std::move(line));
         line = std::string();
     }
-    const bool failed = reader.failed();
-    ::close(fd);
-    if (failed)
+    return reader.errorNumber();
+}
+
+} // namespace
+
+void TopicTable::LoadFile(const std::string &path, Env &env)
+{
+    const std::string cannotOpen = FormatMessage(Msg::CannotOpen, path);
+    std::unique_ptr<ReadableFile> file;
+    if (env.OpenRead(path, &file) != 0)
+        throw UserError(cannotOpen);
+    // The lines take about as much memory as the file (plus their headers);
+    // the heap grows in one step where the program chose so.
+    FileInfo info;
+    const bool sized = HeapReserve::Enabled() && file->Stat(&info) == 0
+        && info.kind == FileKind::Regular;
+    HeapReserve reserve(sized ? static_cast<size_t>(info.size) / 8 * 9 : 0);
+    std::vector<std::string> lines;
+    if (ReadAllLines(*file, &lines) != 0)
         throw UserError(cannotOpen);
     m_lines = std::move(lines);
     m_index.Drop();
@@ -56,9 +60,9 @@ void TopicTable::LoadFile(const std::string &path)
 
 void TopicTable::LoadBytes(std::string_view bytes)
 {
+    MemoryReadableFile file(bytes);
     std::vector<std::string> lines;
-    SplitLines(bytes.data(), bytes.size(),
-               [&](const char *p, size_t n) { lines.emplace_back(p, n); });
+    ReadAllLines(file, &lines);
     m_lines = std::move(lines);
     m_index.Drop();
     Changed();
@@ -78,9 +82,9 @@ std::string TopicTable::SavedBytes() const
     return out;
 }
 
-void TopicTable::SaveFile(const std::string &path) const
+void TopicTable::SaveFile(const std::string &path, Env &env) const
 {
-    AtomicFileWriter file(path);
+    AtomicFileWriter file(path, env);
     for (const std::string &l : m_lines) {
         file.Write(l);
         file.Write("\r\n", 2);

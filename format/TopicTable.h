@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Env.h"
 #include "NameIndex.h"
 
 #include <cstdint>
@@ -32,14 +33,15 @@ public:
 
     // Replaces all lines by the lines of the file. CR LF, a lone CR and a
     // lone LF each end a line; the line end at the end of the file adds no
-    // line. Throws "Datei %s kann nicht geöffnet werden" for a missing,
-    // unreadable or non-regular file.
-    void LoadFile(const std::string &path);
+    // line. Throws "Datei %s kann nicht geöffnet werden" for a missing or
+    // unreadable file or a folder. Reads through env.
+    void LoadFile(const std::string &path, Env &env = Env::Default());
 
     // Writes every line followed by CR LF. The old file is replaced only
     // once every byte is on disk: on failure it is untouched. Throws
-    // "Datei %s kann nicht erstellt werden" or "Stream-Write-Fehler".
-    void SaveFile(const std::string &path) const;
+    // "Datei %s kann nicht erstellt werden" or "Stream-Write-Fehler"
+    // (see AtomicFileWriter). Writes through env.
+    void SaveFile(const std::string &path, Env &env = Env::Default()) const;
 
     // Replaces all lines by the lines of bytes held in memory (same rules
     // as LoadFile).

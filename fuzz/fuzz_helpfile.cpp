@@ -1,7 +1,6 @@
 // Fuzz target of the help file: arbitrary bytes load, save and load again
 // to the same lines; the saved bytes follow the line-end rules; the chunked
-// file reader gives the same lines as the in-memory splitter at any chunk
-// size.
+// line reader gives the same lines at any chunk size.
 #include "FuzzCheck.h"
 #include "LineReader.h"
 #include "TopicTable.h"
@@ -10,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -36,21 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     again.LoadBytes(saved);
     Check(again.Lines() == table.Lines());
 
-    // The file reader, at a small chunk size, agrees with the splitter.
-    int fd = memfd_create("helpfile", 0);
-    if (fd >= 0) {
-        if (write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())) {
-            lseek(fd, 0, SEEK_SET);
-            LineReader reader(fd, 16 + (size ? data[0] % 7 : 0));
-            std::string line;
-            size_t i = 0;
-            while (reader.Next(&line)) {
-                Check(i < table.Lines().size() && line == table.Lines()[i]);
-                ++i;
-            }
-            Check(!reader.failed() && i == table.Lines().size());
+    // The reader gives the same lines at any chunk size.
+    {
+        MemoryReadableFile file(bytes);
+        LineReader reader(file, 16 + (size ? data[0] % 7 : 0));
+        std::string line;
+        size_t i = 0;
+        while (reader.Next(&line)) {
+            Check(i < table.Lines().size() && line == table.Lines()[i]);
+            ++i;
         }
-        close(fd);
+        Check(!reader.failed() && i == table.Lines().size());
     }
 
     // A topic line is found by its own name, or an earlier line of the same name is.

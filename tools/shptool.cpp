@@ -2,6 +2,8 @@
 // libraries; it has no format logic of its own.
 #include "Commands.h"
 
+#include "HeapReserve.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -51,6 +53,7 @@ int Usage(FILE *to)
 
 int main(int argc, char **argv)
 {
+    HeapReserve::Enable(); // help files of hundreds of MB load in one heap step
     if (argc < 2)
         return Usage(stderr);
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))

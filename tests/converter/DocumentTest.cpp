@@ -382,17 +382,13 @@ class SourceReaderLines : public ::testing::TestWithParam<ReaderCase>
 
 TEST_P(SourceReaderLines, GivesTheLines)
 {
-    TempDir dir;
-    TempDir::Write(dir.File("f"), GetParam().bytes);
-    const int fd = ::open(dir.File("f").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    SourceReader reader(fd);
+    MemoryReadableFile file(GetParam().bytes);
+    SourceReader reader(file);
     std::vector<std::string> lines;
     std::string line;
     while (reader.Next(&line))
         lines.push_back(line);
     EXPECT_FALSE(reader.failed());
-    ::close(fd);
     EXPECT_EQ(lines, GetParam().lines);
 }
 

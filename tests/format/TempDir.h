@@ -4,17 +4,20 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed afterwards.
+// Throws when none can be made, so no test runs on an empty path.
 class TempDir
 {
 public:
     TempDir()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "shptest.XXXXXX").string();
-        char *made = ::mkdtemp(pattern.data());
-        m_path = made ? made : "";
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("no temporary folder can be made at " + pattern);
+        m_path = pattern;
     }
     ~TempDir()
     {

@@ -1,0 +1,333 @@
+// The Env of the programs: POSIX calls, Linux where it matters (O_PATH,
+// /proc/self/fd, extended attributes).
+#include "Env.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+void FillInfo(const struct stat &st, FileInfo *info)
+{
+    if (S_ISREG(st.st_mode))
+        info->kind = FileKind::Regular;
+    else if (S_ISDIR(st.st_mode))
+        info->kind = FileKind::Directory;
+    else
+        info->kind = FileKind::Other;
+    info->size = static_cast<uint64_t>(st.st_size);
+    info->mode = st.st_mode & 07777;
+    info->owner = st.st_uid;
+    info->group = st.st_gid;
+    info->links = st.st_nlink;
+    info->device = st.st_dev;
+    info->inode = st.st_ino;
+    info->modified = st.st_mtime;
+}
+
+int StatFd(int fd, FileInfo *info)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    FillInfo(st, info);
+    return 0;
+}
+
+class PosixReadableFile : public ReadableFile
+{
+public:
+    explicit PosixReadableFile(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~PosixReadableFile() override { ::close(m_fd); }
+
+    int Read(char *buffer, size_t size, size_t *got) override
+    {
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, size);
+            if (n >= 0) {
+                *got = static_cast<size_t>(n);
+                return 0;
+            }
+            if (errno != EINTR)
+                return errno;
+        }
+    }
+    int Stat(FileInfo *info) override { return StatFd(m_fd, info); }
+
+private:
+    int m_fd;
+};
+
+class PosixWritableFile : public WritableFile
+{
+public:
+    explicit PosixWritableFile(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~PosixWritableFile() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    int Append(const char *data, size_t size) override
+    {
+        size_t off = 0;
+        while (off < size) {
+            const ssize_t n = ::write(m_fd, data + off, size - off);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno;
+            if (n == 0)
+                return ENOSPC;
+            off += static_cast<size_t>(n);
+        }
+        return 0;
+    }
+    int Sync() override
+    {
+        if (::fsync(m_fd) == 0 || errno == EINVAL || errno == EROFS)
+            return 0;
+        return errno;
+    }
+    int Close() override
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+    }
+    int Truncate(uint64_t size) override
+    {
+        if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
+            return errno;
+        return ::lseek(m_fd, static_cast<off_t>(size), SEEK_SET) < 0 ? errno : 0;
+    }
+    int SetMode(uint32_t mode) override { return ::fchmod(m_fd, mode) == 0 ? 0 : errno; }
+    int SetOwner(int64_t owner, int64_t group) override
+    {
+        return ::fchown(m_fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0 ? 0
+                                                                                         : errno;
+    }
+    int Stat(FileInfo *info) override { return StatFd(m_fd, info); }
+    int SetAttribute(const std::string &name, const std::string &value) override
+    {
+        return ::fsetxattr(m_fd, name.c_str(), value.data(), value.size(), 0) == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+class PosixEnv : public Env
+{
+public:
+    int OpenRead(const std::string &path, std::unique_ptr<ReadableFile> *file) override
+    {
+        // Not blocking: a FIFO without a writer reads as empty instead of
+        // waiting for one.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            return errno;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+            ::close(fd);
+            return error;
+        }
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        *file = std::make_unique<PosixReadableFile>(fd);
+        return 0;
+    }
+
+    int Stat(const std::string &path, FileInfo *info) override
+    {
+        *info = FileInfo();
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0)
+            return errno == ENOENT ? 0 : errno;
+        FillInfo(st, info);
+        return 0;
+    }
+
+    int CreateTemporary(const std::string &folder, const std::string &prefix,
+        std::unique_ptr<WritableFile> *file, std::string *path) override
+    {
+        std::string pattern = folder + "/" + prefix + "XXXXXX";
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        *path = pattern;
+        *file = std::make_unique<PosixWritableFile>(fd);
+        return 0;
+    }
+
+    int OpenWrite(const std::string &path, bool create, std::unique_ptr<WritableFile> *file,
+        bool *created) override
+    {
+        *created = false;
+        int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0 && errno == ENOENT && create) {
+            fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_CREAT, 0666);
+            *created = fd >= 0;
+        }
+        if (fd < 0)
+            return errno;
+        *file = std::make_unique<PosixWritableFile>(fd);
+        return 0;
+    }
+
+    int OpenDescriptor(int fd, std::unique_ptr<WritableFile> *file) override
+    {
+        const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        if (copy < 0)
+            return errno;
+        *file = std::make_unique<PosixWritableFile>(copy);
+        return 0;
+    }
+
+    int Rename(const std::string &from, const std::string &to) override
+    {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    }
+
+    int SyncFolder(const std::string &folder) override
+    {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        int error = 0;
+        if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+            error = errno;
+        ::close(fd);
+        return error;
+    }
+
+    int Remove(const std::string &path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+    int CreateFolders(const std::string &path) override
+    {
+        if (path.empty() || path == "/" || path == ".")
+            return 0;
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0)
+            return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+        const std::string parent = FolderOf(path);
+        if (parent != path) {
+            if (const int error = CreateFolders(parent))
+                return error;
+        }
+        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
+            return errno;
+        return 0;
+    }
+
+    int ListFolder(const std::string &folder, std::vector<std::string> *names) override
+    {
+        names->clear();
+        DIR *dir = ::opendir(folder.c_str());
+        if (!dir)
+            return errno;
+        while (const dirent *entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names->emplace_back(entry->d_name);
+        }
+        ::closedir(dir);
+        return 0;
+    }
+
+    int ReadLink(const std::string &path, std::string *target) override
+    {
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
+        if (n < 0)
+            return errno;
+        if (static_cast<size_t>(n) == sizeof buffer)
+            return ENAMETOOLONG;
+        target->assign(buffer, static_cast<size_t>(n));
+        return 0;
+    }
+
+    int FinalPath(const std::string &path, std::string *final) override
+    {
+        const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        const int error = ReadLink("/proc/self/fd/" + std::to_string(fd), final);
+        ::close(fd);
+        return error;
+    }
+
+    int ListAttributes(const std::string &path, std::vector<FileAttribute> *attributes) override
+    {
+        attributes->clear();
+        std::string names(256, '\0');
+        ssize_t size;
+        for (;;) {
+            size = ::listxattr(path.c_str(), names.data(), names.size());
+            if (size >= 0)
+                break;
+            if (errno == ENOTSUP)
+                return 0;
+            if (errno != ERANGE)
+                return errno;
+            const ssize_t needed = ::listxattr(path.c_str(), nullptr, 0);
+            if (needed < 0)
+                return errno;
+            names.resize(static_cast<size_t>(needed) + 256);
+        }
+        for (size_t at = 0; at < static_cast<size_t>(size);) {
+            const std::string name(names.c_str() + at);
+            at += name.size() + 1;
+            std::string value(256, '\0');
+            for (;;) {
+                const ssize_t n
+                    = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+                if (n >= 0) {
+                    value.resize(static_cast<size_t>(n));
+                    break;
+                }
+                if (errno == ENODATA)
+                    break; // removed meanwhile
+                if (errno != ERANGE)
+                    return errno;
+                const ssize_t needed = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+                if (needed < 0)
+                    return errno;
+                value.resize(static_cast<size_t>(needed) + 256);
+            }
+            attributes->push_back({ name, value });
+        }
+        return 0;
+    }
+
+    uint32_t EffectiveUser() override { return ::geteuid(); }
+
+    bool CanWrite(const std::string &path) override
+    {
+        return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    }
+
+    int64_t Now() override { return static_cast<int64_t>(std::time(nullptr)); }
+};
+
+} // namespace
+
+Env &Env::Default()
+{
+    static PosixEnv env;
+    return env;
+}

@@ -1,0 +1,197 @@
+// Every call of a save and of a conversion made to fail in turn, on a real
+// disk and without root: a failure leaves the old file byte for byte, the
+// user reads the message of what failed, and no other file is left in the
+// folder; a save that reports success has written the new file.
+#include "FaultEnv.h"
+#include "TempDir.h"
+#include "TopicTable.h"
+#include "UserError.h"
+#include "folioweb2.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+namespace {
+
+using Op = FaultEnv::Op;
+
+const std::string kOldFile = "ALT=alter Text \xE4\r\nZWEI=2\r\n";
+
+struct Outcome
+{
+    Op failed; // the call that was made to fail
+    std::string error; // the message, empty when the action succeeded
+    std::string bytes; // the target afterwards
+    std::vector<std::string> names; // the folder afterwards, sorted
+};
+
+class FaultWalk : public ::testing::Test
+{
+protected:
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Runs action once for every call it makes, with that call failing
+    // (after prepare has set the folder up afresh).
+    std::vector<Outcome> WalkEveryCall(
+        const std::function<void()> &prepare, const std::function<void(Env &)> &action)
+    {
+        std::vector<Outcome> outcomes;
+        for (uint64_t n = 1;; ++n) {
+            prepare();
+            FaultEnv env(Env::Default());
+            env.FailCall(n);
+            std::string error;
+            try {
+                action(env);
+            } catch (const UserError &e) {
+                error = e.what();
+            }
+            if (!env.Failed())
+                break;
+            outcomes.push_back({ env.FailedOp(), error, TempDir::Read(target), Names() });
+        }
+        return outcomes;
+    }
+
+    // Checks each outcome against the message expected for its failing
+    // call ("" for an action that still succeeds; one message per call of
+    // that kind in order, the last one for all further calls) and the bytes
+    // that must be in place after it.
+    void ExpectOutcomes(const std::vector<Outcome> &outcomes,
+        const std::map<Op, std::vector<std::string>> &messages, const std::string &newBytes,
+        const std::vector<std::string> &names, const std::set<Op> &mustFail)
+    {
+        std::map<Op, size_t> seen;
+        for (const Outcome &o : outcomes) {
+            const size_t occurrence = seen[o.failed]++;
+            SCOPED_TRACE(
+                std::string(FaultEnv::Name(o.failed)) + " #" + std::to_string(occurrence + 1));
+            const auto it = messages.find(o.failed);
+            ASSERT_NE(it, messages.end()) << "a failure nobody expected";
+            EXPECT_EQ(o.error, it->second[std::min(occurrence, it->second.size() - 1)]);
+            // Only a failed sync of the folder comes after the replacing.
+            const bool replaced = o.error.empty() || o.failed == Op::SyncFolder;
+            EXPECT_EQ(o.bytes, replaced ? newBytes : kOldFile);
+            EXPECT_EQ(o.names, names);
+        }
+        for (Op op : mustFail)
+            EXPECT_TRUE(seen.count(op)) << FaultEnv::Name(op) << " was never called";
+    }
+
+    TempDir dir;
+    std::string target = dir.File("HELP.SHP");
+};
+
+TEST_F(FaultWalk, SaveKeepsTheOldFileWhicheverCallFails)
+{
+    TopicTable table;
+    for (int i = 0; i < 3000; ++i)
+        table.InsertLine(i, "T" + std::to_string(i) + "=" + std::string(60, 'x'));
+    const std::string cannotCreate = "Datei " + target + " kann nicht erstellt werden";
+    const auto outcomes = WalkEveryCall(
+        [&] { TempDir::Write(target, kOldFile); }, [&](Env &env) { table.SaveFile(target, env); });
+    ExpectOutcomes(outcomes,
+        {
+            { Op::Stat, { cannotCreate } },
+            { Op::CanWrite, { cannotCreate } },
+            { Op::FinalPath, { cannotCreate } },
+            { Op::CreateTemporary, { cannotCreate } },
+            { Op::SetMode, { cannotCreate } },
+            { Op::Append, { "Stream-Write-Fehler" } },
+            { Op::Sync, { "Stream-Write-Fehler" } },
+            { Op::Close, { "Stream-Write-Fehler" } },
+            { Op::Rename, { cannotCreate } },
+            { Op::SyncFolder, { "Stream-Write-Fehler" } },
+        },
+        table.SavedBytes(), { "HELP.SHP" },
+        { Op::CreateTemporary, Op::SetMode, Op::Append, Op::Sync, Op::Close, Op::Rename,
+            Op::SyncFolder });
+}
+
+TEST_F(FaultWalk, ConversionKeepsTheOldPageWhicheverCallFails)
+{
+    const std::string source = dir.File("SOURCE.SHP");
+    std::string help;
+    for (int i = 0; i < 3000; ++i)
+        help += "T" + std::to_string(i) + "=\\Bfett\\b \\AT0|zu\\a\r\n";
+    TempDir::Write(source, help);
+    {
+        TSHPConverter converter;
+        converter.Convert(source, dir.File("expected.html"), "Titel");
+    }
+    const std::string newPage = TempDir::Read(dir.File("expected.html"));
+    std::filesystem::remove(dir.File("expected.html"));
+
+    const std::string cannotCreate = "Datei " + target + " kann nicht erstellt werden";
+    const auto outcomes = WalkEveryCall([&] { TempDir::Write(target, kOldFile); },
+        [&](Env &env) {
+            TSHPConverter converter;
+            converter.Convert(source, target, "Titel", env);
+        });
+    ExpectOutcomes(outcomes,
+        {
+            // The same-file check falls back to comparing resolved paths.
+            { Op::Stat, { "", "", cannotCreate } },
+            { Op::CanWrite, { cannotCreate } },
+            { Op::FinalPath, { cannotCreate } },
+            { Op::CreateTemporary, { cannotCreate } },
+            { Op::SetMode, { cannotCreate } },
+            { Op::OpenRead, { "Datei " + source + " kann nicht geöffnet werden" } },
+            { Op::Read, { "Datei " + source + " kann nicht gelesen werden" } },
+            { Op::Append, { "Stream-Write-Fehler" } },
+            { Op::Sync, { "Stream-Write-Fehler" } },
+            { Op::Close, { "Stream-Write-Fehler" } },
+            { Op::Rename, { cannotCreate } },
+            { Op::SyncFolder, { "Stream-Write-Fehler" } },
+        },
+        newPage, { "HELP.SHP", "SOURCE.SHP" },
+        { Op::OpenRead, Op::Read, Op::CreateTemporary, Op::Append, Op::Sync, Op::Close, Op::Rename,
+            Op::SyncFolder });
+}
+
+// The new file is on the disk before it replaces the old one, and the
+// replacing is on the disk before the save returns.
+TEST_F(FaultWalk, SaveSyncsTheFileBeforeAndTheFolderAfterTheRename)
+{
+    TempDir::Write(target, kOldFile);
+    FaultEnv env(Env::Default());
+    TopicTable table;
+    table.LoadBytes("A=1");
+    table.SaveFile(target, env);
+    std::vector<Op> order;
+    for (Op op : env.Calls())
+        if (op == Op::Sync || op == Op::Close || op == Op::Rename || op == Op::SyncFolder)
+            order.push_back(op);
+    EXPECT_EQ(order, (std::vector<Op> { Op::Sync, Op::Close, Op::Rename, Op::SyncFolder }));
+}
+
+TEST_F(FaultWalk, FullDiskInTheMiddleOfTheFileKeepsTheOldOne)
+{
+    TempDir::Write(target, kOldFile);
+    FaultEnv env(Env::Default());
+    env.FailWriteAtByte(100000);
+    TopicTable table;
+    for (int i = 0; i < 5000; ++i)
+        table.InsertLine(i, "T" + std::to_string(i) + "=" + std::string(60, 'x'));
+    std::string error;
+    try {
+        table.SaveFile(target, env);
+    } catch (const UserError &e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "Stream-Write-Fehler");
+    EXPECT_EQ(TempDir::Read(target), kOldFile);
+    EXPECT_EQ(Names(), (std::vector<std::string> { "HELP.SHP" }));
+}
+
+} // namespace
