@@ -160,6 +160,11 @@ public:
 
     // The time now, seconds since 1970.
     virtual int64_t Now() = 0;
+
+    // A folder of the user's for copies kept while a file is rewritten
+    // ($XDG_CACHE_HOME/shp, else ~/.cache/shp; it may not exist yet);
+    // empty when there is none.
+    virtual std::string CacheFolder() = 0;
 };
 
 // The folder part of a path: "." for a bare name, "/" for a file at the root.

@@ -89,6 +89,7 @@ public:
     uint32_t EffectiveUser() override { return m_base.EffectiveUser(); }
     bool CanWrite(const std::string &path) override;
     int64_t Now() override { return m_base.Now(); }
+    std::string CacheFolder() override { return m_base.CacheFolder(); }
 
     // Counts a call of kind op; its errno value when it is to fail, else 0.
     int Count(Op op);

@@ -35,6 +35,7 @@ public:
 
     uint32_t user = 1000; // the effective user of the "process"
     int64_t now = 1700000000; // what Now() gives
+    std::string cacheFolder = "/cache"; // what CacheFolder() gives
 
     // --- Env ---
     int OpenRead(const std::string &path, std::unique_ptr<ReadableFile> *file) override;
@@ -55,6 +56,7 @@ public:
     uint32_t EffectiveUser() override { return user; }
     bool CanWrite(const std::string &path) override;
     int64_t Now() override { return now; }
+    std::string CacheFolder() override { return cacheFolder; }
 
     struct Node
     {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -322,6 +323,17 @@ public:
     }
 
     int64_t Now() override { return static_cast<int64_t>(std::time(nullptr)); }
+
+    std::string CacheFolder() override
+    {
+        const char *cache = std::getenv("XDG_CACHE_HOME");
+        if (cache && cache[0] == '/')
+            return std::string(cache) + "/shp";
+        const char *home = std::getenv("HOME");
+        if (home && home[0] == '/')
+            return std::string(home) + "/.cache/shp";
+        return {};
+    }
 };
 
 } // namespace

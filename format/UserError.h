@@ -28,4 +28,7 @@ inline constexpr const char *CannotWriteTo = "nach %s kann nicht geschrieben wer
 inline constexpr const char *FileNotFound = "Datei nicht gefunden";
 inline constexpr const char *CannotRead = "Datei %s kann nicht gelesen werden";
 inline constexpr const char *SameSourceAndTarget = "Quelldatei und Zieldatei sind dieselbe Datei.";
+inline constexpr const char *OldContentsKept
+    = "Stream-Write-Fehler; der bisherige Inhalt der Datei ist in %s gesichert";
+inline constexpr const char *OutOfMemory = "Nicht genügend Arbeitsspeicher";
 } // namespace Msg
