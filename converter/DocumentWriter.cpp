@@ -62,6 +62,8 @@ void TSHPConverter::Convert(
     if (IsSameFile(source, target, env))
         throw UserError(Msg::SameSourceAndTarget);
 
+    // The source first: nothing is created for a source that cannot be read.
+    const std::unique_ptr<ReadableFile> sourceFile = OpenSource(source, env);
     AtomicFileWriter output(target, env);
     struct Detach
     {
@@ -75,7 +77,6 @@ void TSHPConverter::Convert(
     WriteRaw(kHeadEnd);
     m_assemblerFile = IsAssemblerFile(source);
 
-    const std::unique_ptr<ReadableFile> sourceFile = OpenSource(source, env);
     WriteTopics(*sourceFile, source);
 
     WriteRaw("</body></html>\r\n");

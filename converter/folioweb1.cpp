@@ -7,6 +7,7 @@
 #include "folioweb2.h"
 
 #include <QApplication>
+#include <new>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -203,6 +204,9 @@ void TForm1::BitBtn1Click()
         settings.WriteString(kData, kTitle, Edit3->text().toStdString());
     } catch (const UserError &error) {
         ShowMessage(MessageKind::Error, QString::fromUtf8(error.what()));
+        return;
+    } catch (const std::bad_alloc &) {
+        ShowMessage(MessageKind::Error, QString::fromUtf8(Msg::OutOfMemory));
         return;
     }
     ShowMessage(MessageKind::Information, "Konvertierung abgeschlossen.");

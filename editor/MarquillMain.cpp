@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <QUndoStack>
+#include <new>
 
 namespace {
 
@@ -313,6 +314,8 @@ void TForm1::Button5Click()
         LoadTopicFile(ToLocalPath(path));
     } catch (const UserError &error) {
         ShowError(QString::fromStdString(error.what()));
+    } catch (const std::bad_alloc &) {
+        ShowError(QString::fromUtf8(Msg::OutOfMemory)); // the table stays as it was
     }
 }
 
@@ -402,6 +405,9 @@ bool TForm1::SaveWithDialog()
         return true;
     } catch (const UserError &error) {
         ShowError(QString::fromStdString(error.what()));
+        return false;
+    } catch (const std::bad_alloc &) {
+        ShowError(QString::fromUtf8(Msg::OutOfMemory)); // the old file stays whole
         return false;
     }
 }

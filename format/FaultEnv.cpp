@@ -169,6 +169,7 @@ size_t FaultEnv::AllowedBytes(size_t size)
     if (allowed < size) {
         m_failed = true;
         m_failedOp = Op::Append;
+        m_haveByteLimit = false; // one write fails; then there is room again
     }
     return allowed;
 }

@@ -59,7 +59,8 @@ public:
     // The n-th call of the kind op counted from now fails.
     void FailNth(Op op, uint64_t n, int error = 0);
     // Writing fails once `byte` bytes in all have been written from now: the
-    // Append that would cross it writes up to it and gives error.
+    // Append that would cross it writes up to it and gives error. Only that
+    // one Append fails (as if the disk were full until something is freed).
     void FailWriteAtByte(uint64_t byte, int error = ENOSPC);
     // Forgets the failures to come and the log.
     void Reset();

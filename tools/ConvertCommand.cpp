@@ -1,7 +1,8 @@
 // shptool convert SOURCE TARGET [--title TEXT] [--verbose]: converts a help
 // file into one HTML page, exactly as the folioweb window does. Prints
 // nothing on success unless --verbose is given; a failure prints the
-// German message and exits with 1, a wrong call with 2.
+// German message and exits with 1, a wrong call with 2. TARGET "-" writes
+// the page to standard output (and --verbose's line to standard error).
 #include "Commands.h"
 
 #include "Cp1252.h"
@@ -63,6 +64,9 @@ int ConvertCommand(int argc, char **argv)
     }
     if (paths.size() != 2)
         return ConvertUsage();
+    const bool toStdout = paths[1] == "-";
+    if (toStdout)
+        paths[1] = "/dev/stdout";
 
     TSHPConverter converter;
     try {
@@ -72,7 +76,8 @@ int ConvertCommand(int argc, char **argv)
         return 1;
     }
     if (verbose)
-        std::printf("Konvertierung abgeschlossen: %llu Themen nach %s\n",
+        std::fprintf(toStdout ? stderr : stdout,
+            "Konvertierung abgeschlossen: %llu Themen nach %s\n",
             static_cast<unsigned long long>(converter.TopicCount()), paths[1].c_str());
     return 0;
 }

@@ -1,6 +1,8 @@
 // shptool render HELPFILE TOPIC [--width PIXELS] [--height PIXELS] [--png FILE] [--anchors]
 //                [--find WORDS [--hits]]
 //
+// --png - writes the image to standard output. The image replaces its file
+// only once it is whole, and never the help file itself.
 // Paints one topic as the help viewer shows it, with the same engine and
 // fonts, onto an image; runs without a display. The default width is the
 // page width of the viewer window at its initial size (kInitialPageWidth);
@@ -13,14 +15,17 @@
 // occurrence, "hit<TAB>left<TAB>top<TAB>right<TAB>bottom", after the anchors.
 #include "Commands.h"
 
+#include "AtomicFile.h"
 #include "Cp1252.h"
 #include "HelpEngine.h"
 #include "PageGeometry.h"
 #include "QtSurface.h"
+#include "SameFile.h"
 #include "TopicLookup.h"
 #include "TopicTable.h"
 #include "UserError.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -37,6 +42,7 @@ namespace {
 
 constexpr int kMaxImageHeight = 32767;
 constexpr int kMaxImageWidth = 32767;
+constexpr int kMaxPageHeight = 100000; // a taller client area only adds blank page
 
 struct RenderArgs
 {
@@ -80,10 +86,11 @@ std::string ParseArgs(int argc, char **argv, RenderArgs &args)
         auto value = [&]() -> const char * { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "--width" || arg == "--height") {
             const char *v = value();
-            const auto pixels
-                = v ? ParsePixels(v, arg == "--width" ? kMaxImageWidth : 1 << 30) : std::nullopt;
+            const int limit = arg == "--width" ? kMaxImageWidth : kMaxPageHeight;
+            const auto pixels = v ? ParsePixels(v, limit) : std::nullopt;
             if (!pixels)
-                return arg + " needs a whole number of pixels, at least 1";
+                return arg + " needs a whole number of pixels, at least 1 and at most "
+                    + std::to_string(limit);
             if (arg == "--width")
                 args.width = *pixels;
             else
@@ -92,7 +99,7 @@ std::string ParseArgs(int argc, char **argv, RenderArgs &args)
             const char *v = value();
             if (!v || !*v)
                 return "--png needs a file name";
-            args.png = v;
+            args.png = std::strcmp(v, "-") == 0 ? "/dev/stdout" : v;
         } else if (arg == "--anchors") {
             args.anchors = true;
         } else if (arg == "--find") {
@@ -128,6 +135,8 @@ int RenderCommand(int argc, char **argv)
     if (!error.empty())
         return Fail(error, 2);
 
+    if (!args.png.empty() && IsSameFile(args.helpFile, args.png))
+        return Fail(Msg::SameSourceAndTarget, 1);
     TopicTable topics;
     try {
         topics.LoadFile(args.helpFile);
@@ -171,8 +180,20 @@ int RenderCommand(int argc, char **argv)
         surface.End();
     }
 
-    if (!args.png.empty() && !image.save(QString::fromLocal8Bit(args.png.c_str()), "PNG"))
-        return Fail(FormatMessage(Msg::CannotCreate, args.png), 1);
+    if (!args.png.empty()) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return Fail(Msg::StreamWrite, 1);
+        try {
+            AtomicFileWriter file(args.png);
+            file.Write(bytes.constData(), static_cast<size_t>(bytes.size()));
+            file.Commit();
+        } catch (const UserError &e) {
+            return Fail(e.what(), 1);
+        }
+    }
 
     if (args.anchors) {
         for (const TAnchor &a : engine.Anchors)

@@ -3,9 +3,11 @@
 #include "Commands.h"
 
 #include "HeapReserve.h"
+#include "UserError.h"
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -58,9 +60,17 @@ int main(int argc, char **argv)
         return Usage(stderr);
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))
         return Usage(stdout);
-    for (const Subcommand *c = kSubcommands; c->name; ++c)
-        if (!std::strcmp(argv[1], c->name))
+    for (const Subcommand *c = kSubcommands; c->name; ++c) {
+        if (std::strcmp(argv[1], c->name) != 0)
+            continue;
+        try {
             return c->run(argc - 2, argv + 2);
+        } catch (const std::bad_alloc &) {
+            // The files being written are discarded on the way here.
+            std::fprintf(stderr, "shptool: %s\n", Msg::OutOfMemory);
+            return 1;
+        }
+    }
     std::fprintf(stderr, "shptool: unknown command '%s'\n", argv[1]);
     return Usage(stderr);
 }

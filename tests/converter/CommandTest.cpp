@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -84,6 +85,31 @@ TEST_F(ConvertCommandTest, TitleCharactersWithoutCodePageByteAreWarnedAbout)
             "<html><head><title>" + c.title + "</title>")
             << title;
     }
+}
+
+TEST_F(ConvertCommandTest, DashWritesThePageToStandardOutput)
+{
+    const CommandRun run = Convert({ source, "-", "--verbose" });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 19), "<html><head><title>");
+    EXPECT_EQ(run.out.substr(run.out.size() - 16), "</body></html>\r\n");
+    EXPECT_EQ(run.err, "Konvertierung abgeschlossen: 1 Themen nach /dev/stdout\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("-")));
+}
+
+TEST_F(ConvertCommandTest, DeviceTargetIsWrittenStraightInto)
+{
+    EXPECT_EQ(Convert({ source, "/dev/null" }).status, 0);
+    EXPECT_EQ(Convert({ source, "/dev/full" }).err, "shptool: Stream-Write-Fehler\n");
+}
+
+TEST_F(ConvertCommandTest, FifoSourceWithoutAWriterIsNotWaitedFor)
+{
+    const std::string fifo = dir.File("pipe.shp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const CommandRun run = Convert({ fifo, target });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(TempDir::Read(target).find("<body"), std::string::npos);
 }
 
 TEST_F(ConvertCommandTest, VerboseTellsWhatWasWritten)

@@ -103,6 +103,12 @@ TEST_F(RenderCommandTest, BadArgumentsAndFilesFailWithAMessage)
             "Datei " + dir.File("missing.SHP") + " kann nicht geöffnet werden" },
         { { helpFile, "A", "--png", dir.File("no/such/folder.png") }, 1,
             "Datei " + dir.File("no/such/folder.png") + " kann nicht erstellt werden" },
+        { { helpFile, "A", "--png", dir.File("./T.SHP") }, 1,
+            "Quelldatei und Zieldatei sind dieselbe Datei." },
+        { { helpFile, "A", "--height", "100001" }, 2,
+            "--height needs a whole number of pixels, at least 1 and at most 100000" },
+        { { helpFile, "A", "--width", "32768" }, 2,
+            "--width needs a whole number of pixels, at least 1 and at most 32767" },
     };
     for (const Bad &bad : cases) {
         const RunResult r = Render(bad.args);
@@ -110,6 +116,20 @@ TEST_F(RenderCommandTest, BadArgumentsAndFilesFailWithAMessage)
         EXPECT_NE(r.err.find(bad.message), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << bad.message;
     }
+    // The help file refused as the image's target is untouched.
+    EXPECT_EQ(TempDir::Read(helpFile).substr(0, 9), "CONTENTS=");
+}
+
+TEST_F(RenderCommandTest, ImageGoesToStandardOutputForADash)
+{
+    const RunResult r = Render({ helpFile, "contents", "--png", "-" });
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_GE(r.out.size(), 8u);
+    EXPECT_EQ(r.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    QImage image;
+    EXPECT_TRUE(image.loadFromData(
+        reinterpret_cast<const uchar *>(r.out.data()), static_cast<int>(r.out.size()), "PNG"));
+    EXPECT_EQ(image.width(), kInitialPageWidth);
 }
 
 // --- the example help file --------------------------------------------------------

@@ -1,7 +1,8 @@
 // Every call of a save and of a conversion made to fail in turn, on a real
-// disk and without root: a failure leaves the old file byte for byte, the
-// user reads the message of what failed, and no other file is left in the
-// folder; a save that reports success has written the new file.
+// disk and without root, on both ways of saving (rename, and in place with
+// a safety copy): a failure leaves the old file byte for byte, the user
+// reads the message of what failed, and no other file is left in the folder
+// or the cache folder; a save that reports success has written the new file.
 #include "FaultEnv.h"
 #include "TempDir.h"
 #include "TopicTable.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -26,11 +28,23 @@ struct Outcome
     std::string error; // the message, empty when the action succeeded
     std::string bytes; // the target afterwards
     std::vector<std::string> names; // the folder afterwards, sorted
+    int cacheFiles; // files in the cache folder afterwards
 };
 
 class FaultWalk : public ::testing::Test
 {
 protected:
+    void SetUp() override { ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1); }
+    void TearDown() override { ::unsetenv("XDG_CACHE_HOME"); }
+
+    int CacheFiles() const
+    {
+        int n = 0;
+        for (const auto &e : std::filesystem::recursive_directory_iterator(cache.path()))
+            n += e.is_regular_file();
+        return n;
+    }
+
     std::vector<std::string> Names() const
     {
         std::vector<std::string> names;
@@ -58,7 +72,8 @@ protected:
             }
             if (!env.Failed())
                 break;
-            outcomes.push_back({ env.FailedOp(), error, TempDir::Read(target), Names() });
+            outcomes.push_back(
+                { env.FailedOp(), error, TempDir::Read(target), Names(), CacheFiles() });
         }
         return outcomes;
     }
@@ -69,7 +84,8 @@ protected:
     // that must be in place after it.
     void ExpectOutcomes(const std::vector<Outcome> &outcomes,
         const std::map<Op, std::vector<std::string>> &messages, const std::string &newBytes,
-        const std::vector<std::string> &names, const std::set<Op> &mustFail)
+        const std::vector<std::string> &names, const std::set<Op> &mustFail,
+        const std::set<Op> &mayLeaveTheCopy = {})
     {
         std::map<Op, size_t> seen;
         for (const Outcome &o : outcomes) {
@@ -82,13 +98,17 @@ protected:
             // Only a failed sync of the folder comes after the replacing.
             const bool replaced = o.error.empty() || o.failed == Op::SyncFolder;
             EXPECT_EQ(o.bytes, replaced ? newBytes : kOldFile);
+            if (mayLeaveTheCopy.count(o.failed) && o.names.size() == names.size() + 1)
+                continue; // a safety copy that could not be removed is kept
             EXPECT_EQ(o.names, names);
+            EXPECT_EQ(o.cacheFiles, 0);
         }
         for (Op op : mustFail)
             EXPECT_TRUE(seen.count(op)) << FaultEnv::Name(op) << " was never called";
     }
 
     TempDir dir;
+    TempDir cache;
     std::string target = dir.File("HELP.SHP");
 };
 
@@ -102,11 +122,18 @@ TEST_F(FaultWalk, SaveKeepsTheOldFileWhicheverCallFails)
         [&] { TempDir::Write(target, kOldFile); }, [&](Env &env) { table.SaveFile(target, env); });
     ExpectOutcomes(outcomes,
         {
+            { Op::ReadLink, { "" } }, // not a link: no name of an open file
             { Op::Stat, { cannotCreate } },
             { Op::CanWrite, { cannotCreate } },
             { Op::FinalPath, { cannotCreate } },
-            { Op::CreateTemporary, { cannotCreate } },
-            { Op::SetMode, { cannotCreate } },
+            { Op::ListFolder, { "" } }, // leftovers stay for the next save
+            // What stops the temporary file sends the save the other way.
+            { Op::CreateTemporary, { "" } },
+            { Op::FileStat, { "" } },
+            { Op::SetOwner, { "" } },
+            { Op::SetMode, { "" } },
+            { Op::ListAttributes, { "" } },
+            { Op::SetAttribute, { "" } },
             { Op::Append, { "Stream-Write-Fehler" } },
             { Op::Sync, { "Stream-Write-Fehler" } },
             { Op::Close, { "Stream-Write-Fehler" } },
@@ -114,8 +141,79 @@ TEST_F(FaultWalk, SaveKeepsTheOldFileWhicheverCallFails)
             { Op::SyncFolder, { "Stream-Write-Fehler" } },
         },
         table.SavedBytes(), { "HELP.SHP" },
-        { Op::CreateTemporary, Op::SetMode, Op::Append, Op::Sync, Op::Close, Op::Rename,
-            Op::SyncFolder });
+        { Op::CreateTemporary, Op::SetMode, Op::ListAttributes, Op::Append, Op::Sync, Op::Close,
+            Op::Rename, Op::SyncFolder });
+}
+
+// A file with a second hard link is written in place after a safety copy.
+TEST_F(FaultWalk, SaveInPlaceKeepsTheOldFileWhicheverCallFails)
+{
+    TopicTable table;
+    for (int i = 0; i < 3000; ++i)
+        table.InsertLine(i, "T" + std::to_string(i) + "=" + std::string(60, 'x'));
+    const std::string cannotCreate = "Datei " + target + " kann nicht erstellt werden";
+    const std::string other = dir.File("OTHER.SHP");
+    const auto outcomes = WalkEveryCall(
+        [&] {
+            std::filesystem::remove(other);
+            TempDir::Write(target, kOldFile);
+            std::filesystem::create_hard_link(target, other);
+        },
+        [&](Env &env) { table.SaveFile(target, env); });
+    const std::string written = "Stream-Write-Fehler";
+    ExpectOutcomes(outcomes,
+        {
+            { Op::ReadLink, { "" } },
+            { Op::Stat, { cannotCreate } },
+            { Op::CanWrite, { cannotCreate } },
+            { Op::FinalPath, { cannotCreate } },
+            { Op::OpenWrite, { cannotCreate } },
+            // The copy beside the file fails: it goes to the cache folder.
+            { Op::CreateTemporary, { "" } },
+            { Op::OpenRead, { "" } },
+            { Op::Read, { "" } },
+            // The first of each is the copy's, the rest the target's.
+            { Op::Append, { "", written } },
+            { Op::Sync, { "", written } },
+            { Op::Close, { "", written } },
+            { Op::Truncate, { written } },
+            { Op::Remove, { "" } },
+        },
+        table.SavedBytes(), { "HELP.SHP", "OTHER.SHP" },
+        { Op::OpenWrite, Op::CreateTemporary, Op::OpenRead, Op::Append, Op::Sync, Op::Close,
+            Op::Truncate, Op::Remove },
+        { Op::Remove });
+    // The other name sees what the save wrote: it is the same file.
+    TempDir::Write(target, kOldFile);
+    std::filesystem::remove(other);
+    std::filesystem::create_hard_link(target, other);
+    table.SaveFile(target);
+    EXPECT_EQ(TempDir::Read(other), table.SavedBytes());
+    EXPECT_EQ(std::filesystem::hard_link_count(target), 2u);
+}
+
+// When even the old contents cannot be put back, the message names the
+// safety copy, which holds them.
+TEST_F(FaultWalk, FailedRestoreNamesTheSafetyCopy)
+{
+    TempDir::Write(target, kOldFile);
+    std::filesystem::create_hard_link(target, dir.File("OTHER.SHP"));
+    FaultEnv env(Env::Default());
+    env.FailNth(Op::Truncate, 2); // the cut before putting the old contents back
+    env.FailWriteAtByte(kOldFile.size() + 10); // the copy, then 10 bytes of the new file
+    TopicTable table;
+    for (int i = 0; i < 3000; ++i)
+        table.InsertLine(i, "T" + std::to_string(i) + "=" + std::string(60, 'x'));
+    std::string error;
+    try {
+        table.SaveFile(target, env);
+    } catch (const UserError &e) {
+        error = e.what();
+    }
+    const std::string prefix = "Stream-Write-Fehler; der bisherige Inhalt der Datei ist in ";
+    ASSERT_EQ(error.compare(0, prefix.size(), prefix), 0) << error;
+    const std::string copy = error.substr(prefix.size(), error.find(" gesichert") - prefix.size());
+    EXPECT_EQ(TempDir::Read(copy), kOldFile);
 }
 
 TEST_F(FaultWalk, ConversionKeepsTheOldPageWhicheverCallFails)
@@ -142,10 +240,16 @@ TEST_F(FaultWalk, ConversionKeepsTheOldPageWhicheverCallFails)
         {
             // The same-file check falls back to comparing resolved paths.
             { Op::Stat, { "", "", cannotCreate } },
+            { Op::ReadLink, { "" } },
             { Op::CanWrite, { cannotCreate } },
             { Op::FinalPath, { cannotCreate } },
-            { Op::CreateTemporary, { cannotCreate } },
-            { Op::SetMode, { cannotCreate } },
+            { Op::ListFolder, { "" } },
+            { Op::CreateTemporary, { "" } },
+            { Op::FileStat, { "" } },
+            { Op::SetOwner, { "" } },
+            { Op::SetMode, { "" } },
+            { Op::ListAttributes, { "" } },
+            { Op::SetAttribute, { "" } },
             { Op::OpenRead, { "Datei " + source + " kann nicht geöffnet werden" } },
             { Op::Read, { "Datei " + source + " kann nicht gelesen werden" } },
             { Op::Append, { "Stream-Write-Fehler" } },

@@ -236,9 +236,11 @@ TEST_F(TopicTableTest, SaveThatCannotCreateTheFileLosesNothing)
     EXPECT_EQ(ErrorOf([&] { table.SaveFile(""); }), "Datei  kann nicht erstellt werden");
 
     if (::geteuid() != 0) {
+        // A file the user may not write, in a folder the user may not write.
         const std::string locked = dir.File("ro/help.shp");
         std::filesystem::create_directory(dir.File("ro"));
         TempDir::Write(locked, "OLD=1\r\n");
+        ::chmod(locked.c_str(), 0444);
         ::chmod(dir.File("ro").c_str(), 0555);
         EXPECT_EQ(ErrorOf([&] { table.SaveFile(locked); }),
                   "Datei " + locked + " kann nicht erstellt werden");
@@ -249,13 +251,9 @@ TEST_F(TopicTableTest, SaveThatCannotCreateTheFileLosesNothing)
 
 TEST_F(TopicTableTest, SaveOntoAFullDiskReportsTheWriteError)
 {
-    // /dev/full cannot take a temporary file beside it, so this ends in the
-    // create error; the full-disk case proper runs on a tiny file system in
-    // the fault-injection tests.
+    // A device is written straight into; /dev/full fails every write.
     table.LoadBytes("A=1");
-    std::string err = ErrorOf([&] { table.SaveFile("/dev/full"); });
-    EXPECT_TRUE(err == "Datei /dev/full kann nicht erstellt werden" || err == "Stream-Write-Fehler")
-        << err;
+    EXPECT_EQ(ErrorOf([&] { table.SaveFile("/dev/full"); }), "Stream-Write-Fehler");
 }
 
 } // namespace
