@@ -228,7 +228,7 @@ const TargetCase kCases[] = {
         "", "", [](const TempDir &, const After &a) { EXPECT_TRUE(S_ISCHR(a.st.st_mode)); } },
     { "full_device_reports_the_write_error", false,
         [](TempDir &, std::string *checked) {
-            *checked = "/dev/full";
+            *checked = "/dev/null"; // reading /dev/full never ends
             return std::string("/dev/full");
         },
         "Stream-Write-Fehler", "", nullptr },
