@@ -4,6 +4,7 @@
 // Best run under Xvfb so that the real X11 platform draws the controls:
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24" editor_screenshot HELPFILE TOPIC OUT.PNG
+#include "MarkupHighlighter.h"
 #include "Marquill1.h"
 #include "MarquillMain.h"
 #include "SyntaxHelpUnit.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::string name = argv[2];
+    editor.Highlighter()->SetTopics(manager.Topics); // what Open() does
     editor.Edit1->setText(QString::fromLocal8Bit(argv[2]));
     editor.Memo1->SetTopicText(manager.Topics.TextOf(name));
     editor.Memo1->moveCursor(QTextCursor::End);
