@@ -54,7 +54,7 @@ public:
         m_refused = RefusedTableCounts(text);
         for (const TRefusedTableCount &r : m_refused)
             Add(r.at, 2 + std::min<size_t>(4, text.size() - r.at - 2), TSeverity::Error,
-                CheckCode::TableCount, FormatMessage(Msg::NotAnInteger, Shown(r.pair)));
+                CheckCode::TableCount, MessageWith(Msg::NotAnInteger, Shown(r.pair)));
         m_text = text;
         TMarkupBuffers buffers;
         ScanMarkup(text, *this, buffers);

@@ -49,7 +49,7 @@ std::unique_ptr<ReadableFile> OpenSource(const std::string &source, Env &env)
     if (const int error = env.OpenRead(source, &file)) {
         if (error == ENOENT || error == ENOTDIR)
             throw UserError(Msg::FileNotFound);
-        throw UserError(FormatMessage(Msg::CannotOpen, source));
+        throw UserError(MessageWith(Msg::CannotOpen, source));
     }
     return file;
 }
@@ -91,5 +91,5 @@ void TSHPConverter::WriteTopics(ReadableFile &sourceFile, const std::string &sou
     while (reader.Next(&line))
         ConvertTopic(line);
     if (reader.failed())
-        throw UserError(FormatMessage(Msg::CannotRead, source));
+        throw UserError(MessageWith(Msg::CannotRead, source));
 }

@@ -116,7 +116,7 @@ std::string IniFile::ReadString(
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    const std::string failure = FormatMessage(Msg::CannotWriteTo, m_path);
+    const std::string failure = MessageWith(Msg::CannotWriteTo, m_path);
     if (value.find_first_of("\r\n") != std::string_view::npos)
         throw UserError(failure);
     auto lines = ReadLines(m_path, *m_env);

@@ -113,7 +113,7 @@ int TableNumber(std::string_view pair)
         for (char &c : shown)
             if (static_cast<unsigned char>(c) < 0x20)
                 c = '?';
-        throw UserError(FormatMessage(Msg::NotAnInteger, Cp1252::ToUtf8(shown)));
+        throw UserError(MessageWith(Msg::NotAnInteger, Cp1252::ToUtf8(shown)));
     }
     return negative ? -value : value;
 }

@@ -3,6 +3,7 @@
 #include "CheckResultUnit.h"
 #include "EditorLines.h"
 #include "EditorLook.h"
+#include "ErrorBoundary.h"
 #include "FormLook.h"
 #include "HelpPdf.h"
 #include "Marquill1.h"
@@ -188,7 +189,7 @@ void TForm1::OpenRecent(const QString &path)
         return;
     if (!QFileInfo::exists(path)) {
         m_recent->Remove(path);
-        ShowError(QString::fromStdString(FormatMessage(Msg::CannotOpen, ToLocalPath(path))));
+        ShowError(QString::fromStdString(MessageWith(Msg::CannotOpen, ToLocalPath(path))));
         return;
     }
     LoadWithMessage(path);
@@ -202,13 +203,8 @@ void TForm1::OpenFile(const QString &path)
 
 void TForm1::LoadWithMessage(const QString &path)
 {
-    try {
-        LoadTopicFile(ToLocalPath(path));
-    } catch (const UserError &error) {
-        ShowError(QString::fromStdString(error.what()));
-    } catch (const std::bad_alloc &) {
-        ShowError(QString::fromUtf8(Msg::OutOfMemory)); // the table stays as it was
-    }
+    // On failure the table stays as it was.
+    ErrorBoundary::RunHandler(ShowErrorFunction(), [&] { LoadTopicFile(ToLocalPath(path)); });
 }
 
 void TForm1::OfferRecoveries()
@@ -334,7 +330,7 @@ void TForm1::SelectIndex(int index)
 void TForm1::InsertTopic(int index, std::string line)
 {
     if (index < 0 || index > Topics.LineCount())
-        throw UserError(FormatMessage(Msg::IndexOutOfRange, std::to_string(index)));
+        throw UserError(MessageWith(Msg::IndexOutOfRange, std::to_string(index)));
     const QString name = StepTopicName(LineName(line), index);
     m_steps->push(new InsertTopicStep(
         *this, index, std::move(line), QStringLiteral("Hinzufügen von %1").arg(name)));
@@ -397,7 +393,7 @@ void TForm1::LoadTopicFile(const std::string &path)
 {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) // a FIFO would block reading
-        throw UserError(FormatMessage(Msg::CannotOpen, path));
+        throw UserError(MessageWith(Msg::CannotOpen, path));
     TopicTable loaded;
     loaded.LoadFile(path); // throws before anything here changes
     m_recovery->BeforeChange();
@@ -491,11 +487,7 @@ void TForm1::AlsPDF1Click()
     const QString path = AskPdfPath();
     if (path.isEmpty())
         return;
-    try {
-        ExportPdf(ToLocalPath(path));
-    } catch (const UserError &error) {
-        ShowError(QString::fromStdString(error.what()));
-    }
+    ErrorBoundary::RunHandler(ShowErrorFunction(), [&] { ExportPdf(ToLocalPath(path)); });
 }
 
 void TForm1::ExportPdf(const std::string &path)
@@ -566,16 +558,8 @@ bool TForm1::SaveWithDialog()
     const QString path = AskSavePath();
     if (path.isEmpty())
         return false;
-    try {
-        SaveTopicFile(ToLocalPath(path));
-        return true;
-    } catch (const UserError &error) {
-        ShowError(QString::fromStdString(error.what()));
-        return false;
-    } catch (const std::bad_alloc &) {
-        ShowError(QString::fromUtf8(Msg::OutOfMemory)); // the old file stays whole
-        return false;
-    }
+    // On failure the old file stays whole.
+    return ErrorBoundary::RunHandler(ShowErrorFunction(), [&] { SaveTopicFile(ToLocalPath(path)); });
 }
 
 bool TForm1::SettleChanges()
@@ -634,6 +618,11 @@ QMessageBox::StandardButton TForm1::AskSaveChanges()
     return QMessageBox::question(this, windowTitle(),
         QStringLiteral("Die Themen wurden geändert. Änderungen speichern?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+}
+
+ErrorBoundary::ErrorShower TForm1::ShowErrorFunction()
+{
+    return [this](const QString &message) { ShowError(message); };
 }
 
 void TForm1::ShowError(const QString &message)

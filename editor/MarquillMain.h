@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ErrorBoundary.h"
 #include "TopicSteps.h"
 #include "TopicTable.h"
 
@@ -176,6 +177,8 @@ protected:
     virtual RestoreAnswer AskRestore(const QString &helpFile, const QDateTime &time);
 
 private:
+    // ShowError as the error boundary's way to show a failed handler's message.
+    ErrorBoundary::ErrorShower ShowErrorFunction();
     // TopicStepTarget: the table and the list change together.
     void PutLine(int index, std::string line) override;
     std::string TakeLine(int index) override;

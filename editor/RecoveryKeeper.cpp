@@ -197,7 +197,7 @@ void TRecoveryKeeper::StartWrite()
         const QString path = m_folder + QLatin1Char('/') + NewFileName(m_helpFile);
         auto lock = std::make_unique<QLockFile>(LockPathOf(path));
         if (!MakeFolder(m_folder) || !lock->tryLock(0)) {
-            Finish(false, QString::fromStdString(FormatMessage(Msg::CannotCreate, ToLocalPath(path))));
+            Finish(false, QString::fromStdString(MessageWith(Msg::CannotCreate, ToLocalPath(path))));
             return;
         }
         m_path = path;

@@ -119,7 +119,7 @@ TTableHead ReadTableHead(std::string_view table)
         good = head.Columns > 0 && head.Rows > 0;
     }
     if (!good)
-        throw UserError(FormatMessage(
+        throw UserError(MessageWith(
             "Der Tabellenkopf \u201E\\T%s\u201C ist ung\u00FCltig: Nach \\T stehen Spalten und "
             "Zeilen als zweistellige Zahlen von 01 bis 99. Die Tabelle bleibt unver\u00E4ndert.",
             Cp1252::ToUtf8(counts)));

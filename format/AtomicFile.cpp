@@ -184,7 +184,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string &path, Env &env)
     , m_path(path)
     , m_buffer(kBufferSize)
 {
-    const std::string cannotCreate = FormatMessage(Msg::CannotCreate, path);
+    const std::string cannotCreate = MessageWith(Msg::CannotCreate, path);
     if (path.empty() || path.back() == '/')
         throw UserError(cannotCreate);
 
@@ -243,7 +243,7 @@ void AtomicFileWriter::OpenExisting(const FileInfo &info)
         bool created = false;
         if (m_env.OpenWrite(m_target, false, &m_file, &created) != 0) {
             Discard();
-            throw UserError(FormatMessage(Msg::CannotCreate, m_path));
+            throw UserError(MessageWith(Msg::CannotCreate, m_path));
         }
         return;
     }
@@ -292,7 +292,7 @@ bool AtomicFileWriter::TryReplace(const FileInfo &info)
 void AtomicFileWriter::StartInPlace()
 {
     m_way = Way::InPlace;
-    const std::string cannotCreate = FormatMessage(Msg::CannotCreate, m_path);
+    const std::string cannotCreate = MessageWith(Msg::CannotCreate, m_path);
     bool created = false;
     if (m_env.OpenWrite(m_target, false, &m_file, &created) != 0)
         throw UserError(cannotCreate);
@@ -392,7 +392,7 @@ void AtomicFileWriter::FlushBuffer()
 void AtomicFileWriter::Fail(const std::string &message)
 {
     const std::string text
-        = message.find('%') != std::string::npos ? FormatMessage(message, m_path) : message;
+        = message.find('%') != std::string::npos ? MessageWith(message, m_path) : message;
     if (m_way == Way::InPlace && m_touchedTarget) {
         m_done = true;
         RestoreOldContents(); // throws when the copy must stay
@@ -417,7 +417,7 @@ void AtomicFileWriter::RestoreOldContents()
         m_tempSlot = -1;
         const std::string copy = m_copy;
         m_copy.clear();
-        throw UserError(FormatMessage(Msg::OldContentsKept, copy));
+        throw UserError(MessageWith(Msg::OldContentsKept, copy));
     }
 }
 

@@ -40,7 +40,7 @@ int ReadAllLines(ReadableFile &file, std::vector<std::string> *lines)
 
 void TopicTable::LoadFile(const std::string &path, Env &env)
 {
-    const std::string cannotOpen = FormatMessage(Msg::CannotOpen, path);
+    const std::string cannotOpen = MessageWith(Msg::CannotOpen, path);
     std::unique_ptr<ReadableFile> file;
     if (env.OpenRead(path, &file) != 0)
         throw UserError(cannotOpen);
@@ -95,7 +95,7 @@ void TopicTable::SaveFile(const std::string &path, Env &env) const
 void TopicTable::CheckIndex(int index, int limit) const
 {
     if (index < 0 || index >= limit)
-        throw UserError(FormatMessage(Msg::IndexOutOfRange, std::to_string(index)));
+        throw UserError(MessageWith(Msg::IndexOutOfRange, std::to_string(index)));
 }
 
 const std::string &TopicTable::LineAt(int index) const

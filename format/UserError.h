@@ -6,7 +6,8 @@
 // The one error type of the kit. It carries the message the user sees, in
 // German and UTF-8, ready for the standard error box or stderr. Cores throw
 // it where a user action fails; windows let it reach the place where the
-// action started, which shows it (see ShowUserError in the windows).
+// action started: a window's handler runs its work through RunHandler
+// (ErrorBoundary.h), which shows the message in the standard error box.
 class UserError : public std::runtime_error
 {
 public:
@@ -15,7 +16,13 @@ public:
 
 // Builds a message from a pattern holding one "%s" or "%d" and the value to
 // put in its place. The pattern is UTF-8; the value is inserted as given.
-std::string FormatMessage(const std::string &pattern, const std::string &value);
+std::string MessageWith(const std::string &pattern, const std::string &value);
+
+// The German message for an exception that ended a user's action: a
+// UserError's own text, "Nicht genügend Arbeitsspeicher" for bad_alloc, and
+// for any other exception a sentence that says an unexpected fault stopped
+// the action, with the exception's text.
+std::string MessageFor(const std::exception &error);
 
 // The messages of the kit, exactly as the user reads them.
 namespace Msg {
@@ -31,4 +38,5 @@ inline constexpr const char *SameSourceAndTarget = "Quelldatei und Zieldatei sin
 inline constexpr const char *OldContentsKept
     = "Stream-Write-Fehler; der bisherige Inhalt der Datei ist in %s gesichert";
 inline constexpr const char *OutOfMemory = "Nicht genügend Arbeitsspeicher";
+inline constexpr const char *UnexpectedFault = "Unerwarteter Fehler: %s";
 } // namespace Msg

@@ -12,4 +12,4 @@ inline void CheckAt(bool ok, const char *file, int line)
         std::abort();
     }
 }
-#define Check(ok) CheckAt((ok), __FILE__, __LINE__)
+#define FUZZ_CHECK(ok) CheckAt((ok), __FILE__, __LINE__)

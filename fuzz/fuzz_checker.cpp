@@ -41,15 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (size_t k = 0; k < all.size(); ++k) {
         const TDiagnostic &d = all[k];
         if (k > 0)
-            Check(all[k - 1].Line < d.Line || (all[k - 1].Line == d.Line && all[k - 1].Column <= d.Column));
-        Check(*d.Code && !d.Message.empty() && d.Length >= 1);
+            FUZZ_CHECK(all[k - 1].Line < d.Line || (all[k - 1].Line == d.Line && all[k - 1].Column <= d.Column));
+        FUZZ_CHECK(*d.Code && !d.Message.empty() && d.Length >= 1);
         if (!std::strcmp(d.Code, CheckCode::NoContents)) {
-            Check(d.Line == 1 && d.Column == 1);
+            FUZZ_CHECK(d.Line == 1 && d.Column == 1);
             continue;
         }
-        Check(d.Line >= 1 && d.Line <= table.LineCount());
+        FUZZ_CHECK(d.Line >= 1 && d.Line <= table.LineCount());
         const std::string &line = table.LineAt(d.Line - 1);
-        Check(d.Column >= 1 && static_cast<size_t>(d.Column - 1 + d.Length) <= std::max<size_t>(line.size(), 1));
+        FUZZ_CHECK(d.Column >= 1 && static_cast<size_t>(d.Column - 1 + d.Length) <= std::max<size_t>(line.size(), 1));
         byLine[static_cast<size_t>(d.Line)].push_back(&d);
     }
 
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     firstRefused = d->Message;
                     break;
                 }
-            Check(thrown == firstRefused);
+            FUZZ_CHECK(thrown == firstRefused);
         }
 
         // The text alone gives the line's markup faults, shifted by the name.
@@ -86,10 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (const TDiagnostic *d : found)
                 if (IsMarkupCode(d->Code))
                     markup.push_back(d);
-            Check(alone.size() == markup.size());
+            FUZZ_CHECK(alone.size() == markup.size());
             for (size_t k = 0; k < alone.size(); ++k) {
-                Check(alone[k].Line == 0 && alone[k].Column + static_cast<int>(eq) + 1 == markup[k]->Column);
-                Check(!std::strcmp(alone[k].Code, markup[k]->Code) && alone[k].Message == markup[k]->Message);
+                FUZZ_CHECK(alone[k].Line == 0 && alone[k].Column + static_cast<int>(eq) + 1 == markup[k]->Column);
+                FUZZ_CHECK(!std::strcmp(alone[k].Code, markup[k]->Code) && alone[k].Message == markup[k]->Message);
             }
         }
     }

@@ -30,7 +30,7 @@ void CheckNesting(std::string_view html)
     size_t pos = 0;
     while ((pos = html.find('<', pos)) != std::string_view::npos) {
         size_t end = html.find('>', pos);
-        Check(end != std::string_view::npos);
+        FUZZ_CHECK(end != std::string_view::npos);
         std::string_view tag = html.substr(pos + 1, end - pos - 1);
         pos = end + 1;
         const bool closing = !tag.empty() && tag[0] == '/';
@@ -43,13 +43,13 @@ void CheckNesting(std::string_view html)
         if (!known)
             continue; // br, hr
         if (closing) {
-            Check(!open.empty() && open.back() == name);
+            FUZZ_CHECK(!open.empty() && open.back() == name);
             open.pop_back();
         } else {
             open.emplace_back(name);
         }
     }
-    Check(open.empty());
+    FUZZ_CHECK(open.empty());
 }
 
 } // namespace
@@ -66,17 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         try {
             converter.ConvertTopic(line);
         } catch (const UserError &e) {
-            Check(std::string_view(e.what()).find("ist kein g\xC3\xBCltiger Integerwert") != std::string_view::npos);
+            FUZZ_CHECK(std::string_view(e.what()).find("ist kein g\xC3\xBCltiger Integerwert") != std::string_view::npos);
             return 0; // the conversion stops here
         }
         const std::string block = converter.TakeOutput();
         const std::string head = "<a name=\"" + TSHPConverter::AnchorName(LineName(line)) + "\"><br></a>\r\n";
-        Check(StartsWith(block, head));
+        FUZZ_CHECK(StartsWith(block, head));
         const std::string_view tail = "\r\n<br><hr>\r\n";
-        Check(block.size() >= head.size() + tail.size());
-        Check(block.compare(block.size() - tail.size(), tail.size(), tail) == 0);
+        FUZZ_CHECK(block.size() >= head.size() + tail.size());
+        FUZZ_CHECK(block.compare(block.size() - tail.size(), tail.size(), tail) == 0);
         CheckNesting(std::string_view(block).substr(head.size(), block.size() - head.size() - tail.size()));
-        Check(converter.OpenTags().IsEmpty() && converter.PendingTags().IsEmpty());
+        FUZZ_CHECK(converter.OpenTags().IsEmpty() && converter.PendingTags().IsEmpty());
     }
     return 0;
 }

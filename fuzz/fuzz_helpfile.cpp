@@ -20,18 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string saved = table.SavedBytes();
     size_t pos = 0;
     for (const std::string &line : table.Lines()) {
-        Check(line.find('\r') == std::string::npos && line.find('\n') == std::string::npos);
-        Check(saved.compare(pos, line.size(), line) == 0);
+        FUZZ_CHECK(line.find('\r') == std::string::npos && line.find('\n') == std::string::npos);
+        FUZZ_CHECK(saved.compare(pos, line.size(), line) == 0);
         pos += line.size();
-        Check(saved.compare(pos, 2, "\r\n") == 0);
+        FUZZ_CHECK(saved.compare(pos, 2, "\r\n") == 0);
         pos += 2;
     }
-    Check(pos == saved.size());
+    FUZZ_CHECK(pos == saved.size());
 
     // Loading the saved bytes gives the same lines.
     TopicTable again;
     again.LoadBytes(saved);
-    Check(again.Lines() == table.Lines());
+    FUZZ_CHECK(again.Lines() == table.Lines());
 
     // The reader gives the same lines at any chunk size.
     {
@@ -40,17 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::string line;
         size_t i = 0;
         while (reader.Next(&line)) {
-            Check(i < table.Lines().size() && line == table.Lines()[i]);
+            FUZZ_CHECK(i < table.Lines().size() && line == table.Lines()[i]);
             ++i;
         }
-        Check(!reader.failed() && i == table.Lines().size());
+        FUZZ_CHECK(!reader.failed() && i == table.Lines().size());
     }
 
     // A topic line is found by its own name, or an earlier line of the same name is.
     for (int i = 0; i < table.LineCount() && i < 64; ++i)
         if (table.LineAt(i).find('=') != std::string::npos) {
             const int found = table.FindName(table.NameAt(i));
-            Check(found >= 0 && found <= i);
+            FUZZ_CHECK(found >= 0 && found <= i);
         }
     return 0;
 }

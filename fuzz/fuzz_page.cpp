@@ -63,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     engine.TopicText = text;
     engine.PaintPage(surface, pageWidth, clientHeight);
     const TCoord pageHeight = engine.PageHeight();
-    Check(pageHeight >= clientHeight);
+    FUZZ_CHECK(pageHeight >= clientHeight);
     for (const TAnchor &a : engine.Anchors) {
-        Check(a.Area.Left >= 0 && a.Area.Top >= 0);
-        Check(a.Area.Left < a.Area.Right && a.Area.Top < a.Area.Bottom);
-        Check(a.Area.Bottom <= pageHeight);
+        FUZZ_CHECK(a.Area.Left >= 0 && a.Area.Top >= 0);
+        FUZZ_CHECK(a.Area.Left < a.Area.Right && a.Area.Top < a.Area.Bottom);
+        FUZZ_CHECK(a.Area.Bottom <= pageHeight);
     }
 
     // Paragraph by paragraph: measuring agrees with drawing, and the page
@@ -87,19 +87,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TCoord measureWidth = pageWidth - 10, measured = 0;
         probe.LayoutParagraph(s2, 5, y, paragraph, measureWidth, measured, false);
         const FontState afterMeasuring = Save(s2, probe);
-        Check(probe.Anchors.empty());
+        FUZZ_CHECK(probe.Anchors.empty());
         Restore(s2, probe, before);
         TCoord drawWidth = pageWidth - 10, drawn = 0;
         probe.LayoutParagraph(s2, 5, y, paragraph, drawWidth, drawn, true);
-        Check(measured == drawn);
-        Check(measureWidth == drawWidth);
-        Check(SameState(afterMeasuring, Save(s2, probe)));
-        Check(drawn >= 0);
+        FUZZ_CHECK(measured == drawn);
+        FUZZ_CHECK(measureWidth == drawWidth);
+        FUZZ_CHECK(SameState(afterMeasuring, Save(s2, probe)));
+        FUZZ_CHECK(drawn >= 0);
         y += drawn;
         probe.Anchors.clear();
     });
     // (Taller only where a table cell, drawn narrower than it was measured,
     // wraps below its table.)
-    Check(pageHeight >= std::max(clientHeight, y + 20));
+    FUZZ_CHECK(pageHeight >= std::max(clientHeight, y + 20));
     return 0;
 }

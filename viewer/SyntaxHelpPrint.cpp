@@ -2,6 +2,7 @@
 #include "SyntaxHelpUnit.h"
 
 #include "Cp1252.h"
+#include "ErrorBoundary.h"
 #include "HelpPdf.h"
 #include "TopicPrint.h"
 #include "UserError.h"
@@ -42,7 +43,7 @@ void TSyntaxHelpForm::Drucken1Click()
         return;
     if (PrintPage(printer) == 0)
         QMessageBox::critical(this, windowTitle(),
-            QString::fromStdString(FormatMessage(Msg::CannotWriteTo, printer.printerName().toStdString())));
+            QString::fromStdString(MessageWith(Msg::CannotWriteTo, printer.printerName().toStdString())));
 }
 
 void TSyntaxHelpForm::AlsPDF1Click()
@@ -53,9 +54,7 @@ void TSyntaxHelpForm::AlsPDF1Click()
         suggested, QStringLiteral("PDF-Dateien (*.pdf)"));
     if (path.isEmpty())
         return;
-    try {
-        ExportPdf(QFile::encodeName(path).toStdString());
-    } catch (const UserError &error) {
-        QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.what()));
-    }
+    ErrorBoundary::RunHandler(
+        [this](const QString &message) { QMessageBox::critical(this, windowTitle(), message); },
+        [&] { ExportPdf(QFile::encodeName(path).toStdString()); });
 }
