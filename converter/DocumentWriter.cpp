@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <memory>
 
+namespace folioweb {
 namespace {
 
 // The rest of the head after the title, the style block and the body line.
@@ -56,6 +57,9 @@ std::unique_ptr<ReadableFile> OpenSource(const std::string &source, Env &env)
 
 } // namespace
 
+TSHPConverter::TSHPConverter() = default;
+TSHPConverter::~TSHPConverter() = default;
+
 void TSHPConverter::Convert(
     const std::string &source, const std::string &target, const std::string &title, Env &env)
 {
@@ -67,20 +71,20 @@ void TSHPConverter::Convert(
     AtomicFileWriter output(target, env);
     struct Detach
     {
-        TSHPConverter *converter;
-        ~Detach() { converter->m_output = nullptr; }
-    } detach { this };
-    m_output = &output;
+        TNestingWriter &writer;
+        ~Detach() { writer.SetSink(nullptr); }
+    } detach { m_writer };
+    m_writer.SetSink([&output](std::string_view bytes) { output.Write(bytes); });
 
-    WriteRaw("<html><head><title>");
-    WriteText(title);
-    WriteRaw(kHeadEnd);
-    m_assemblerFile = IsAssemblerFile(source);
+    m_writer.WriteRaw("<html><head><title>");
+    m_writer.WriteText(title);
+    m_writer.WriteRaw(kHeadEnd);
+    m_translator.SetAssemblerFile(IsAssemblerFile(source));
 
     WriteTopics(*sourceFile, source);
 
-    WriteRaw("</body></html>\r\n");
-    Drain();
+    m_writer.WriteRaw("</body></html>\r\n");
+    m_writer.Drain();
     output.Commit();
 }
 
@@ -89,7 +93,9 @@ void TSHPConverter::WriteTopics(ReadableFile &sourceFile, const std::string &sou
     SourceReader reader(sourceFile);
     std::string line;
     while (reader.Next(&line))
-        ConvertTopic(line);
+        m_translator.ConvertTopic(line);
     if (reader.failed())
         throw UserError(MessageWith(Msg::CannotRead, source));
 }
+
+} // namespace folioweb

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace folioweb {
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -141,3 +143,5 @@ void AppendAnchorName(std::string *out, std::string_view name)
     for (char c : name)
         *dst++ = kAnchor[static_cast<unsigned char>(c)];
 }
+
+} // namespace folioweb

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace folioweb {
+
 // The byte translations of the page: text to HTML characters, and topic
 // names to anchor names. Both read Windows-1252 bytes and write pure ASCII,
 // so the page reads the same whatever character set a browser assumes.
@@ -34,3 +36,5 @@ void AppendHtmlText(std::string *out, std::string_view text, THtmlFace face);
 // become A to Z, digits, A to Z and "_" stay, every other byte becomes "_".
 // The length does not change.
 void AppendAnchorName(std::string *out, std::string_view name);
+
+} // namespace folioweb

@@ -1,44 +1,54 @@
-// The converter's output machinery: raw and translated writes, element
-// texts, and the rules that keep the HTML elements nested.
-#include "folioweb2.h"
+// The output of a page: raw and translated writes, element texts, and the
+// rules that keep the HTML elements nested.
+#include "NestingWriter.h"
 
-#include "AtomicFile.h"
 #include "HtmlText.h"
 #include "TagCodes.h"
 
+namespace folioweb {
 namespace {
 
-// Output is handed to the target file in chunks of at least this size.
+// Output is handed to the sink in chunks of at least this size.
 constexpr size_t kDrainSize = 256 * 1024;
 
 } // namespace
 
-TSHPConverter::TSHPConverter() = default;
-TSHPConverter::~TSHPConverter() = default;
+TNestingWriter::TNestingWriter() = default;
+TNestingWriter::~TNestingWriter() = default;
 
-std::string TSHPConverter::TakeOutput()
+void TNestingWriter::SetSink(TSink sink)
+{
+    m_sink = std::move(sink);
+}
+
+std::string TNestingWriter::TakeOutput()
 {
     std::string out;
     out.swap(m_out);
     return out;
 }
 
-void TSHPConverter::Drain()
+void TNestingWriter::Drain()
 {
-    if (m_output && !m_out.empty()) {
-        m_output->Write(m_out);
+    if (m_sink && !m_out.empty()) {
+        m_sink(m_out);
         m_out.clear();
     }
 }
 
-void TSHPConverter::WriteRaw(std::string_view text)
+void TNestingWriter::DrainWhenFull()
 {
-    m_out.append(text);
     if (m_out.size() >= kDrainSize)
         Drain();
 }
 
-void TSHPConverter::WriteText(std::string_view text)
+void TNestingWriter::WriteRaw(std::string_view text)
+{
+    m_out.append(text);
+    DrainWhenFull();
+}
+
+void TNestingWriter::WriteText(std::string_view text)
 {
     if (!text.empty() && text != " ")
         FlushPending();
@@ -48,21 +58,26 @@ void TSHPConverter::WriteText(std::string_view text)
     else if (m_openTags.Contains(TagCode::Teletype))
         face = THtmlFace::Teletype;
     AppendHtmlText(&m_out, text, face);
-    if (m_out.size() >= kDrainSize)
-        Drain();
+    DrainWhenFull();
 }
 
-void TSHPConverter::WriteOpenTag(uint8_t code)
+void TNestingWriter::WriteAnchorName(std::string_view name)
+{
+    AppendAnchorName(&m_out, name);
+    DrainWhenFull();
+}
+
+void TNestingWriter::WriteOpenTag(uint8_t code)
 {
     WriteRaw(OpeningText(code));
 }
 
-void TSHPConverter::WriteCloseTag(uint8_t code)
+void TNestingWriter::WriteCloseTag(uint8_t code)
 {
     WriteRaw(ClosingText(code));
 }
 
-void TSHPConverter::CloseElement(uint8_t code)
+void TNestingWriter::CloseElement(uint8_t code)
 {
     if (m_pendingTags.Contains(code)) {
         m_pendingTags.RemoveTopmost(code);
@@ -93,7 +108,7 @@ void TSHPConverter::CloseElement(uint8_t code)
     }
 }
 
-void TSHPConverter::FlushPending()
+void TNestingWriter::FlushPending()
 {
     if (m_flushing || m_pendingTags.IsEmpty())
         return;
@@ -107,7 +122,7 @@ void TSHPConverter::FlushPending()
     m_flushing = false;
 }
 
-void TSHPConverter::OpenStructural(
+void TNestingWriter::OpenStructural(
     uint8_t code, std::string_view openingText, uint8_t stop1, uint8_t stop2, uint8_t stop3)
 {
     // The openers never run inside one another, so one scratch stack serves
@@ -129,31 +144,31 @@ void TSHPConverter::OpenStructural(
     }
 }
 
-void TSHPConverter::OpenIndentTable()
+void TNestingWriter::OpenIndentTable()
 {
     OpenStructural(TagCode::IndentTable, OpeningText(TagCode::IndentTable), TagCode::IndentTable,
         TagCode::IndentTable, TagCode::IndentTable);
 }
 
-void TSHPConverter::OpenRow()
+void TNestingWriter::OpenRow()
 {
     OpenStructural(TagCode::Row, OpeningText(TagCode::Row), TagCode::IndentTable,
         TagCode::GridTable, TagCode::GridTable);
 }
 
-void TSHPConverter::OpenCell()
+void TNestingWriter::OpenCell()
 {
     OpenStructural(TagCode::Cell, OpeningText(TagCode::Cell), TagCode::IndentTable, TagCode::Row,
         TagCode::GridTable);
 }
 
-void TSHPConverter::OpenCentredCell()
+void TNestingWriter::OpenCentredCell()
 {
     OpenStructural(
         TagCode::Cell, "<td align=center>", TagCode::IndentTable, TagCode::Row, TagCode::GridTable);
 }
 
-void TSHPConverter::OpenGridTable(bool frame, bool rules)
+void TNestingWriter::OpenGridTable(bool frame, bool rules)
 {
     std::string_view text = "<table>";
     if (frame && rules)
@@ -164,3 +179,20 @@ void TSHPConverter::OpenGridTable(bool frame, bool rules)
         text = "<table border=1 frame=void>";
     OpenStructural(TagCode::GridTable, text, TagCode::Cell, TagCode::Cell, TagCode::Cell);
 }
+
+void TNestingWriter::OpenLink(std::string_view openingText)
+{
+    m_openTags.Push(TagCode::Link);
+    WriteRaw(openingText);
+}
+
+void TNestingWriter::CloseAll()
+{
+    while (!m_openTags.IsEmpty()) {
+        WriteCloseTag(m_openTags.Top());
+        m_openTags.Pop();
+    }
+    m_pendingTags.Clear();
+}
+
+} // namespace folioweb

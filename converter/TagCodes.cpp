@@ -1,5 +1,7 @@
 #include "TagCodes.h"
 
+namespace folioweb {
+
 namespace {
 
 struct TagTexts
@@ -55,3 +57,5 @@ bool IsStyle(uint8_t code)
 {
     return code < kTagCount && kTags[code].style;
 }
+
+} // namespace folioweb

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace folioweb {
+
 // The element codes of the converter's tag stacks and their HTML texts.
 // A style element, closed early to keep the nesting, waits for the next text
 // before it is written again; a structural element is written again at once.
@@ -46,3 +48,5 @@ std::string_view ClosingText(uint8_t code);
 // True for the style elements (sizes, b, i, u, tt, the fonts and colours),
 // false for links, tables, rows, cells and unknown codes.
 bool IsStyle(uint8_t code);
+
+} // namespace folioweb

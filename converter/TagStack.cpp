@@ -1,5 +1,7 @@
 #include "TagStack.h"
 
+namespace folioweb {
+
 void TTagStack::Clear()
 {
     for (uint8_t code : m_codes)
@@ -19,3 +21,5 @@ void TTagStack::RemoveTopmost(uint8_t code)
         }
     }
 }
+
+} // namespace folioweb

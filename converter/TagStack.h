@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace folioweb {
+
 // A stack of 8-bit element codes: the HTML elements that are open in the
 // page, or the styles waiting to be written. Duplicates are allowed. Code 0
 // stands for "none" and is never pushed. Beside the entries the stack keeps
@@ -57,3 +59,5 @@ private:
     std::vector<uint8_t> m_codes; // bottom first
     std::array<size_t, 256> m_count {}; // entries per code
 };
+
+} // namespace folioweb

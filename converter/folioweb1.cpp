@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+namespace folioweb {
+
 namespace {
 
 const char *const kFiles = "FILES";
@@ -222,3 +224,5 @@ std::optional<QString> TForm1::ChooseFile(FileRole role, const QString &preset)
 {
     return m_chooseFile ? m_chooseFile(this, role, preset) : std::nullopt;
 }
+
+} // namespace folioweb

@@ -10,6 +10,8 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
+namespace folioweb {
+
 // The folioweb window, "SHP to HTML Konverter": a source help file, a
 // target HTML file and a page title; "Konvertieren" (also Enter) converts.
 // The three entries are read from the settings file when the window is
@@ -72,3 +74,5 @@ private:
     MessageFunction m_showMessage;
     FileChooser m_chooseFile;
 };
+
+} // namespace folioweb

@@ -15,7 +15,7 @@ int main(int argc, char **argv)
     UseGermanTexts(app);
     FormLook::UseFormFont(app);
 
-    TForm1 form(TForm1::DefaultSettingsPath());
+    folioweb::TForm1 form(folioweb::TForm1::DefaultSettingsPath());
     form.show();
     return app.exec();
 }

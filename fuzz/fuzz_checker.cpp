@@ -7,7 +7,8 @@
 #include "HelpCheck.h"
 #include "TopicTable.h"
 #include "UserError.h"
-#include "folioweb2.h"
+#include "NestingWriter.h"
+#include "TopicTranslator.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -63,10 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // reports it as no topic and reads no further.)
         if (eq != std::string::npos) {
             std::string thrown;
-            TSHPConverter converter;
+            folioweb::TNestingWriter writer;
+            folioweb::TTopicTranslator translator(writer);
             try {
-                converter.ConvertTopic(line);
-                converter.TakeOutput();
+                translator.ConvertTopic(line);
+                writer.TakeOutput();
             } catch (const UserError &e) {
                 thrown = e.what();
             }

@@ -3,9 +3,10 @@
 // elements are properly nested, or the invalid-integer error of a table. No
 // crash, no hang, never anything else.
 #include "FuzzCheck.h"
+#include "NestingWriter.h"
 #include "TopicTable.h"
+#include "TopicTranslator.h"
 #include "UserError.h"
-#include "folioweb2.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -60,23 +61,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0; // keep single runs short; long inputs are covered by the tests
     TopicTable file;
     file.LoadBytes(std::string_view(reinterpret_cast<const char *>(data), size));
-    TSHPConverter converter;
-    converter.SetAssemblerFile(size > 0 && (data[0] & 1));
+    folioweb::TNestingWriter writer;
+    folioweb::TTopicTranslator translator(writer);
+    translator.SetAssemblerFile(size > 0 && (data[0] & 1));
     for (const std::string &line : file.Lines()) {
         try {
-            converter.ConvertTopic(line);
+            translator.ConvertTopic(line);
         } catch (const UserError &e) {
             FUZZ_CHECK(std::string_view(e.what()).find("ist kein g\xC3\xBCltiger Integerwert") != std::string_view::npos);
             return 0; // the conversion stops here
         }
-        const std::string block = converter.TakeOutput();
-        const std::string head = "<a name=\"" + TSHPConverter::AnchorName(LineName(line)) + "\"><br></a>\r\n";
+        const std::string block = writer.TakeOutput();
+        const std::string head = "<a name=\"" + folioweb::TTopicTranslator::AnchorName(LineName(line)) + "\"><br></a>\r\n";
         FUZZ_CHECK(StartsWith(block, head));
         const std::string_view tail = "\r\n<br><hr>\r\n";
         FUZZ_CHECK(block.size() >= head.size() + tail.size());
         FUZZ_CHECK(block.compare(block.size() - tail.size(), tail.size(), tail) == 0);
         CheckNesting(std::string_view(block).substr(head.size(), block.size() - head.size() - tail.size()));
-        FUZZ_CHECK(converter.OpenTags().IsEmpty() && converter.PendingTags().IsEmpty());
+        FUZZ_CHECK(writer.OpenTags().IsEmpty() && writer.PendingTags().IsEmpty());
     }
     return 0;
 }

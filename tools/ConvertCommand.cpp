@@ -68,7 +68,7 @@ int ConvertCommand(int argc, char **argv)
     if (toStdout)
         paths[1] = "/dev/stdout";
 
-    TSHPConverter converter;
+    folioweb::TSHPConverter converter;
     try {
         converter.Convert(paths[0], paths[1], title);
     } catch (const UserError &e) {

@@ -5,7 +5,8 @@
 #include "TopicLookup.h"
 #include "TopicTable.h"
 #include "UserError.h"
-#include "folioweb2.h"
+#include "NestingWriter.h"
+#include "TopicTranslator.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +95,9 @@ TEST(TopicTextTableCounts, CarryTheConvertersMessage)
     for (const char *line : lines) {
         std::string thrown;
         try {
-            TSHPConverter converter;
-            converter.ConvertTopic(line);
+            folioweb::TNestingWriter writer;
+            folioweb::TTopicTranslator translator(writer);
+            translator.ConvertTopic(line);
         } catch (const UserError &e) {
             thrown = e.what();
         }

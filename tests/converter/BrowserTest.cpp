@@ -152,7 +152,7 @@ TEST_P(BrowserPage, EveryLinkReachesItsAnchorAndScrollsThere)
     }
     const std::string page = dir.File("page.html");
     {
-        TSHPConverter converter;
+        folioweb::TSHPConverter converter;
         converter.Convert(source, page, "Test");
     }
     TempDir::Write(page, TempDir::Read(page) + kPageCheck);
@@ -212,7 +212,7 @@ TEST(BrowserText, ExamplePageReadsTheSameWhateverEncodingIsGuessed)
     TempDir dir;
     const std::string page = dir.File("page.html");
     {
-        TSHPConverter converter;
+        folioweb::TSHPConverter converter;
         converter.Convert(source, page, "Beispiel \xA3 \x80");
     }
     const std::string written = TempDir::Read(page);

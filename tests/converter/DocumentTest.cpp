@@ -47,7 +47,7 @@ protected:
     std::string Convert(const std::string &title = "")
     {
         try {
-            TSHPConverter converter;
+            folioweb::TSHPConverter converter;
             converter.Convert(source, target, title);
         } catch (const UserError &e) {
             return e.what();
@@ -70,16 +70,24 @@ protected:
     std::string target = dir.File("out.html");
 };
 
-TEST(ConverterPageFrame, TextAfterTheTitleIs235Bytes)
-{
-    EXPECT_EQ(kFrameEnd.size(), 235u);
-}
-
 TEST_F(ConverterDocument, EmptyHelpFileGivesTheFrameAlone)
 {
     Source("");
     ASSERT_EQ(Convert(), "");
     EXPECT_EQ(Written(), Page("", ""));
+}
+
+TEST_F(ConverterDocument, TextAfterTheTitleIs235Bytes)
+{
+    Source("");
+    ASSERT_EQ(Convert("T"), "");
+    const std::string page = Written();
+    const std::string head = "<html><head><title>T";
+    const std::string end = "</body></html>\r\n";
+    ASSERT_EQ(page.substr(0, head.size()), head);
+    ASSERT_GE(page.size(), head.size() + end.size());
+    EXPECT_EQ(page.size() - head.size() - end.size(), 235u);
+    EXPECT_EQ(page.compare(page.size() - end.size(), end.size(), end), 0);
 }
 
 TEST_F(ConverterDocument, EveryLineBecomesABlockInFileOrder)

@@ -1,8 +1,9 @@
 // The tag stack and the nesting writer: elements switched on and off in
 // any order come out properly nested.
+#include "NestingWriter.h"
 #include "TagCodes.h"
 #include "TagStack.h"
-#include "folioweb2.h"
+#include "TopicTranslator.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -10,7 +11,8 @@
 
 namespace {
 
-using namespace TagCode;
+using namespace folioweb;
+using namespace folioweb::TagCode;
 
 std::vector<int> Codes(const TTagStack &stack)
 {
@@ -66,56 +68,57 @@ TEST(TagStack, RemoveTopmostKeepsTheOrderOfTheOthers)
     EXPECT_EQ(Codes(stack), (std::vector<int> { 4, 5 }));
 }
 
-// A converter with verbs for the stacks and the output.
+// A nesting writer with verbs for the stacks and the output.
 class Nesting : public ::testing::Test
 {
 protected:
     void Pending(std::initializer_list<uint8_t> codes)
     {
         for (uint8_t c : codes)
-            converter.PendingTags().Push(c);
+            writer.PendingTags().Push(c);
     }
     void Open(std::initializer_list<uint8_t> codes)
     {
         for (uint8_t c : codes)
-            converter.OpenTags().Push(c);
+            writer.OpenTags().Push(c);
     }
-    std::string Written() { return converter.TakeOutput(); }
-    std::vector<int> OpenCodes() { return Codes(converter.OpenTags()); }
-    std::vector<int> PendingCodes() { return Codes(converter.PendingTags()); }
+    std::string Written() { return writer.TakeOutput(); }
+    std::vector<int> OpenCodes() { return Codes(writer.OpenTags()); }
+    std::vector<int> PendingCodes() { return Codes(writer.PendingTags()); }
 
-    TSHPConverter converter;
+    TNestingWriter writer;
+    TTopicTranslator translator { writer };
 };
 
 TEST_F(Nesting, TextIsTranslated)
 {
-    converter.WriteText("a<b");
+    writer.WriteText("a<b");
     EXPECT_EQ(Written(), "a&lt;b");
 }
 
 TEST_F(Nesting, PendingStylesAreWrittenBeforeTextFirstOneOutermost)
 {
     Pending({ Bold, Italic });
-    converter.WriteText("x");
+    writer.WriteText("x");
     EXPECT_EQ(Written(), "<b><i>x");
     EXPECT_EQ(OpenCodes(), (std::vector<int> { Bold, Italic }));
-    EXPECT_TRUE(converter.PendingTags().IsEmpty());
+    EXPECT_TRUE(writer.PendingTags().IsEmpty());
 }
 
 TEST_F(Nesting, ClosingOuterStyleClosesInnerAndReopensItAtNextText)
 {
     Open({ Bold, Italic });
-    converter.CloseElement(Bold);
+    writer.CloseElement(Bold);
     EXPECT_EQ(Written(), "</i></b>");
     EXPECT_EQ(PendingCodes(), (std::vector<int> { Italic }));
-    converter.WriteText("y");
+    writer.WriteText("y");
     EXPECT_EQ(Written(), "<i>y");
 }
 
 TEST_F(Nesting, ClosingOuterElementReopensStructuralElementsAtOnce)
 {
     Open({ Bold, Link, Underline });
-    converter.CloseElement(Bold);
+    writer.CloseElement(Bold);
     EXPECT_EQ(Written(), "</u></a></b><a>");
     EXPECT_EQ(OpenCodes(), (std::vector<int> { Link }));
     EXPECT_EQ(PendingCodes(), (std::vector<int> { Underline }));
@@ -124,15 +127,15 @@ TEST_F(Nesting, ClosingOuterElementReopensStructuralElementsAtOnce)
 TEST_F(Nesting, InnerStylesComeBackInTheirFormerOrder)
 {
     Open({ Bold, Italic, Underline });
-    converter.CloseElement(Bold);
-    converter.WriteText("z");
+    writer.CloseElement(Bold);
+    writer.WriteText("z");
     EXPECT_EQ(Written(), "</u></i></b><i><u>z");
 }
 
 TEST_F(Nesting, OneSpaceLeavesPendingStylesPending)
 {
     Pending({ Bold });
-    converter.WriteText(" ");
+    writer.WriteText(" ");
     EXPECT_EQ(Written(), " ");
     EXPECT_EQ(PendingCodes(), (std::vector<int> { Bold }));
 }
@@ -140,17 +143,17 @@ TEST_F(Nesting, OneSpaceLeavesPendingStylesPending)
 TEST_F(Nesting, TeletypeOpenWritesSpacesAsNbsp)
 {
     Open({ Teletype });
-    converter.WriteText("a  b");
+    writer.WriteText("a  b");
     EXPECT_EQ(Written(), "a&nbsp;&nbsp;b");
 }
 
 TEST_F(Nesting, ClosingPendingCodeRemovesItSilently)
 {
     Pending({ Bold, Italic, Underline });
-    converter.CloseElement(Italic);
+    writer.CloseElement(Italic);
     EXPECT_EQ(Written(), "");
     EXPECT_EQ(PendingCodes(), (std::vector<int> { Bold, Underline }));
-    converter.CloseElement(Red);
+    writer.CloseElement(Red);
     EXPECT_EQ(Written(), "");
     EXPECT_EQ(PendingCodes(), (std::vector<int> { Bold, Underline }));
 }
@@ -158,12 +161,12 @@ TEST_F(Nesting, ClosingPendingCodeRemovesItSilently)
 TEST_F(Nesting, GridTableOpensInsideNearestCellAndReopensStylesInside)
 {
     Open({ Bold });
-    converter.OpenGridTable(false, false);
+    writer.OpenGridTable(false, false);
     EXPECT_EQ(Written(), "</b><table><b>");
     EXPECT_EQ(OpenCodes(), (std::vector<int> { GridTable, Bold }));
 
     Open({ Cell, Italic });
-    converter.OpenGridTable(true, true);
+    writer.OpenGridTable(true, true);
     EXPECT_EQ(Written(), "</i><table border=1><i>");
     EXPECT_EQ(OpenCodes(), (std::vector<int> { GridTable, Bold, Cell, GridTable, Italic }));
 }
@@ -171,7 +174,7 @@ TEST_F(Nesting, GridTableOpensInsideNearestCellAndReopensStylesInside)
 TEST_F(Nesting, CellOpensInsideNearestRowAndTakesTheElementsInside)
 {
     Open({ IndentTable, Row, Link, Bold });
-    converter.OpenCell();
+    writer.OpenCell();
     EXPECT_EQ(Written(), "</b></a><td valign=top><a><b>");
     EXPECT_EQ(OpenCodes(), (std::vector<int> { IndentTable, Row, Cell, Link, Bold }));
 }
@@ -180,21 +183,80 @@ TEST_F(Nesting, ElementBothOpenAndPendingIsSavedTwice)
 {
     Open({ Big });
     Pending({ Big });
-    converter.OpenRow();
+    writer.OpenRow();
     EXPECT_EQ(Written(), "</big><tr><big><big>");
     EXPECT_EQ(OpenCodes(), (std::vector<int> { Row, Big, Big }));
-    EXPECT_TRUE(converter.PendingTags().IsEmpty());
+    EXPECT_TRUE(writer.PendingTags().IsEmpty());
 }
 
 TEST_F(Nesting, ReopenedElementsUseTheirPlainOpeningTexts)
 {
-    converter.StartLink("x");
+    translator.StartLink("x");
     Open({ Bold });
-    converter.CloseElement(Link);
+    writer.CloseElement(Link);
     EXPECT_EQ(Written(), "<a href=\"#X\"></b></a>");
     Open({ GridTable, Row, Cell, Italic });
-    converter.CloseElement(GridTable);
+    writer.CloseElement(GridTable);
     EXPECT_EQ(Written(), "</i></td></tr></table><tr><td valign=top>");
+}
+
+TEST_F(Nesting, SymbolFaceOpenWritesTheSignsItShows)
+{
+    Open({ SymbolFont });
+    writer.WriteText("ab \"1");
+    EXPECT_EQ(Written(), "&#945;&#946; &#8704;1");
+}
+
+TEST_F(Nesting, CloseAllClosesInnermostFirstAndDropsPendingStyles)
+{
+    Open({ GridTable, Row, Cell, Bold });
+    Pending({ Italic });
+    writer.CloseAll();
+    EXPECT_EQ(Written(), "</b></td></tr></table>");
+    EXPECT_TRUE(writer.OpenTags().IsEmpty());
+    EXPECT_TRUE(writer.PendingTags().IsEmpty());
+}
+
+TEST_F(Nesting, SinkGetsFullChunksInOrderAndDrainHandsOverTheRest)
+{
+    std::string sunk;
+    int calls = 0;
+    writer.SetSink([&](std::string_view bytes) {
+        sunk.append(bytes);
+        ++calls;
+    });
+    std::string expected;
+    for (int i = 0; i < 40000; ++i) {
+        const std::string piece = "<" + std::to_string(i) + ">";
+        writer.WriteText(piece);
+        expected += "&lt;" + std::to_string(i) + "&gt;";
+    }
+    EXPECT_GE(calls, 1);
+    EXPECT_EQ(sunk, expected.substr(0, sunk.size()));
+    writer.Drain();
+    EXPECT_EQ(sunk, expected);
+    EXPECT_EQ(Written(), "");
+    writer.SetSink(nullptr);
+    writer.WriteRaw("kept");
+    writer.Drain();
+    EXPECT_EQ(Written(), "kept");
+}
+
+// The indentation state between paragraphs: in use after "\S" as long as
+// its table is open.
+TEST(TopicTranslator, IndentationStaysInUseOnlyWhileItsTableIsOpen)
+{
+    TNestingWriter writer;
+    TTopicTranslator translator(writer);
+    translator.ConvertText("a\\Sb\\\\");
+    EXPECT_TRUE(translator.IndentActive());
+    translator.ConvertText("\\dc\\\\");
+    EXPECT_TRUE(translator.IndentActive());
+    translator.ConvertText("\\sd");
+    EXPECT_FALSE(translator.IndentActive());
+    translator.ConvertText("a\\Sb\\s\\\\");
+    EXPECT_FALSE(translator.IndentActive());
+    EXPECT_FALSE(writer.OpenTags().Contains(IndentTable));
 }
 
 // Long runs of commands: the output is what the nesting rules give, and
@@ -211,9 +273,10 @@ std::string Repeat(const std::string &s, size_t n)
 
 std::string BodyOf(const std::string &line)
 {
-    TSHPConverter converter;
-    converter.ConvertTopic(line);
-    std::string out = converter.TakeOutput();
+    TNestingWriter writer;
+    TTopicTranslator translator(writer);
+    translator.ConvertTopic(line);
+    std::string out = writer.TakeOutput();
     const std::string head = "<a name=\"X\"><br></a>\r\n";
     const std::string tail = "\r\n<br><hr>\r\n";
     EXPECT_EQ(out.substr(0, head.size()), head);

@@ -1,10 +1,14 @@
 // One line of the help file in, the exact bytes of its HTML block out.
+#include "NestingWriter.h"
+#include "TopicTranslator.h"
 #include "UserError.h"
-#include "folioweb2.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using folioweb::TNestingWriter;
+using folioweb::TTopicTranslator;
 
 struct TopicCase
 {
@@ -27,10 +31,11 @@ std::string Block(const std::string &anchor, const std::string &body)
 
 std::string Convert(const std::string &line, bool assembler)
 {
-    TSHPConverter converter;
-    converter.SetAssemblerFile(assembler);
-    converter.ConvertTopic(line);
-    return converter.TakeOutput();
+    TNestingWriter writer;
+    TTopicTranslator translator(writer);
+    translator.SetAssemblerFile(assembler);
+    translator.ConvertTopic(line);
+    return writer.TakeOutput();
 }
 
 class TopicCases : public ::testing::TestWithParam<TopicCase>
@@ -211,9 +216,10 @@ class BadTables : public ::testing::TestWithParam<BadTableCase>
 
 TEST_P(BadTables, StopWithTheIntegerMessage)
 {
-    TSHPConverter converter;
+    TNestingWriter writer;
+    TTopicTranslator translator(writer);
     try {
-        converter.ConvertTopic(GetParam().line);
+        translator.ConvertTopic(GetParam().line);
         FAIL() << "no error";
     } catch (const UserError &e) {
         EXPECT_EQ(std::string(e.what()), GetParam().message);
@@ -234,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Converter, BadTables,
             "'\xC3\xA4"
             "1' ist kein gültiger Integerwert" },
         BadTableCase { "control_bytes_shown_as_question_marks", std::string("X=\\T\0\x01""01", 8),
-            "'??' ist kein gültiger Integerwert" },
+            "'?" "?' ist kein gültiger Integerwert" },
         BadTableCase { "segment_ends_before_rows", "X=\\T01", "'' ist kein gültiger Integerwert" },
         BadTableCase { "segment_ends_in_rows", "X=\\T01x", "'x' ist kein gültiger Integerwert" }),
     [](const ::testing::TestParamInfo<BadTableCase> &info) {

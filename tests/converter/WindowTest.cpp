@@ -19,6 +19,8 @@
 
 namespace {
 
+using folioweb::TForm1;
+
 struct Shown
 {
     TForm1::MessageKind kind;

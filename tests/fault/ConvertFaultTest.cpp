@@ -16,7 +16,7 @@ const std::string kOldPage = "<html><body>alte Seite</body></html>\r\n";
 std::string ConvertError(const std::string &source, const std::string &target)
 {
     try {
-        TSHPConverter converter;
+        folioweb::TSHPConverter converter;
         converter.Convert(source, target, "Titel");
     } catch (const UserError &e) {
         return e.what();
@@ -90,7 +90,7 @@ TEST_F(ConvertFaults, ProcessKilledWhileConvertingLeavesTheOldPageWhole)
     WriteFile(target, kOldPage);
     EXPECT_EQ(KillWhileWriting(target, 0, [&] {
         for (;;) {
-            TSHPConverter converter;
+            folioweb::TSHPConverter converter;
             converter.Convert(source, target, "Titel");
         }
     }), "");

@@ -224,7 +224,7 @@ TEST_F(FaultWalk, ConversionKeepsTheOldPageWhicheverCallFails)
         help += "T" + std::to_string(i) + "=\\Bfett\\b \\AT0|zu\\a\r\n";
     TempDir::Write(source, help);
     {
-        TSHPConverter converter;
+        folioweb::TSHPConverter converter;
         converter.Convert(source, dir.File("expected.html"), "Titel");
     }
     const std::string newPage = TempDir::Read(dir.File("expected.html"));
@@ -233,7 +233,7 @@ TEST_F(FaultWalk, ConversionKeepsTheOldPageWhicheverCallFails)
     const std::string cannotCreate = "Datei " + target + " kann nicht erstellt werden";
     const auto outcomes = WalkEveryCall([&] { TempDir::Write(target, kOldFile); },
         [&](Env &env) {
-            TSHPConverter converter;
+            folioweb::TSHPConverter converter;
             converter.Convert(source, target, "Titel", env);
         });
     ExpectOutcomes(outcomes,

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace folioweb {
+
+class TNestingWriter;
+
+// One line of the help file to its HTML block: an anchor named after the
+// topic, the topic's markup translated command by command, a separator.
+// Writes through a nesting writer, which keeps the elements nested.
+//
+// Within one topic an indentation table, a grid table, a link or a style
+// may span several of its paragraphs; between topics nothing carries over.
+class TTopicTranslator
+{
+public:
+    // writer must outlive the translator.
+    explicit TTopicTranslator(TNestingWriter &writer);
+    TTopicTranslator(const TTopicTranslator &) = delete;
+    TTopicTranslator &operator=(const TTopicTranslator &) = delete;
+
+    // Selects the link rule of assembler help files: links lead into the
+    // page "parser.html" unless their target begins with "ASM_".
+    void SetAssemblerFile(bool on) { m_assemblerFile = on; }
+    bool AssemblerFile() const { return m_assemblerFile; }
+
+    // One line of the help file: anchor line, translated text, separator.
+    // Closes every element still open at its end and drops pending styles.
+    // Throws UserError "'%s' ist kein gültiger Integerwert" for a table whose
+    // digits are no integer; the writer then holds the block up to there.
+    void ConvertTopic(std::string_view line);
+
+    // One paragraph of topic text: the text up to and including its "\\".
+    void ConvertText(std::string_view segment);
+
+    // Writes the start of a link to target (its anchor name, with
+    // "parser.html#" in front under the assembler link rule).
+    void StartLink(std::string_view target);
+
+    // A colour command ('0' to '9', '<', '>', '.'): closes the colour in
+    // force and makes the new one pending ('.' makes none pending).
+    void SetColour(char command);
+
+    // True while an indentation table is in use after a paragraph that
+    // held "\S".
+    bool IndentActive() const { return m_indentActive; }
+
+    // Lines of the help file converted so far.
+    uint64_t TopicCount() const { return m_topicCount; }
+
+    // The anchor name of a topic name or link target ("mov.b" -> "MOV_B").
+    static std::string AnchorName(std::string_view name);
+
+private:
+    struct TScan;
+
+    void ConvertPart(std::string_view part, bool endIndentFirst);
+    void Command(char command, TScan &scan);
+    void StyleCommand(char command);
+    void LinkCommand(char command, TScan &scan);
+    void GridTableCommand(char command, TScan &scan);
+    void IndentCommand(char command);
+    void OtherCommand(char command);
+    void OpenNextCell(TScan &scan, size_t from);
+
+    TNestingWriter &m_writer;
+    bool m_indentActive = false; // an indentation table is in use
+    bool m_assemblerFile = false; // the assembler link rule holds
+    uint64_t m_topicCount = 0; // lines converted
+};
+
+} // namespace folioweb
