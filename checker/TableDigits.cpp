@@ -1,37 +1,18 @@
 #include "TableDigits.h"
 
+#include "MarkupCommands.h"
+
 #include <cstring>
 
 namespace {
 
 constexpr size_t kNone = std::string_view::npos;
 
-// The first backslash at or after pos that is followed by c.
-size_t FindCommand(std::string_view s, size_t pos, char c)
-{
-    while (pos + 1 < s.size()) {
-        const void *hit = std::memchr(s.data() + pos, '\\', s.size() - pos - 1);
-        if (!hit)
-            return kNone;
-        const size_t at = static_cast<size_t>(static_cast<const char *>(hit) - s.data());
-        if (s[at + 1] == c)
-            return at;
-        pos = at + 1;
-    }
-    return kNone;
-}
+using MarkupCommands::Find;
 
 bool IsInteger(std::string_view pair)
 {
-    size_t i = 0;
-    if (i < pair.size() && (pair[i] == '+' || pair[i] == '-'))
-        ++i;
-    if (i == pair.size())
-        return false;
-    for (; i < pair.size(); ++i)
-        if (pair[i] < '0' || pair[i] > '9')
-            return false;
-    return true;
+    return MarkupCommands::TableNumber(pair).has_value();
 }
 
 // One piece of a segment without "\S": the converter's command scan, as far
@@ -84,12 +65,12 @@ std::vector<TRefusedTableCount> RefusedTableCounts(std::string_view text)
         return out;
     size_t pos = 0;
     while (pos < text.size()) {
-        const size_t separator = FindCommand(text, pos, '\\');
+        const size_t separator = Find(text, pos, '\\');
         const size_t end = separator == kNone ? text.size() : separator + 2;
         const std::string_view segment = text.substr(pos, end - pos);
         size_t from = 0;
         for (;;) {
-            const size_t indent = FindCommand(segment, from, 'S');
+            const size_t indent = Find(segment, from, 'S');
             if (indent == kNone)
                 break;
             ScanPiece(segment.substr(from, indent - from), pos + from, out);

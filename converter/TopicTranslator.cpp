@@ -9,6 +9,7 @@
 
 #include "Cp1252.h"
 #include "HtmlText.h"
+#include "MarkupCommands.h"
 #include "NestingWriter.h"
 #include "TagCodes.h"
 #include "UserError.h"
@@ -21,20 +22,7 @@ namespace {
 
 constexpr size_t kNone = std::string_view::npos;
 
-// The position of the first "\" followed by c at or after pos, or kNone.
-size_t FindCommand(std::string_view s, size_t pos, char c)
-{
-    while (pos + 1 < s.size()) {
-        const void *hit = std::memchr(s.data() + pos, '\\', s.size() - pos - 1);
-        if (!hit)
-            return kNone;
-        const size_t at = static_cast<size_t>(static_cast<const char *>(hit) - s.data());
-        if (s[at + 1] == c)
-            return at;
-        pos = at + 1;
-    }
-    return kNone;
-}
+using MarkupCommands::Find;
 
 // The next occurrence of one two-byte command (or, with bar, of "|") within
 // one part, for scan positions that never move backwards: each byte is
@@ -53,7 +41,7 @@ public:
     size_t From(size_t pos)
     {
         if (!m_known || m_at < pos) {
-            m_at = m_bar ? m_part.find('|', pos) : FindCommand(m_part, pos, m_command);
+            m_at = m_bar ? m_part.find('|', pos) : Find(m_part, pos, m_command);
             m_known = true;
         }
         return m_at;
@@ -71,32 +59,15 @@ private:
 // Anything else, an empty pair included, is refused.
 int TableNumber(std::string_view pair)
 {
-    size_t i = 0;
-    bool negative = false;
-    if (i < pair.size() && (pair[i] == '+' || pair[i] == '-')) {
-        negative = pair[i] == '-';
-        ++i;
-    }
-    int value = 0;
-    bool digits = false;
-    for (; i < pair.size(); ++i) {
-        if (pair[i] < '0' || pair[i] > '9') {
-            digits = false;
-            break;
-        }
-        value = value * 10 + (pair[i] - '0');
-        digits = true;
-    }
-    if (!digits) {
-        // Control bytes would vanish from the message, a NUL would cut it
-        // short: they show as "?".
-        std::string shown(pair);
-        for (char &c : shown)
-            if (static_cast<unsigned char>(c) < 0x20)
-                c = '?';
-        throw UserError(MessageWith(Msg::NotAnInteger, Cp1252::ToUtf8(shown)));
-    }
-    return negative ? -value : value;
+    if (const std::optional<int> number = MarkupCommands::TableNumber(pair))
+        return *number;
+    // Control bytes would vanish from the message, a NUL would cut it short:
+    // they show as "?".
+    std::string shown(pair);
+    for (char &c : shown)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    throw UserError(MessageWith(Msg::NotAnInteger, Cp1252::ToUtf8(shown)));
 }
 
 bool StartsWithAsm(std::string_view target)
@@ -180,7 +151,7 @@ void TTopicTranslator::ConvertTopic(std::string_view line)
     // last one.
     size_t pos = 0;
     while (pos < text.size()) {
-        const size_t separator = FindCommand(text, pos, '\\');
+        const size_t separator = Find(text, pos, '\\');
         if (separator == kNone) {
             ConvertText(text.substr(pos));
             break;
@@ -203,7 +174,7 @@ void TTopicTranslator::ConvertText(std::string_view segment)
     size_t levels = 0;
     size_t pos = 0;
     for (;;) {
-        const size_t indent = FindCommand(segment, pos, 'S');
+        const size_t indent = Find(segment, pos, 'S');
         if (indent == kNone)
             break;
         m_writer.CloseElement(TagCode::Cell);
@@ -222,7 +193,7 @@ void TTopicTranslator::ConvertText(std::string_view segment)
     // When the text after the last "\S" holds "\s", that text stays in its
     // cell and the indentation ends right after it.
     const std::string_view last = segment.substr(pos);
-    bool endsIndent = levels > 0 && FindCommand(last, 0, 's') != kNone;
+    bool endsIndent = levels > 0 && Find(last, 0, 's') != kNone;
     ConvertPart(last, !endsIndent);
     for (; levels > 0; --levels) {
         m_writer.CloseElement(TagCode::Cell);
@@ -239,7 +210,7 @@ void TTopicTranslator::ConvertText(std::string_view segment)
 // ends the indentation before the text when endIndentFirst is true.
 void TTopicTranslator::ConvertPart(std::string_view part, bool endIndentFirst)
 {
-    if (endIndentFirst && FindCommand(part, 0, 's') != kNone) {
+    if (endIndentFirst && Find(part, 0, 's') != kNone) {
         m_writer.CloseElement(TagCode::Cell);
         m_writer.CloseElement(TagCode::Row);
         m_writer.CloseElement(TagCode::IndentTable);
