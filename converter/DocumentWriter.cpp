@@ -2,6 +2,7 @@
 #include "folioweb2.h"
 
 #include "AtomicFile.h"
+#include "Cp1252.h"
 #include "SameFile.h"
 #include "SourceReader.h"
 #include "UserError.h"
@@ -30,18 +31,7 @@ bool IsAssemblerFile(const std::string &source)
     const std::string_view name = slash == std::string::npos
         ? std::string_view(source)
         : std::string_view(source).substr(slash + 1);
-    for (size_t i = 0; i + 3 <= name.size(); ++i) {
-        bool match = true;
-        for (size_t k = 0; k < 3 && match; ++k) {
-            char c = name[i + k];
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-            match = c == "ASS"[k];
-        }
-        if (match)
-            return true;
-    }
-    return false;
+    return Cp1252::ToUpperAscii(name).find("ASS") != std::string::npos;
 }
 
 std::unique_ptr<ReadableFile> OpenSource(const std::string &source, Env &env)
@@ -69,10 +59,10 @@ void TSHPConverter::Convert(
     // The source first: nothing is created for a source that cannot be read.
     const std::unique_ptr<ReadableFile> sourceFile = OpenSource(source, env);
     AtomicFileWriter output(target, env);
-    struct Detach
+    struct TDetach
     {
         TNestingWriter &writer;
-        ~Detach() { writer.SetSink(nullptr); }
+        ~TDetach() { writer.SetSink(nullptr); }
     } detach { m_writer };
     m_writer.SetSink([&output](std::string_view bytes) { output.Write(bytes); });
 
@@ -90,11 +80,11 @@ void TSHPConverter::Convert(
 
 void TSHPConverter::WriteTopics(ReadableFile &sourceFile, const std::string &source)
 {
-    SourceReader reader(sourceFile);
+    TSourceReader reader(sourceFile);
     std::string line;
     while (reader.Next(&line))
         m_translator.ConvertTopic(line);
-    if (reader.failed())
+    if (reader.Failed())
         throw UserError(MessageWith(Msg::CannotRead, source));
 }
 

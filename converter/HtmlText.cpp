@@ -104,12 +104,10 @@ constexpr std::array<char, 256> MakeAnchorTable()
 {
     std::array<char, 256> t {};
     for (int b = 0; b < 256; ++b) {
-        char c = '_';
-        if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || b == '_')
-            c = static_cast<char>(b);
-        else if (b >= 'a' && b <= 'z')
-            c = static_cast<char>(b - 'a' + 'A');
-        t[b] = c;
+        const char upper = Cp1252::ToUpperAscii(static_cast<char>(b));
+        const bool kept
+            = (upper >= '0' && upper <= '9') || (upper >= 'A' && upper <= 'Z') || upper == '_';
+        t[b] = kept ? upper : '_';
     }
     return t;
 }

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AtomicFile.h"
+#include "Cp1252.h"
 #include "LineReader.h"
 #include "UserError.h"
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+namespace folioweb {
 namespace {
 
 std::string_view Trim(std::string_view s)
@@ -24,16 +26,9 @@ bool SameAsciiName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Cp1252::ToUpperAscii(a[i]) != Cp1252::ToUpperAscii(b[i]))
             return false;
-    }
     return true;
 }
 
@@ -77,13 +72,13 @@ std::optional<std::vector<std::string>> ReadLines(const std::string &path, Env &
 
 // Where a section's lines are: the header's index and the index after its
 // last line; the header is lines.size() when the section is absent.
-struct SectionSpan
+struct TSectionSpan
 {
     size_t header;
     size_t end;
 };
 
-SectionSpan FindSection(const std::vector<std::string> &lines, std::string_view section)
+TSectionSpan FindSection(const std::vector<std::string> &lines, std::string_view section)
 {
     for (size_t i = 0; i < lines.size(); ++i) {
         const auto name = SectionName(lines[i]);
@@ -99,13 +94,13 @@ SectionSpan FindSection(const std::vector<std::string> &lines, std::string_view 
 
 } // namespace
 
-std::string IniFile::ReadString(
+std::string TIniFile::ReadString(
     std::string_view section, std::string_view key, std::string_view fallback) const
 {
     const auto lines = ReadLines(m_path, *m_env);
     if (!lines)
         return std::string(fallback);
-    const SectionSpan span = FindSection(*lines, section);
+    const TSectionSpan span = FindSection(*lines, section);
     for (size_t i = span.header + 1; i < span.end; ++i) {
         const auto name = KeyName((*lines)[i]);
         if (name && SameAsciiName(*name, Trim(key)))
@@ -114,7 +109,7 @@ std::string IniFile::ReadString(
     return std::string(fallback);
 }
 
-void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
     const std::string failure = MessageWith(Msg::CannotWriteTo, m_path);
     if (value.find_first_of("\r\n") != std::string_view::npos)
@@ -123,7 +118,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (!lines)
         throw UserError(failure);
 
-    const SectionSpan span = FindSection(*lines, section);
+    const TSectionSpan span = FindSection(*lines, section);
     const std::string newLine = std::string(key) + "=" + std::string(value);
     if (span.header == lines->size()) {
         if (!lines->empty() && !Trim(lines->back()).empty())
@@ -157,12 +152,12 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         if (m_path.find('/') != std::string::npos)
             m_env->CreateFolders(FolderOf(m_path));
         AtomicFileWriter out(m_path, *m_env);
-        for (const std::string &line : *lines) {
-            out.Write(line);
-            out.Write("\r\n", 2);
-        }
+        for (const std::string &line : *lines)
+            out.WriteLine(line);
         out.Commit();
     } catch (const UserError &) {
         throw UserError(failure);
     }
 }
+
+} // namespace folioweb

@@ -5,17 +5,19 @@
 #include <string>
 #include <string_view>
 
+namespace folioweb {
+
 // A small settings file in the INI format: "[SECTION]" lines, each followed
 // by "KEY=value" lines. Section and key names match ignoring ASCII case (and
 // spaces around them); a value runs verbatim from the first "=" to the end
 // of its line. Lines may end in CR LF, CR or LF; the file is written with
 // CR LF. Only the first section of a name and its first key of a name
 // count. Values are byte strings (the folioweb window stores UTF-8).
-class IniFile
+class TIniFile
 {
 public:
     // The file is reached through env, which must outlive this object.
-    explicit IniFile(std::string path, Env &env = Env::Default())
+    explicit TIniFile(std::string path, Env &env = Env::Default())
         : m_path(std::move(path))
         , m_env(&env)
     {
@@ -33,9 +35,11 @@ public:
     // cannot be read or written; the file then stays as it was.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
-    const std::string &path() const { return m_path; }
+    const std::string &Path() const { return m_path; }
 
 private:
     std::string m_path;
     Env *m_env;
 };
+
+} // namespace folioweb

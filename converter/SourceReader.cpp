@@ -1,5 +1,6 @@
 #include "SourceReader.h"
 
+namespace folioweb {
 namespace {
 
 constexpr char kEndMark = 26;
@@ -11,12 +12,12 @@ bool OnlyEndMarks(const std::string &line)
 
 } // namespace
 
-SourceReader::SourceReader(ReadableFile &file)
+TSourceReader::TSourceReader(ReadableFile &file)
     : m_lines(file)
 {
 }
 
-bool SourceReader::Next(std::string *line)
+bool TSourceReader::Next(std::string *line)
 {
     if (m_replaying && ReplayTail(line))
         return true;
@@ -30,7 +31,7 @@ bool SourceReader::Next(std::string *line)
     return Classify(line);
 }
 
-bool SourceReader::ReplayTail(std::string *line)
+bool TSourceReader::ReplayTail(std::string *line)
 {
     while (m_replay < m_tail.size()) {
         auto &[marks, repeats] = m_tail[m_replay];
@@ -50,7 +51,7 @@ bool SourceReader::ReplayTail(std::string *line)
 
 // Gives out *line unless it ends in bytes 26; such a line is held back and
 // the following lines decide whether it was the end of the data.
-bool SourceReader::Classify(std::string *line)
+bool TSourceReader::Classify(std::string *line)
 {
     if (line->empty() || line->back() != kEndMark)
         return true;
@@ -86,3 +87,5 @@ bool SourceReader::Classify(std::string *line)
         return true;
     }
 }
+
+} // namespace folioweb

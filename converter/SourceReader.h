@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace folioweb {
+
 // Reads the lines of a help file for the converter, streaming: the line
 // ends of the help file (see LineReader), and the old end-of-file mark: a
 // byte 26 ends the data where nothing but line ends and further bytes 26
@@ -16,20 +18,20 @@
 // neither empty nor made only of bytes 26 shows that the data goes on; the
 // lines in between are kept as run lengths, so memory does not grow with
 // the file.
-class SourceReader
+class TSourceReader
 {
 public:
     // Reads from an open file, which must outlive the reader.
-    explicit SourceReader(ReadableFile &file);
-    SourceReader(const SourceReader &) = delete;
-    SourceReader &operator=(const SourceReader &) = delete;
+    explicit TSourceReader(ReadableFile &file);
+    TSourceReader(const TSourceReader &) = delete;
+    TSourceReader &operator=(const TSourceReader &) = delete;
 
     // The next line into *line (without its line end). False at the end of
-    // the data or on a read error, which failed() then reports.
+    // the data or on a read error, which Failed() then reports.
     bool Next(std::string *line);
 
-    bool failed() const { return m_lines.failed(); }
-    int errorNumber() const { return m_lines.errorNumber(); }
+    bool Failed() const { return m_lines.failed(); }
+    int ErrorNumber() const { return m_lines.errorNumber(); }
 
 private:
     bool Classify(std::string *line);
@@ -44,3 +46,5 @@ private:
     bool m_haveResume = false;
     bool m_ended = false;
 };
+
+} // namespace folioweb

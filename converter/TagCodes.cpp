@@ -4,14 +4,14 @@ namespace folioweb {
 
 namespace {
 
-struct TagTexts
+struct TTagTexts
 {
     std::string_view open;
     std::string_view close;
     bool style;
 };
 
-constexpr TagTexts kTags[] = {
+constexpr TTagTexts kTags[] = {
     { "", "", false }, // 0: none
     { "<big>", "</big>", true },
     { "<small>", "</small>", true },

@@ -1,13 +1,12 @@
 #include "folioweb1.h"
 
+#include "ErrorBoundary.h"
 #include "FormLook.h"
 #include "IniFile.h"
 #include "QtText.h"
-#include "UserError.h"
 #include "folioweb2.h"
 
 #include <QApplication>
-#include <new>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -29,19 +28,19 @@ const char *const kInput = "INPUT";
 const char *const kOutput = "OUTPUT";
 const char *const kTitle = "TITLE";
 
-void StandardMessage(QWidget *parent, TForm1::MessageKind kind, const QString &text)
+void StandardMessage(QWidget *parent, TForm1::TMessageKind kind, const QString &text)
 {
     const QString caption = QCoreApplication::applicationName();
-    if (kind == TForm1::MessageKind::Error)
+    if (kind == TForm1::TMessageKind::Error)
         QMessageBox::critical(parent, caption, text);
     else
         QMessageBox::information(parent, caption, text);
 }
 
-std::optional<QString> FileDialog(QWidget *parent, TForm1::FileRole role, const QString &preset)
+std::optional<QString> FileDialog(QWidget *parent, TForm1::TFileRole role, const QString &preset)
 {
     QFileDialog dialog(parent);
-    if (role == TForm1::FileRole::Source) {
+    if (role == TForm1::TFileRole::Source) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilters({ "Syntaxhilfe (*.SHP *.shp)", "Alle Dateien (*)" });
@@ -65,13 +64,17 @@ std::optional<QString> FileDialog(QWidget *parent, TForm1::FileRole role, const 
 
 } // namespace
 
-TForm1::TForm1(const QString &settingsPath, QWidget *parent)
+TForm1::TDialogs TForm1::StandardDialogs()
+{
+    return { StandardMessage, FileDialog };
+}
+
+TForm1::TForm1(const QString &settingsPath, TDialogs dialogs, QWidget *parent)
     : QWidget(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_settingsPath(settingsPath)
-    , m_showMessage(StandardMessage)
-    , m_chooseFile(FileDialog)
+    , m_dialogs(std::move(dialogs))
 {
     setWindowTitle("SHP to HTML Konverter");
     setFont(FormLook::FormFont());
@@ -169,7 +172,7 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 
 void TForm1::FormShow()
 {
-    const IniFile settings(ToLocalPath(m_settingsPath));
+    const TIniFile settings(ToLocalPath(m_settingsPath));
     Edit1->setText(QString::fromUtf8(settings.ReadString(kFiles, kInput)));
     Edit2->setText(QString::fromUtf8(settings.ReadString(kFiles, kOutput)));
     Edit3->setText(QString::fromUtf8(settings.ReadString(kData, kTitle)));
@@ -177,52 +180,49 @@ void TForm1::FormShow()
 
 void TForm1::SpeedButton1Click()
 {
-    if (const auto chosen = ChooseFile(FileRole::Source, Edit1->text()))
+    if (const auto chosen = ChooseFile(TFileRole::Source, Edit1->text()))
         Edit1->setText(*chosen);
 }
 
 void TForm1::SpeedButton2Click()
 {
-    if (const auto chosen = ChooseFile(FileRole::Target, Edit2->text()))
+    if (const auto chosen = ChooseFile(TFileRole::Target, Edit2->text()))
         Edit2->setText(*chosen);
 }
 
 void TForm1::BitBtn1Click()
 {
-    try {
+    const auto showError
+        = [this](const QString &message) { ShowMessage(TMessageKind::Error, message); };
+    const bool done = ErrorBoundary::RunHandler(showError, [this] {
         {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            struct RestoreCursor
+            struct TRestoreCursor
             {
-                ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+                ~TRestoreCursor() { QApplication::restoreOverrideCursor(); }
             } restore;
             TSHPConverter converter;
             converter.Convert(
                 ToLocalPath(Edit1->text()), ToLocalPath(Edit2->text()), ToCp1252(Edit3->text()));
         }
-        IniFile settings(ToLocalPath(m_settingsPath));
+        TIniFile settings(ToLocalPath(m_settingsPath));
         settings.WriteString(kFiles, kInput, Edit1->text().toStdString());
         settings.WriteString(kFiles, kOutput, Edit2->text().toStdString());
         settings.WriteString(kData, kTitle, Edit3->text().toStdString());
-    } catch (const UserError &error) {
-        ShowMessage(MessageKind::Error, QString::fromUtf8(error.what()));
-        return;
-    } catch (const std::bad_alloc &) {
-        ShowMessage(MessageKind::Error, QString::fromUtf8(Msg::OutOfMemory));
-        return;
-    }
-    ShowMessage(MessageKind::Information, "Konvertierung abgeschlossen.");
+    });
+    if (done)
+        ShowMessage(TMessageKind::Information, "Konvertierung abgeschlossen.");
 }
 
-void TForm1::ShowMessage(MessageKind kind, const QString &text)
+void TForm1::ShowMessage(TMessageKind kind, const QString &text)
 {
-    if (m_showMessage)
-        m_showMessage(this, kind, text);
+    if (m_dialogs.ShowMessage)
+        m_dialogs.ShowMessage(this, kind, text);
 }
 
-std::optional<QString> TForm1::ChooseFile(FileRole role, const QString &preset)
+std::optional<QString> TForm1::ChooseFile(TFileRole role, const QString &preset)
 {
-    return m_chooseFile ? m_chooseFile(this, role, preset) : std::nullopt;
+    return m_dialogs.ChooseFile ? m_dialogs.ChooseFile(this, role, preset) : std::nullopt;
 }
 
 } // namespace folioweb

@@ -22,27 +22,43 @@ class TForm1 : public QWidget
     Q_OBJECT
 
 public:
-    enum class MessageKind { Information, Error };
-    // Shows a message to the user (the standard boxes by default).
-    using MessageFunction
-        = std::function<void(QWidget *parent, MessageKind kind, const QString &text)>;
+    enum class TMessageKind { Information, Error };
+    enum class TFileRole { Source, Target };
 
-    enum class FileRole { Source, Target };
-    // Asks for a file, preset with the field's text; nothing when cancelled
-    // (the file dialogs by default).
-    using FileChooser = std::function<std::optional<QString>(
-        QWidget *parent, FileRole role, const QString &preset)>;
+    // The dialogs the window opens. A missing one shows nothing (and, for
+    // the file chooser, chooses nothing).
+    struct TDialogs
+    {
+        // Shows a message to the user.
+        std::function<void(QWidget *parent, TMessageKind kind, const QString &text)> ShowMessage;
+        // Asks for a file, preset with the field's text; nothing when
+        // cancelled.
+        std::function<std::optional<QString>(
+            QWidget *parent, TFileRole role, const QString &preset)>
+            ChooseFile;
+    };
+
+    // The standard message boxes and file dialogs.
+    static TDialogs StandardDialogs();
 
     // settingsPath: the settings file (see DefaultSettingsPath).
-    explicit TForm1(const QString &settingsPath, QWidget *parent = nullptr);
+    explicit TForm1(const QString &settingsPath, TDialogs dialogs = StandardDialogs(),
+        QWidget *parent = nullptr);
 
-    void setMessageFunction(MessageFunction show) { m_showMessage = std::move(show); }
-    void setFileChooser(FileChooser choose) { m_chooseFile = std::move(choose); }
+    void SetDialogs(TDialogs dialogs) { m_dialogs = std::move(dialogs); }
 
     // The user's settings file: the program file's name without its
     // extension followed by "INI" ("foliowebINI"), in the user's
     // configuration folder for the application (~/.config/folioweb/).
     static QString DefaultSettingsPath();
+
+    // The controls, by what they do.
+    QLineEdit *SourceEdit() const { return Edit1; }
+    QLineEdit *TargetEdit() const { return Edit2; }
+    QLineEdit *TitleEdit() const { return Edit3; }
+    QToolButton *SourceBrowseButton() const { return SpeedButton1; }
+    QToolButton *TargetBrowseButton() const { return SpeedButton2; }
+    QPushButton *ConvertButton() const { return BitBtn1; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,8 +72,8 @@ private slots:
 
 private:
     void BuildControls();
-    void ShowMessage(MessageKind kind, const QString &text);
-    std::optional<QString> ChooseFile(FileRole role, const QString &preset);
+    void ShowMessage(TMessageKind kind, const QString &text);
+    std::optional<QString> ChooseFile(TFileRole role, const QString &preset);
 
     QLabel *Label1;
     QLineEdit *Edit1; // source help file
@@ -71,8 +87,7 @@ private:
 
     QString m_settingsPath;
     bool m_settingsRead = false; // FormShow ran once
-    MessageFunction m_showMessage;
-    FileChooser m_chooseFile;
+    TDialogs m_dialogs;
 };
 
 } // namespace folioweb

@@ -61,6 +61,14 @@ public:
     void Write(std::string_view bytes);
     void Write(const char *data, size_t size) { Write(std::string_view(data, size)); }
 
+    // Appends one line and CR LF, the line end of help files and settings
+    // files.
+    void WriteLine(std::string_view line)
+    {
+        Write(line);
+        Write("\r\n", 2);
+    }
+
     // Flushes, syncs and puts the file in place. Call once.
     void Commit();
 

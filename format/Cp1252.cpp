@@ -165,8 +165,7 @@ std::string ToUpperAscii(std::string_view bytes)
 {
     std::string out(bytes);
     for (char &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
+        c = ToUpperAscii(c);
     return out;
 }
 

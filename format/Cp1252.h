@@ -44,6 +44,10 @@ unsigned char ToUpper(unsigned char byte);
 std::string ToUpper(std::string_view bytes);
 
 // ASCII upper-casing: only a to z change.
+constexpr char ToUpperAscii(char byte)
+{
+    return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
+}
 std::string ToUpperAscii(std::string_view bytes);
 
 // Names compare equal when they are equal byte for byte after FoldCase.

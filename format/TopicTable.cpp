@@ -85,10 +85,8 @@ std::string TopicTable::SavedBytes() const
 void TopicTable::SaveFile(const std::string &path, Env &env) const
 {
     AtomicFileWriter file(path, env);
-    for (const std::string &l : m_lines) {
-        file.Write(l);
-        file.Write("\r\n", 2);
-    }
+    for (const std::string &l : m_lines)
+        file.WriteLine(l);
     file.Commit();
 }
 

@@ -391,12 +391,12 @@ class SourceReaderLines : public ::testing::TestWithParam<ReaderCase>
 TEST_P(SourceReaderLines, GivesTheLines)
 {
     MemoryReadableFile file(GetParam().bytes);
-    SourceReader reader(file);
+    folioweb::TSourceReader reader(file);
     std::vector<std::string> lines;
     std::string line;
     while (reader.Next(&line))
         lines.push_back(line);
-    EXPECT_FALSE(reader.failed());
+    EXPECT_FALSE(reader.Failed());
     EXPECT_EQ(lines, GetParam().lines);
 }
 

@@ -15,12 +15,12 @@ protected:
     std::string Bytes() const { return TempDir::Read(path); }
     std::string Read(const char *section, const char *key) const
     {
-        return IniFile(path).ReadString(section, key, "(absent)");
+        return folioweb::TIniFile(path).ReadString(section, key, "(absent)");
     }
     std::string Write(const char *section, const char *key, const std::string &value)
     {
         try {
-            IniFile(path).WriteString(section, key, value);
+            folioweb::TIniFile(path).WriteString(section, key, value);
         } catch (const UserError &e) {
             return e.what();
         }
@@ -34,7 +34,7 @@ protected:
 TEST_F(FoliowebSettings, MissingFileGivesTheFallback)
 {
     EXPECT_EQ(Read("FILES", "INPUT"), "(absent)");
-    EXPECT_EQ(IniFile(path).ReadString("FILES", "INPUT"), "");
+    EXPECT_EQ(folioweb::TIniFile(path).ReadString("FILES", "INPUT"), "");
 }
 
 TEST_F(FoliowebSettings, NamesMatchIgnoringCaseAndValuesAreVerbatim)
@@ -90,7 +90,7 @@ TEST_F(FoliowebSettings, UnwritablePlaceIsReportedWithThePath)
     File("not a folder");
     const std::string blocked = path + "/foliowebINI";
     try {
-        IniFile(blocked).WriteString("FILES", "INPUT", "x");
+        folioweb::TIniFile(blocked).WriteString("FILES", "INPUT", "x");
         FAIL() << "no error";
     } catch (const UserError &e) {
         EXPECT_EQ(std::string(e.what()), "nach " + blocked + " kann nicht geschrieben werden");

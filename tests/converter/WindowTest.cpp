@@ -23,7 +23,7 @@ using folioweb::TForm1;
 
 struct Shown
 {
-    TForm1::MessageKind kind;
+    TForm1::TMessageKind kind;
     QString text;
 };
 
@@ -32,30 +32,27 @@ class FoliowebWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        form = std::make_unique<TForm1>(QString::fromStdString(settings));
-        form->setMessageFunction([this](QWidget *, TForm1::MessageKind kind, const QString &text) {
+        TForm1::TDialogs dialogs;
+        dialogs.ShowMessage = [this](QWidget *, TForm1::TMessageKind kind, const QString &text) {
             messages.push_back({ kind, text });
-        });
-        form->setFileChooser([this](QWidget *, TForm1::FileRole role, const QString &preset) {
+        };
+        dialogs.ChooseFile = [this](QWidget *, TForm1::TFileRole role, const QString &preset) {
             asked.push_back({ role, preset });
             return answer;
-        });
+        };
+        form = std::make_unique<TForm1>(QString::fromStdString(settings), dialogs);
         TempDir::Write(source, "A=\\Bx\\b\r\n");
     }
 
-    QLineEdit *Field(const char *name) { return form->findChild<QLineEdit *>(name); }
     void Fill(const std::string &from, const std::string &to, const QString &title)
     {
-        Field("Edit1")->setText(QString::fromStdString(from));
-        Field("Edit2")->setText(QString::fromStdString(to));
-        Field("Edit3")->setText(title);
+        form->SourceEdit()->setText(QString::fromStdString(from));
+        form->TargetEdit()->setText(QString::fromStdString(to));
+        form->TitleEdit()->setText(title);
     }
-    void ClickConvert()
-    {
-        QTest::mouseClick(form->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
-    }
+    void ClickConvert() { QTest::mouseClick(form->ConvertButton(), Qt::LeftButton); }
     std::string Settings() const { return TempDir::Read(settings); }
-    void ExpectOneMessage(TForm1::MessageKind kind, const QString &text)
+    void ExpectOneMessage(TForm1::TMessageKind kind, const QString &text)
     {
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].kind, kind);
@@ -68,7 +65,7 @@ protected:
     std::string target = dir.File("out.html");
     std::unique_ptr<TForm1> form;
     std::vector<Shown> messages;
-    std::vector<std::pair<TForm1::FileRole, QString>> asked;
+    std::vector<std::pair<TForm1::TFileRole, QString>> asked;
     std::optional<QString> answer;
 };
 
@@ -78,11 +75,11 @@ TEST_F(FoliowebWindow, HasItsCaptionLabelsAndButton)
     const auto labels = form->findChildren<QLabel *>();
     ASSERT_EQ(labels.size(), 3);
     EXPECT_EQ(labels[0]->text(), "&Quelldatei");
-    EXPECT_EQ(labels[0]->buddy(), Field("Edit1"));
+    EXPECT_EQ(labels[0]->buddy(), form->SourceEdit());
     EXPECT_EQ(labels[1]->text(), "&Zieldatei");
-    EXPECT_EQ(labels[1]->buddy(), Field("Edit2"));
+    EXPECT_EQ(labels[1]->buddy(), form->TargetEdit());
     EXPECT_EQ(labels[2]->text(), "Titel");
-    EXPECT_EQ(form->findChild<QPushButton *>("BitBtn1")->text(), "Konvertieren");
+    EXPECT_EQ(form->ConvertButton()->text(), "Konvertieren");
 }
 
 TEST_F(FoliowebWindow, HasTheFormFontAndAFixedClientArea)
@@ -95,7 +92,7 @@ TEST_F(FoliowebWindow, HasTheFormFontAndAFixedClientArea)
         EXPECT_EQ(w->font().family(), font.family()) << w->objectName().toStdString();
         EXPECT_EQ(w->font().pointSize(), font.pointSize()) << w->objectName().toStdString();
     }
-    const QRect button = form->findChild<QPushButton *>("BitBtn1")->geometry();
+    const QRect button = form->ConvertButton()->geometry();
     EXPECT_EQ(button, QRect(136, 136, 97, 25));
 }
 
@@ -115,16 +112,16 @@ TEST_F(FoliowebWindow, EnterOnTheFocusedButtonConvertsOnce)
 {
     form->show();
     Fill(source, target, "T");
-    QTest::keyClick(form->findChild<QPushButton *>("BitBtn1"), Qt::Key_Return);
-    ExpectOneMessage(TForm1::MessageKind::Information, "Konvertierung abgeschlossen.");
+    QTest::keyClick(form->ConvertButton(), Qt::Key_Return);
+    ExpectOneMessage(TForm1::TMessageKind::Information, "Konvertierung abgeschlossen.");
 }
 
 TEST_F(FoliowebWindow, FieldsStartEmptyWithoutSettingsFile)
 {
     form->show();
-    EXPECT_EQ(Field("Edit1")->text(), "");
-    EXPECT_EQ(Field("Edit2")->text(), "");
-    EXPECT_EQ(Field("Edit3")->text(), "");
+    EXPECT_EQ(form->SourceEdit()->text(), "");
+    EXPECT_EQ(form->TargetEdit()->text(), "");
+    EXPECT_EQ(form->TitleEdit()->text(), "");
 }
 
 TEST_F(FoliowebWindow, SettingsAreReadOnceWhenFirstShown)
@@ -134,13 +131,13 @@ TEST_F(FoliowebWindow, SettingsAreReadOnceWhenFirstShown)
         "[FILES]\r\nINPUT=/a/in.shp\r\nOUTPUT=/a/\xC3\xA4.html\r\n"
         "[DATA]\r\nTITLE=Hilfe & mehr\r\n");
     form->show();
-    EXPECT_EQ(Field("Edit1")->text(), "/a/in.shp");
-    EXPECT_EQ(Field("Edit2")->text(), QString::fromUtf8("/a/\xC3\xA4.html"));
-    EXPECT_EQ(Field("Edit3")->text(), "Hilfe & mehr");
-    Field("Edit1")->setText("typed");
+    EXPECT_EQ(form->SourceEdit()->text(), "/a/in.shp");
+    EXPECT_EQ(form->TargetEdit()->text(), QString::fromUtf8("/a/\xC3\xA4.html"));
+    EXPECT_EQ(form->TitleEdit()->text(), "Hilfe & mehr");
+    form->SourceEdit()->setText("typed");
     form->hide();
     form->show();
-    EXPECT_EQ(Field("Edit1")->text(), "typed");
+    EXPECT_EQ(form->SourceEdit()->text(), "typed");
 }
 
 TEST_F(FoliowebWindow, ConvertWritesPageThenSettingsThenSaysSo)
@@ -148,7 +145,7 @@ TEST_F(FoliowebWindow, ConvertWritesPageThenSettingsThenSaysSo)
     form->show();
     Fill(source, target, QString::fromUtf8("\xC3\x84rger"));
     ClickConvert();
-    ExpectOneMessage(TForm1::MessageKind::Information, "Konvertierung abgeschlossen.");
+    ExpectOneMessage(TForm1::TMessageKind::Information, "Konvertierung abgeschlossen.");
     EXPECT_EQ(TempDir::Read(target).substr(0, 30), "<html><head><title>&Auml;rger<");
     EXPECT_EQ(Settings(),
         "[FILES]\r\nINPUT=" + source + "\r\nOUTPUT=" + target
@@ -159,8 +156,8 @@ TEST_F(FoliowebWindow, EnterInAFieldConvertsOnce)
 {
     form->show();
     Fill(source, target, "T");
-    QTest::keyClick(Field("Edit2"), Qt::Key_Return);
-    ExpectOneMessage(TForm1::MessageKind::Information, "Konvertierung abgeschlossen.");
+    QTest::keyClick(form->TargetEdit(), Qt::Key_Return);
+    ExpectOneMessage(TForm1::TMessageKind::Information, "Konvertierung abgeschlossen.");
     EXPECT_FALSE(TempDir::Read(target).empty());
 }
 
@@ -172,9 +169,9 @@ TEST_F(FoliowebWindow, FailedConversionShowsErrorAndKeepsSettingsAndFields)
     form->show();
     Fill(dir.File("missing.shp"), target, "T");
     ClickConvert();
-    ExpectOneMessage(TForm1::MessageKind::Error, "Datei nicht gefunden");
+    ExpectOneMessage(TForm1::TMessageKind::Error, "Datei nicht gefunden");
     EXPECT_EQ(Settings(), before);
-    EXPECT_EQ(Field("Edit1")->text().toStdString(), dir.File("missing.shp"));
+    EXPECT_EQ(form->SourceEdit()->text().toStdString(), dir.File("missing.shp"));
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
@@ -183,7 +180,7 @@ TEST_F(FoliowebWindow, SameSourceAndTargetIsRefusedWithoutSettings)
     form->show();
     Fill(source, source, "T");
     ClickConvert();
-    ExpectOneMessage(TForm1::MessageKind::Error, "Quelldatei und Zieldatei sind dieselbe Datei.");
+    ExpectOneMessage(TForm1::TMessageKind::Error, "Quelldatei und Zieldatei sind dieselbe Datei.");
     EXPECT_EQ(TempDir::Read(source), "A=\\Bx\\b\r\n");
     EXPECT_FALSE(std::filesystem::exists(settings));
 }
@@ -194,7 +191,7 @@ TEST_F(FoliowebWindow, SettingsThatCannotBeWrittenAreReportedAfterThePage)
     form->show();
     Fill(source, target, "T");
     ClickConvert();
-    ExpectOneMessage(TForm1::MessageKind::Error,
+    ExpectOneMessage(TForm1::TMessageKind::Error,
         QString::fromStdString("nach " + settings + " kann nicht geschrieben werden"));
     EXPECT_FALSE(TempDir::Read(target).empty());
 }
@@ -204,15 +201,15 @@ TEST_F(FoliowebWindow, FolderButtonsFillTheirFieldUnlessCancelled)
     form->show();
     Fill("/old/in.shp", "/old/out.html", "");
     answer = "/new/in.shp";
-    QTest::mouseClick(form->findChild<QToolButton *>("SpeedButton1"), Qt::LeftButton);
-    EXPECT_EQ(Field("Edit1")->text(), "/new/in.shp");
+    QTest::mouseClick(form->SourceBrowseButton(), Qt::LeftButton);
+    EXPECT_EQ(form->SourceEdit()->text(), "/new/in.shp");
     answer.reset();
-    QTest::mouseClick(form->findChild<QToolButton *>("SpeedButton2"), Qt::LeftButton);
-    EXPECT_EQ(Field("Edit2")->text(), "/old/out.html");
+    QTest::mouseClick(form->TargetBrowseButton(), Qt::LeftButton);
+    EXPECT_EQ(form->TargetEdit()->text(), "/old/out.html");
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].first, TForm1::FileRole::Source);
+    EXPECT_EQ(asked[0].first, TForm1::TFileRole::Source);
     EXPECT_EQ(asked[0].second, "/old/in.shp");
-    EXPECT_EQ(asked[1].first, TForm1::FileRole::Target);
+    EXPECT_EQ(asked[1].first, TForm1::TFileRole::Target);
     EXPECT_EQ(asked[1].second, "/old/out.html");
     EXPECT_TRUE(messages.empty());
 }

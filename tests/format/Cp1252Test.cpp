@@ -92,6 +92,11 @@ TEST(Cp1252, LocaleDoesNotChangeTheComparison)
 TEST(Cp1252, AsciiUpperCasingLeavesOtherLettersAlone)
 {
     EXPECT_EQ(Cp1252::ToUpperAscii("mov.b \xE4"), "MOV.B \xE4");
+    // One byte: the neighbours of a and z and the letters beyond ASCII stay.
+    const std::pair<char, char> bytes[] = { { 'a', 'A' }, { 'z', 'Z' }, { '`', '`' }, { '{', '{' },
+        { 'A', 'A' }, { '@', '@' }, { '\xE4', '\xE4' }, { '\xFF', '\xFF' }, { '\0', '\0' } };
+    for (const auto &[byte, upper] : bytes)
+        EXPECT_EQ(Cp1252::ToUpperAscii(byte), upper) << int(static_cast<unsigned char>(byte));
 }
 
 } // namespace
