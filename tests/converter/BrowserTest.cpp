@@ -122,18 +122,18 @@ std::string LinkedHelpFile()
     return file;
 }
 
-struct PageCase
+struct TPageCase
 {
     const char *name;
     std::string helpFile; // a file in the source tree, or empty for the built one
 };
 
-void PrintTo(const PageCase &c, std::ostream *os)
+void PrintTo(const TPageCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class BrowserPage : public ::testing::TestWithParam<PageCase>
+class BrowserPage : public ::testing::TestWithParam<TPageCase>
 {
 };
 
@@ -220,14 +220,14 @@ TEST(BrowserText, ExamplePageReadsTheSameWhateverEncodingIsGuessed)
     const std::string other = dir.File("koi8.html");
     TempDir::Write(other, "<meta charset=\"koi8-r\">" + written + kTextDump);
 
-    struct Reading
+    struct TReading
     {
         const char *lang;
         std::string file;
     };
     std::vector<std::string> texts;
-    for (const Reading &reading : { Reading { "de", page }, Reading { "ru", page },
-             Reading { "de", other } }) {
+    for (const TReading &reading : { TReading { "de", page }, TReading { "ru", page },
+             TReading { "de", other } }) {
         const std::string text = Between(DumpDom(chromium, reading.file, dir, reading.lang));
         ASSERT_FALSE(text.empty()) << "no text from " << reading.file << " in language "
                                    << reading.lang << "; chromium said:\n"
@@ -241,8 +241,8 @@ TEST(BrowserText, ExamplePageReadsTheSameWhateverEncodingIsGuessed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Converter, BrowserPage,
-    ::testing::Values(PageCase { "linked_topics", "" },
-        PageCase { "example_help_file", SHP_SOURCE_DIR "/examples/KIWI8.SHP" }),
-    [](const ::testing::TestParamInfo<PageCase> &info) { return std::string(info.param.name); });
+    ::testing::Values(TPageCase { "linked_topics", "" },
+        TPageCase { "example_help_file", SHP_SOURCE_DIR "/examples/KIWI8.SHP" }),
+    [](const ::testing::TestParamInfo<TPageCase> &info) { return std::string(info.param.name); });
 
 } // namespace

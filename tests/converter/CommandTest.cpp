@@ -10,14 +10,14 @@
 
 namespace {
 
-struct CommandRun
+struct TCommandRun
 {
     int status;
     std::string out;
     std::string err;
 };
 
-CommandRun Convert(std::initializer_list<std::string> args)
+TCommandRun Convert(std::initializer_list<std::string> args)
 {
     std::vector<std::string> storage(args);
     std::vector<char *> argv;
@@ -29,7 +29,7 @@ CommandRun Convert(std::initializer_list<std::string> args)
     const int status = ConvertCommand(static_cast<int>(storage.size()), argv.data());
     std::fflush(stdout);
     std::fflush(stderr);
-    CommandRun run { status, "", "" };
+    TCommandRun run { status, "", "" };
     run.out = ::testing::internal::GetCapturedStdout();
     run.err = ::testing::internal::GetCapturedStderr();
     return run;
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(ConvertCommandTest, ConvertsSilentlyWithTitleFromUtf8)
 {
-    const CommandRun run = Convert({ source, target, "--title", "\xC3\x84rger" });
+    const TCommandRun run = Convert({ source, target, "--title", "\xC3\x84rger" });
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
@@ -59,7 +59,7 @@ TEST_F(ConvertCommandTest, ConvertsSilentlyWithTitleFromUtf8)
 
 TEST_F(ConvertCommandTest, DashWritesThePageToStandardOutput)
 {
-    const CommandRun run = Convert({ source, "-", "--verbose" });
+    const TCommandRun run = Convert({ source, "-", "--verbose" });
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, 19), "<html><head><title>");
     EXPECT_EQ(run.out.substr(run.out.size() - 16), "</body></html>\r\n");
@@ -77,7 +77,7 @@ TEST_F(ConvertCommandTest, FifoSourceWithoutAWriterIsNotWaitedFor)
 {
     const std::string fifo = dir.File("pipe.shp");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const CommandRun run = Convert({ fifo, target });
+    const TCommandRun run = Convert({ fifo, target });
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(TempDir::Read(target).find("<body"), std::string::npos);
 }
@@ -86,21 +86,21 @@ TEST_F(ConvertCommandTest, TitleCharactersWithoutCodePageByteAreWarnedAbout)
 {
     const std::string warning = "shptool convert: Zeichen des Titels ohne Windows-1252-Code "
                                 "werden als \"?\" geschrieben\n";
-    struct Case
+    struct TCase
     {
         std::vector<std::string> args;
         std::string title; // as it stands in the page
         std::string err;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { { "--title", "a\xE4\xB8\xAD b" }, "a? b", warning },
         { { "--title=\xCE\xB1\xE2\x82\xAC" }, "?&#8364;", warning },
         { { "--title", "\xFF" }, "?", warning },
         { { "--title", "\xE2\x82\xAC \xC3\xA4" }, "&#8364; &auml;", "" },
     };
-    for (const Case &c : cases) {
+    for (const TCase &c : cases) {
         const std::string title = c.args.back();
-        const CommandRun run = c.args.size() == 2
+        const TCommandRun run = c.args.size() == 2
             ? Convert({ source, target, c.args[0], c.args[1] })
             : Convert({ source, target, c.args[0] });
         EXPECT_EQ(run.status, 0) << title;
@@ -114,7 +114,7 @@ TEST_F(ConvertCommandTest, TitleCharactersWithoutCodePageByteAreWarnedAbout)
 
 TEST_F(ConvertCommandTest, VerboseTellsWhatWasWritten)
 {
-    const CommandRun run = Convert({ "--verbose", source, target });
+    const TCommandRun run = Convert({ "--verbose", source, target });
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "Konvertierung abgeschlossen: 1 Themen nach " + target + "\n");
 }
@@ -122,7 +122,7 @@ TEST_F(ConvertCommandTest, VerboseTellsWhatWasWritten)
 TEST_F(ConvertCommandTest, FailurePrintsTheMessageAndKeepsTheOldPage)
 {
     TempDir::Write(target, "OLD");
-    const CommandRun run = Convert({ dir.File("missing.shp"), target });
+    const TCommandRun run = Convert({ dir.File("missing.shp"), target });
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "shptool: Datei nicht gefunden\n");
     EXPECT_EQ(TempDir::Read(target), "OLD");
@@ -130,7 +130,7 @@ TEST_F(ConvertCommandTest, FailurePrintsTheMessageAndKeepsTheOldPage)
 
 TEST_F(ConvertCommandTest, WrongCallsPrintTheUsage)
 {
-    for (const CommandRun &run : { Convert({ source }), Convert({ source, target, "--title" }),
+    for (const TCommandRun &run : { Convert({ source }), Convert({ source, target, "--title" }),
              Convert({ source, target, "--colour" }), Convert({ source, target, "extra" }) }) {
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("usage: shptool convert SOURCE TARGET"), std::string::npos);

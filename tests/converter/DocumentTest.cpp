@@ -197,19 +197,19 @@ TEST_F(ConverterDocument, LineEndsOfEveryKindGiveTheSamePage)
     }
 }
 
-struct AssemblerCase
+struct TAssemblerCase
 {
     const char *name;
     std::string file;
     std::string link;
 };
 
-void PrintTo(const AssemblerCase &c, std::ostream *os)
+void PrintTo(const TAssemblerCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class AssemblerRule : public ConverterDocument, public ::testing::WithParamInterface<AssemblerCase>
+class AssemblerRule : public ConverterDocument, public ::testing::WithParamInterface<TAssemblerCase>
 {
 };
 
@@ -223,11 +223,11 @@ TEST_P(AssemblerRule, FollowsTheFileName)
 
 INSTANTIATE_TEST_SUITE_P(Converter, AssemblerRule,
     ::testing::Values(
-        AssemblerCase { "upper_case_name", "ASSEMBLER.SHP", "<a href=\"parser.html#MOV\">" },
-        AssemblerCase { "lower_case_inside_a_word", "mass.shp", "<a href=\"parser.html#MOV\">" },
-        AssemblerCase { "other_name", "parser.shp", "<a href=\"#MOV\">" },
-        AssemblerCase { "only_the_folder_holds_it", "ass/parser.shp", "<a href=\"#MOV\">" }),
-    [](const ::testing::TestParamInfo<AssemblerCase> &info) {
+        TAssemblerCase { "upper_case_name", "ASSEMBLER.SHP", "<a href=\"parser.html#MOV\">" },
+        TAssemblerCase { "lower_case_inside_a_word", "mass.shp", "<a href=\"parser.html#MOV\">" },
+        TAssemblerCase { "other_name", "parser.shp", "<a href=\"#MOV\">" },
+        TAssemblerCase { "only_the_folder_holds_it", "ass/parser.shp", "<a href=\"#MOV\">" }),
+    [](const ::testing::TestParamInfo<TAssemblerCase> &info) {
         return std::string(info.param.name);
     });
 
@@ -372,19 +372,19 @@ INSTANTIATE_TEST_SUITE_P(Converter, MissingRelativeSource,
 
 // The reader's lines: the help file's line ends, and the old end-of-file
 // mark (byte 26) only where nothing but line ends and marks follow it.
-struct ReaderCase
+struct TReaderCase
 {
     const char *name;
     std::string bytes;
     std::vector<std::string> lines;
 };
 
-void PrintTo(const ReaderCase &c, std::ostream *os)
+void PrintTo(const TReaderCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class SourceReaderLines : public ::testing::TestWithParam<ReaderCase>
+class SourceReaderLines : public ::testing::TestWithParam<TReaderCase>
 {
 };
 
@@ -403,26 +403,26 @@ TEST_P(SourceReaderLines, GivesTheLines)
 const std::string kMark = "\x1a";
 
 INSTANTIATE_TEST_SUITE_P(Converter, SourceReaderLines,
-    ::testing::Values(ReaderCase { "empty_file", "", {} },
-        ReaderCase { "crlf", "A\r\nB\r\n", { "A", "B" } },
-        ReaderCase { "lf_only", "A\nB\n", { "A", "B" } },
-        ReaderCase { "lone_cr", "A\rB", { "A", "B" } },
-        ReaderCase { "lf_cr_encloses_empty_line", "A\n\rB", { "A", "", "B" } },
-        ReaderCase { "blank_lines_kept", "\r\n\r\nA\r\n", { "", "", "A" } },
-        ReaderCase { "mark_at_end", "A\r\n" + kMark, { "A" } },
-        ReaderCase { "mark_right_after_text", "A" + kMark, { "A" } },
-        ReaderCase { "mark_only", kMark, {} },
-        ReaderCase { "marks_and_line_ends_after_mark",
+    ::testing::Values(TReaderCase { "empty_file", "", {} },
+        TReaderCase { "crlf", "A\r\nB\r\n", { "A", "B" } },
+        TReaderCase { "lf_only", "A\nB\n", { "A", "B" } },
+        TReaderCase { "lone_cr", "A\rB", { "A", "B" } },
+        TReaderCase { "lf_cr_encloses_empty_line", "A\n\rB", { "A", "", "B" } },
+        TReaderCase { "blank_lines_kept", "\r\n\r\nA\r\n", { "", "", "A" } },
+        TReaderCase { "mark_at_end", "A\r\n" + kMark, { "A" } },
+        TReaderCase { "mark_right_after_text", "A" + kMark, { "A" } },
+        TReaderCase { "mark_only", kMark, {} },
+        TReaderCase { "marks_and_line_ends_after_mark",
             "A\r\n" + kMark + "\r\n" + kMark + kMark + "\n\n", { "A" } },
-        ReaderCase { "empty_line_before_mark_stays", "A\r\n\r\n" + kMark, { "A", "" } },
-        ReaderCase { "mark_inside_line_is_a_byte", "A" + kMark + "B\r\n", { "A" + kMark + "B" } },
-        ReaderCase {
+        TReaderCase { "empty_line_before_mark_stays", "A\r\n\r\n" + kMark, { "A", "" } },
+        TReaderCase { "mark_inside_line_is_a_byte", "A" + kMark + "B\r\n", { "A" + kMark + "B" } },
+        TReaderCase {
             "mark_before_more_text_is_a_byte", "A" + kMark + "\r\nB", { "A" + kMark, "B" } },
-        ReaderCase { "held_lines_come_back_when_text_follows",
+        TReaderCase { "held_lines_come_back_when_text_follows",
             kMark + "\r\n" + kMark + kMark + "\r\n\r\n" + kMark + "\r\nB" + kMark,
             { kMark, kMark + kMark, "", kMark, "B" } },
-        ReaderCase { "second_mark_after_released_one", "A" + kMark + "\nB" + kMark + "\n",
+        TReaderCase { "second_mark_after_released_one", "A" + kMark + "\nB" + kMark + "\n",
             { "A" + kMark, "B" } }),
-    [](const ::testing::TestParamInfo<ReaderCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TReaderCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -21,7 +21,7 @@ namespace {
 
 using folioweb::TForm1;
 
-struct Shown
+struct TShown
 {
     TForm1::TMessageKind kind;
     QString text;
@@ -64,7 +64,7 @@ protected:
     std::string source = dir.File("in.shp");
     std::string target = dir.File("out.html");
     std::unique_ptr<TForm1> form;
-    std::vector<Shown> messages;
+    std::vector<TShown> messages;
     std::vector<std::pair<TForm1::TFileRole, QString>> asked;
     std::optional<QString> answer;
 };
