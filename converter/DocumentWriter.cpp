@@ -73,7 +73,7 @@ void TSHPConverter::Convert(
 
     WriteTopics(*sourceFile, source);
 
-    m_writer.WriteRaw("</body></html>\r\n");
+    m_writer.WriteLine("</body></html>");
     m_writer.Drain();
     output.Commit();
 }

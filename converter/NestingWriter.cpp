@@ -2,6 +2,7 @@
 // rules that keep the HTML elements nested.
 #include "NestingWriter.h"
 
+#include "AtomicFile.h"
 #include "HtmlText.h"
 #include "TagCodes.h"
 
@@ -45,6 +46,13 @@ void TNestingWriter::DrainWhenFull()
 void TNestingWriter::WriteRaw(std::string_view text)
 {
     m_out.append(text);
+    DrainWhenFull();
+}
+
+void TNestingWriter::WriteLine(std::string_view text)
+{
+    m_out.append(text);
+    m_out.append(kLineEnd);
     DrainWhenFull();
 }
 

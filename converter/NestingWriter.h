@@ -48,6 +48,9 @@ public:
     // Appends bytes unchanged.
     void WriteRaw(std::string_view text);
 
+    // Appends bytes unchanged and ends the line (CR LF, kLineEnd).
+    void WriteLine(std::string_view text);
+
     // Writes the pending styles (unless text is empty or one space), then
     // text with the page's character translation (HtmlText.h) in the face
     // that is open: the face "Symbol" or Courier, else the plain face.

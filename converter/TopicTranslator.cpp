@@ -145,7 +145,7 @@ void TTopicTranslator::ConvertTopic(std::string_view line)
 
     m_writer.WriteRaw("<a name=\"");
     m_writer.WriteAnchorName(name);
-    m_writer.WriteRaw("\"><br></a>\r\n");
+    m_writer.WriteLine("\"><br></a>");
 
     // Paragraphs run up to and including each "\\"; a non-empty rest is the
     // last one.
@@ -161,7 +161,8 @@ void TTopicTranslator::ConvertTopic(std::string_view line)
     }
 
     m_writer.CloseAll();
-    m_writer.WriteRaw("\r\n<br><hr>\r\n");
+    m_writer.WriteLine("");
+    m_writer.WriteLine("<br><hr>");
     ++m_topicCount;
 }
 
@@ -256,7 +257,7 @@ void TTopicTranslator::Command(char command, TScan &scan)
     switch (kGroups[static_cast<unsigned char>(command)]) {
     case TGroup::LineBreak:
         if (scan.breakCount < 1)
-            m_writer.WriteRaw("<br>\r\n");
+            m_writer.WriteLine("<br>");
         ++scan.breakCount;
         break;
     case TGroup::Style:

@@ -49,6 +49,10 @@
 // them (which is kept).
 //
 // All file access goes through env, which must outlive the writer.
+// The line end of every text file the kit writes: help files, settings
+// files and pages.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
 class AtomicFileWriter
 {
 public:
@@ -61,12 +65,11 @@ public:
     void Write(std::string_view bytes);
     void Write(const char *data, size_t size) { Write(std::string_view(data, size)); }
 
-    // Appends one line and CR LF, the line end of help files and settings
-    // files.
+    // Appends one line and kLineEnd.
     void WriteLine(std::string_view line)
     {
         Write(line);
-        Write("\r\n", 2);
+        Write(kLineEnd);
     }
 
     // Flushes, syncs and puts the file in place. Call once.

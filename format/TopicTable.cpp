@@ -72,12 +72,12 @@ std::string TopicTable::SavedBytes() const
 {
     size_t total = 0;
     for (const std::string &l : m_lines)
-        total += l.size() + 2;
+        total += l.size() + kLineEnd.size();
     std::string out;
     out.reserve(total);
     for (const std::string &l : m_lines) {
         out += l;
-        out += "\r\n";
+        out += kLineEnd;
     }
     return out;
 }
