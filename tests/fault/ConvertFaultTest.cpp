@@ -38,7 +38,9 @@ class ConvertFaults : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = (std::filesystem::temp_directory_path() / ("shp-convfault-" + std::to_string(::getpid()))).string();
+        dir = (std::filesystem::temp_directory_path()
+            / ("shp-convfault-" + std::to_string(::getpid())))
+                  .string();
         std::filesystem::create_directories(dir);
         source = dir + "/HELP.SHP";
     }
@@ -80,7 +82,8 @@ TEST_F(ConvertFaults, FolderThatVanishedGivesTheCreateError)
     const std::string gone = dir + "/gone";
     std::filesystem::create_directory(gone);
     std::filesystem::remove(gone);
-    EXPECT_EQ(ConvertError(source, gone + "/page.html"), "Datei " + gone + "/page.html kann nicht erstellt werden");
+    EXPECT_EQ(ConvertError(source, gone + "/page.html"),
+        "Datei " + gone + "/page.html kann nicht erstellt werden");
 }
 
 TEST_F(ConvertFaults, ProcessKilledWhileConvertingLeavesTheOldPageWhole)
@@ -88,12 +91,14 @@ TEST_F(ConvertFaults, ProcessKilledWhileConvertingLeavesTheOldPageWhole)
     WriteFile(source, HelpFile(400000));
     const std::string target = dir + "/page.html";
     WriteFile(target, kOldPage);
-    EXPECT_EQ(KillWhileWriting(target, 0, [&] {
-        for (;;) {
-            folioweb::TSHPConverter converter;
-            converter.Convert(source, target, "Titel");
-        }
-    }), "");
+    EXPECT_EQ(KillWhileWriting(target, 0,
+                  [&] {
+                      for (;;) {
+                          folioweb::TSHPConverter converter;
+                          converter.Convert(source, target, "Titel");
+                      }
+                  }),
+        "");
     EXPECT_EQ(ReadFile(target), kOldPage);
 }
 
