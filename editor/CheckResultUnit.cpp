@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <functional>
 
+namespace marquill {
+
 // The rows of the window: a view of its diagnostics and of the topic names
 // of their lines, made on demand so that long lists cost nothing up front.
 class TCheckResultModel : public QAbstractTableModel
@@ -87,7 +89,7 @@ private:
 TCheckResultForm::TCheckResultForm(TForm1 *manager)
     : QWidget(manager, Qt::Window)
     , m_manager(manager)
-    , m_model(new TCheckResultModel(m_found, manager->Topics, this))
+    , m_model(new TCheckResultModel(m_found, manager->Topics(), this))
 {
     setWindowTitle(QString::fromUtf8("Prüfergebnis"));
     setFont(EditorLook::WindowFont());
@@ -119,7 +121,7 @@ void TCheckResultForm::Refresh()
 {
     const QModelIndex current = ListView1->currentIndex();
     const int row = current.isValid() ? current.row() : -1;
-    m_model->Reset([&] { m_found = CheckHelpFile(m_manager->Topics); });
+    m_model->Reset([&] { m_found = CheckHelpFile(m_manager->Topics()); });
 
     int errors = 0;
     for (const TDiagnostic &d : m_found)
@@ -144,3 +146,5 @@ void TCheckResultForm::ListView1Activated(int row)
     const TDiagnostic d = m_found[static_cast<size_t>(row)]; // the list may change meanwhile
     m_manager->EditTopicAt(d.Line - 1, d.Column);
 }
+
+} // namespace marquill

@@ -7,6 +7,9 @@
 
 class QLabel;
 class QTreeView;
+
+namespace marquill {
+
 class TCheckResultModel;
 class TForm1;
 
@@ -45,3 +48,5 @@ private:
     TCheckResultModel *m_model;
     std::vector<TDiagnostic> m_found;
 };
+
+} // namespace marquill

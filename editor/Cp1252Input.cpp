@@ -3,6 +3,8 @@
 #include "Cp1252.h"
 #include "QtText.h"
 
+namespace marquill {
+
 namespace {
 
 // Calls emit(codePoint) for every character of the text, a surrogate pair
@@ -61,3 +63,5 @@ void TCapitalsValidator::fixup(QString &input) const
 {
     input = CapitalName(input);
 }
+
+} // namespace marquill

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QValidator>
 
+namespace marquill {
+
 // What may enter the editor's fields: only characters that a help file can
 // hold (Windows-1252). Everything here works on single characters and does
 // not depend on the system locale.
@@ -31,3 +33,5 @@ public:
     State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
 };
+
+} // namespace marquill

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace marquill {
+
 namespace {
 
 // Copies text, adding a line break after every "\\" when `atLineMarks`, and
@@ -86,3 +88,5 @@ bool SameBeforeParagraph(std::string_view before, std::string_view after, std::s
     }
     return differ + 2 >= start;
 }
+
+} // namespace marquill

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace marquill {
+
 // A topic text as the topic editor shows it: a line break ("\n") after
 // every "\\" (the line mark of the markup), found from left to right
 // without overlap, so "\\\\" ends two lines. A "\\" at the very end leaves
@@ -31,3 +33,5 @@ constexpr std::size_t LongLine = 2000;
 // or at the line mark that ends the paragraph before it; also when they are
 // equal. A caret past the end counts as the end.
 bool SameBeforeParagraph(std::string_view before, std::string_view after, std::size_t caret);
+
+} // namespace marquill

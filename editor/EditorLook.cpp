@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+namespace marquill {
+
 namespace EditorLook {
 
 QFont WindowFont()
@@ -27,3 +29,5 @@ QLabel *MakeLabel(QWidget *parent, const QString &caption, int x, int y)
 }
 
 } // namespace EditorLook
+
+} // namespace marquill

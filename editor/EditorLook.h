@@ -6,6 +6,8 @@
 class QLabel;
 class QWidget;
 
+namespace marquill {
+
 // The look shared by the editor's windows.
 namespace EditorLook {
 
@@ -19,3 +21,5 @@ QFont TextFont();
 QLabel *MakeLabel(QWidget *parent, const QString &caption, int x, int y);
 
 } // namespace EditorLook
+
+} // namespace marquill

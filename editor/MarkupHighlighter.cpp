@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <algorithm>
 
+namespace marquill {
+
 namespace {
 
 struct TFaultMark
@@ -197,3 +199,5 @@ void TMarkupHighlighter::highlightBlock(const QString &text)
     }
     setCurrentBlockState(data->End.Hash());
 }
+
+} // namespace marquill

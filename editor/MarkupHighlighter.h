@@ -11,6 +11,8 @@
 class QTextDocument;
 class TopicTable;
 
+namespace marquill {
+
 // A fault of the topic found by the help file checker, for the lines of the
 // text area to mark.
 struct TTopicDiagnostic
@@ -65,3 +67,5 @@ private:
     std::vector<TTopicDiagnostic> m_diagnostics; // sorted by offset
     QTextCharFormat m_formats[6]; // by TMarkupKind
 };
+
+} // namespace marquill

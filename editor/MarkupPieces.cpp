@@ -1,5 +1,7 @@
 #include "MarkupPieces.h"
 
+namespace marquill {
+
 namespace {
 
 using Mode = TMarkupState::Mode;
@@ -231,3 +233,5 @@ std::string FaultMessage(TMarkFault fault)
     }
     return {};
 }
+
+} // namespace marquill

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace marquill {
+
 // The markup of a topic cut into the pieces the topic editor colours: the
 // commands, the line mark "\\", the target of a link, the head of a table,
 // its cell separators, and the faults the author should see while typing (a
@@ -90,3 +92,5 @@ TMarkupLineScan ScanMarkupLine(std::u16string_view line, const TMarkupState &sta
 
 // The tooltip text of a fault (German).
 std::string FaultMessage(TMarkFault fault); // UTF-8
+
+} // namespace marquill

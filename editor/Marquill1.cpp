@@ -6,7 +6,7 @@
 #include "FormLook.h"
 #include "HelpCheck.h"
 #include "MarkupHighlighter.h"
-#include "MarquillMain.h"
+#include "ErrorBoundary.h"
 #include "QtText.h"
 #include "SyntaxHelpUnit.h"
 #include "SpinEdit.h"
@@ -15,6 +15,7 @@
 #include "TopicLookup.h"
 #include "UserError.h"
 #include "TopicMemo.h"
+#include "TopicStore.h"
 
 #include <QCheckBox>
 #include <optional>
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <algorithm>
+
+namespace marquill {
 
 namespace {
 
@@ -38,76 +41,30 @@ constexpr QRect kMemoRect(8, 72, 329, 313);
 constexpr int kLiveDelayMin = 30; // ms after the last change
 constexpr int kLiveDelayMax = 120;
 
-enum class Look { Plain, Coloured, Bold, Underlined, Italic, CheckMark };
+enum class TButtonLook { Plain, Coloured, Bold, Underlined, Italic, CheckMark };
 
-struct MarkupButton
-{
-    QPushButton *THelpEditForm::*field;
-    int column; // 1 to 3
-    int row; // 1 to 10
-    const char *caption; // UTF-8
-    Look look;
-    unsigned rgb; // caption colour when Coloured
-    int tab;
-    const char *inserts;
-};
-
-// The grid of markup buttons, row by row.
-const MarkupButton Grid[] = {
-    { &THelpEditForm::BitBtn13, 1, 1, "Standard", Look::Coloured, 0x000000, 20, "\\." },
-    { &THelpEditForm::BitBtn12, 2, 1, "Braun", Look::Coloured, 0x800000, 19, "\\1" },
-    { &THelpEditForm::Button14, 3, 1, "Einzug", Look::Plain, 0, 27, "\\S" },
-    { &THelpEditForm::BitBtn11, 1, 2, "Du.Grün", Look::Coloured, 0x008000, 18, "\\2" },
-    { &THelpEditForm::BitBtn10, 2, 2, "Navy", Look::Coloured, 0x000080, 17, "\\3" },
-    { &THelpEditForm::Button15, 3, 2, "Ez.verw.", Look::Plain, 0, 28, "\\d" },
-    { &THelpEditForm::BitBtn9, 1, 3, "Graugrün", Look::Coloured, 0x008080, 16, "\\4" },
-    { &THelpEditForm::BitBtn7, 2, 3, "Purpur", Look::Coloured, 0x800080, 14, "\\5" },
-    { &THelpEditForm::Button16, 3, 3, "Ez.lösch.", Look::Plain, 0, 29, "\\s" },
-    { &THelpEditForm::BitBtn8, 1, 4, "Rot", Look::Coloured, 0xFF0000, 15, "\\6" },
-    { &THelpEditForm::BitBtn6, 2, 4, "Grün", Look::Coloured, 0x00FF00, 13, "\\7" },
-    { &THelpEditForm::Button17, 3, 4, "\\", Look::Plain, 0, 30, "\\/" },
-    { &THelpEditForm::BitBtn5, 1, 5, "Blau", Look::Coloured, 0x0000FF, 12, "\\8" },
-    { &THelpEditForm::BitBtn4, 2, 5, "Türkis", Look::Coloured, 0x00FFFF, 11, "\\9" },
-    { &THelpEditForm::Button18, 3, 5, "\u2713", Look::CheckMark, 0, 31, "\\c" },
-    { &THelpEditForm::BitBtn3, 1, 6, "Violett", Look::Coloured, 0xFF00FF, 10, "\\0" },
-    { &THelpEditForm::Button13, 2, 6, "-2pt", Look::Plain, 0, 26, "\\h" },
-    { &THelpEditForm::Button12, 3, 6, "+2pt", Look::Plain, 0, 25, "\\H" },
-    { &THelpEditForm::BitBtn1, 1, 7, "Hellgrau", Look::Coloured, 0x808080, 8, "\\<" },
-    { &THelpEditForm::BitBtn2, 2, 7, "Dunkelgr.", Look::Coloured, 0x808080, 9, "\\>" },
-    { &THelpEditForm::Button10, 3, 7, "Courier", Look::Plain, 0, 23, "\\L" },
-    { &THelpEditForm::Button2, 1, 8, "Fett", Look::Bold, 0, 2, "\\B" },
-    { &THelpEditForm::Button3, 2, 8, "Fett aus", Look::Plain, 0, 3, "\\b" },
-    { &THelpEditForm::Button11, 3, 8, "Cou.aus", Look::Plain, 0, 24, "\\l" },
-    { &THelpEditForm::Button4, 1, 9, "Unters.", Look::Underlined, 0, 4, "\\U" },
-    { &THelpEditForm::Button5, 2, 9, "U. aus", Look::Plain, 0, 5, "\\u" },
-    { &THelpEditForm::Button8, 3, 9, "Symbol", Look::Plain, 0, 21, "\\Y" },
-    { &THelpEditForm::Button6, 1, 10, "Kursiv", Look::Italic, 0, 6, "\\I" },
-    { &THelpEditForm::Button7, 2, 10, "Kurs. aus", Look::Plain, 0, 7, "\\i" },
-    { &THelpEditForm::Button9, 3, 10, "Sym.aus", Look::Plain, 0, 22, "\\y" },
-};
-
-void ApplyLook(QPushButton *button, Look look, unsigned rgb)
+void ApplyLook(QPushButton *button, TButtonLook look, unsigned rgb)
 {
     QFont font = button->font();
     switch (look) {
-    case Look::Plain:
+    case TButtonLook::Plain:
         return;
-    case Look::Coloured: {
+    case TButtonLook::Coloured: {
         QPalette palette = button->palette();
         palette.setColor(QPalette::ButtonText, QColor::fromRgb(rgb));
         button->setPalette(palette);
         return;
     }
-    case Look::Bold:
+    case TButtonLook::Bold:
         font.setBold(true);
         break;
-    case Look::Underlined:
+    case TButtonLook::Underlined:
         font.setUnderline(true);
         break;
-    case Look::Italic:
+    case TButtonLook::Italic:
         font.setItalic(true);
         break;
-    case Look::CheckMark:
+    case TButtonLook::CheckMark:
         font.setPixelSize(13);
         font.setBold(true);
         break;
@@ -117,11 +74,65 @@ void ApplyLook(QPushButton *button, Look look, unsigned rgb)
 
 } // namespace
 
-THelpEditForm::THelpEditForm(TForm1 *manager)
-    : QDialog(manager,
+struct THelpEditForm::TGridButton
+{
+    TMarkupButton name; // what it inserts
+    QPushButton *THelpEditForm::*field;
+    int column; // 1 to 3
+    int row; // 1 to 10
+    const char *caption; // UTF-8
+    TButtonLook look;
+    unsigned rgb; // caption colour when Coloured
+    int tab;
+    const char *inserts;
+};
+
+// The grid of markup buttons, row by row.
+const THelpEditForm::TGridButton THelpEditForm::Grid[MarkupButtonCount] = {
+    { TMarkupButton::StandardColour, &THelpEditForm::BitBtn13, 1, 1, "Standard", TButtonLook::Coloured, 0x000000, 20, "\\." },
+    { TMarkupButton::Brown, &THelpEditForm::BitBtn12, 2, 1, "Braun", TButtonLook::Coloured, 0x800000, 19, "\\1" },
+    { TMarkupButton::SetIndent, &THelpEditForm::Button14, 3, 1, "Einzug", TButtonLook::Plain, 0, 27, "\\S" },
+    { TMarkupButton::DarkGreen, &THelpEditForm::BitBtn11, 1, 2, "Du.Grün", TButtonLook::Coloured, 0x008000, 18, "\\2" },
+    { TMarkupButton::Navy, &THelpEditForm::BitBtn10, 2, 2, "Navy", TButtonLook::Coloured, 0x000080, 17, "\\3" },
+    { TMarkupButton::GoToIndent, &THelpEditForm::Button15, 3, 2, "Ez.verw.", TButtonLook::Plain, 0, 28, "\\d" },
+    { TMarkupButton::GreyGreen, &THelpEditForm::BitBtn9, 1, 3, "Graugrün", TButtonLook::Coloured, 0x008080, 16, "\\4" },
+    { TMarkupButton::Purple, &THelpEditForm::BitBtn7, 2, 3, "Purpur", TButtonLook::Coloured, 0x800080, 14, "\\5" },
+    { TMarkupButton::ClearIndent, &THelpEditForm::Button16, 3, 3, "Ez.lösch.", TButtonLook::Plain, 0, 29, "\\s" },
+    { TMarkupButton::Red, &THelpEditForm::BitBtn8, 1, 4, "Rot", TButtonLook::Coloured, 0xFF0000, 15, "\\6" },
+    { TMarkupButton::Green, &THelpEditForm::BitBtn6, 2, 4, "Grün", TButtonLook::Coloured, 0x00FF00, 13, "\\7" },
+    { TMarkupButton::Backslash, &THelpEditForm::Button17, 3, 4, "\\", TButtonLook::Plain, 0, 30, "\\/" },
+    { TMarkupButton::Blue, &THelpEditForm::BitBtn5, 1, 5, "Blau", TButtonLook::Coloured, 0x0000FF, 12, "\\8" },
+    { TMarkupButton::Turquoise, &THelpEditForm::BitBtn4, 2, 5, "Türkis", TButtonLook::Coloured, 0x00FFFF, 11, "\\9" },
+    { TMarkupButton::CheckMark, &THelpEditForm::Button18, 3, 5, "\u2713", TButtonLook::CheckMark, 0, 31, "\\c" },
+    { TMarkupButton::Violet, &THelpEditForm::BitBtn3, 1, 6, "Violett", TButtonLook::Coloured, 0xFF00FF, 10, "\\0" },
+    { TMarkupButton::Smaller, &THelpEditForm::Button13, 2, 6, "-2pt", TButtonLook::Plain, 0, 26, "\\h" },
+    { TMarkupButton::Larger, &THelpEditForm::Button12, 3, 6, "+2pt", TButtonLook::Plain, 0, 25, "\\H" },
+    { TMarkupButton::LightGrey, &THelpEditForm::BitBtn1, 1, 7, "Hellgrau", TButtonLook::Coloured, 0x808080, 8, "\\<" },
+    { TMarkupButton::DarkGrey, &THelpEditForm::BitBtn2, 2, 7, "Dunkelgr.", TButtonLook::Coloured, 0x808080, 9, "\\>" },
+    { TMarkupButton::Courier, &THelpEditForm::Button10, 3, 7, "Courier", TButtonLook::Plain, 0, 23, "\\L" },
+    { TMarkupButton::Bold, &THelpEditForm::Button2, 1, 8, "Fett", TButtonLook::Bold, 0, 2, "\\B" },
+    { TMarkupButton::BoldOff, &THelpEditForm::Button3, 2, 8, "Fett aus", TButtonLook::Plain, 0, 3, "\\b" },
+    { TMarkupButton::CourierOff, &THelpEditForm::Button11, 3, 8, "Cou.aus", TButtonLook::Plain, 0, 24, "\\l" },
+    { TMarkupButton::Underline, &THelpEditForm::Button4, 1, 9, "Unters.", TButtonLook::Underlined, 0, 4, "\\U" },
+    { TMarkupButton::UnderlineOff, &THelpEditForm::Button5, 2, 9, "U. aus", TButtonLook::Plain, 0, 5, "\\u" },
+    { TMarkupButton::Symbol, &THelpEditForm::Button8, 3, 9, "Symbol", TButtonLook::Plain, 0, 21, "\\Y" },
+    { TMarkupButton::Italic, &THelpEditForm::Button6, 1, 10, "Kursiv", TButtonLook::Italic, 0, 6, "\\I" },
+    { TMarkupButton::ItalicOff, &THelpEditForm::Button7, 2, 10, "Kurs. aus", TButtonLook::Plain, 0, 7, "\\i" },
+    { TMarkupButton::SymbolOff, &THelpEditForm::Button9, 3, 10, "Sym.aus", TButtonLook::Plain, 0, 22, "\\y" },
+};
+
+const THelpEditForm::TGridButton &THelpEditForm::GridButton(TMarkupButton which)
+{
+    return *std::find_if(std::begin(Grid), std::end(Grid),
+        [which](const TGridButton &b) { return b.name == which; });
+}
+
+THelpEditForm::THelpEditForm(TTopicStore &store, QWidget *parent)
+    : QDialog(parent,
         Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
             | Qt::WindowCloseButtonHint)
-    , m_manager(manager)
+    , m_store(store)
+    , m_dialogs(StandardDialogs())
 {
     setWindowTitle(QStringLiteral("Hilfeeditor"));
     setWindowModality(Qt::WindowModal); // blocks the manager, not the viewer
@@ -170,13 +181,13 @@ THelpEditForm::THelpEditForm(TForm1 *manager)
 
 void THelpEditForm::MakeTopButtons(QWidget *order[])
 {
-    struct TopButton
+    struct TTopButton
     {
         QPushButton *THelpEditForm::*field;
         const char *caption;
         int x, y, tab;
     };
-    static const TopButton buttons[] = {
+    static const TTopButton buttons[] = {
         { &THelpEditForm::Button23, "Schließen", 224, 8, 37 },
         { &THelpEditForm::Button1, "Vorschau", 224, 40, 36 },
         { &THelpEditForm::Button21, "Querverweis", 320, 8, 34 },
@@ -184,7 +195,7 @@ void THelpEditForm::MakeTopButtons(QWidget *order[])
         { &THelpEditForm::Button19, "Tabelle einfügen", 416, 8, 32 },
         { &THelpEditForm::Button20, "Zelle zentrieren", 416, 40, 33 },
     };
-    for (const TopButton &b : buttons) {
+    for (const TTopButton &b : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
         button->setGeometry(b.x, b.y, 89, 25);
         button->setAutoDefault(false); // no default button: Enter in the name field does nothing
@@ -204,17 +215,48 @@ void THelpEditForm::MakeTopButtons(QWidget *order[])
 
 void THelpEditForm::MakeMarkupGrid(QWidget *order[])
 {
-    for (const MarkupButton &b : Grid) {
+    for (const TGridButton &b : Grid) {
         auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
         button->setGeometry(344 + 56 * (b.column - 1), 72 + 32 * (b.row - 1), 49, 25);
         button->setAutoDefault(false);
         ApplyLook(button, b.look, b.rgb);
-        const QString text = QString::fromLatin1(b.inserts);
+        const QString text = MarkupOf(b.name);
         connect(button, &QPushButton::clicked, this, [this, text] { InsertMarkup(text); });
         this->*b.field = button;
         order[b.tab] = button;
         m_rightControls.emplace_back(button, button->pos());
     }
+}
+
+QPushButton *THelpEditForm::MarkupButton(TMarkupButton which) const
+{
+    return this->*GridButton(which).field;
+}
+
+QString THelpEditForm::MarkupOf(TMarkupButton which)
+{
+    return QString::fromLatin1(GridButton(which).inserts);
+}
+
+void THelpEditForm::ClearTopic()
+{
+    Edit1->clear();
+    Memo1->clear();
+}
+
+void THelpEditForm::SetTopic(const std::string &name, const std::string &text)
+{
+    Edit1->setText(FromCp1252(name));
+    Memo1->SetTopicText(text);
+}
+
+void THelpEditForm::PlaceCarets(int nameCaret, std::size_t textCaret)
+{
+    QTextCursor caret = Memo1->textCursor();
+    const std::string text = Memo1->TopicText();
+    caret.setPosition(EditorPositionOf(text, std::min(textCaret, text.size())));
+    Memo1->setTextCursor(caret);
+    Edit1->setCursorPosition(nameCaret);
 }
 
 void THelpEditForm::Connect(TTabAssi *tabAssi, TSyntaxHelpForm *viewer)
@@ -225,7 +267,7 @@ void THelpEditForm::Connect(TTabAssi *tabAssi, TSyntaxHelpForm *viewer)
 
 int THelpEditForm::Open()
 {
-    m_highlighter->SetTopics(m_manager->Topics);
+    m_highlighter->SetTopics(m_store.Topics());
     CheckText();
     m_liveText.clear();
     m_liveShown = false;
@@ -242,25 +284,26 @@ bool THelpEditForm::StoreTopic()
 {
     const std::string name = ToCp1252(Edit1->text());
     if (name.empty()) {
-        ShowMessage(QStringLiteral("Geben Sie einen Namen ein!"));
+        m_dialogs.ShowMessage(QStringLiteral("Geben Sie einen Namen ein!"));
         return false;
     }
+    const TopicTable &topics = m_store.Topics();
     int found = -1;
-    for (int i = 0; i < m_manager->Topics.LineCount(); ++i) {
-        if (m_manager->Topics.NameAt(i) == name) {
+    for (int i = 0; i < topics.LineCount(); ++i) {
+        if (topics.NameAt(i) == name) {
             found = i;
             break;
         }
     }
     std::string line = name + "=" + Memo1->TopicText();
     if (found >= 0)
-        m_manager->ReplaceTopic(found, std::move(line));
+        m_store.ReplaceTopic(found, std::move(line));
     else
-        m_manager->InsertTopic(m_manager->SelectedIndex() + 1, std::move(line));
+        m_store.InsertTopic(m_store.SelectedIndex() + 1, std::move(line));
     // Links to the stored topic lead somewhere now.
-    m_highlighter->SetTopics(m_manager->Topics);
+    m_highlighter->SetTopics(topics);
     if (LiveOn())
-        m_viewer->Topics.CopyFrom(m_manager->Topics);
+        m_viewer->Topics.CopyFrom(topics);
     return true;
 }
 
@@ -271,52 +314,62 @@ void THelpEditForm::InsertMarkup(const QString &text)
 
 void THelpEditForm::Button23Click()
 {
-    if (StoreTopic())
+    bool stored = false;
+    if (RunHandler([&] { stored = StoreTopic(); }) && stored)
         accept();
 }
 
 void THelpEditForm::Button1Click()
 {
-    StoreTopic();
-    m_manager->ShowPreview(ToCp1252(Edit1->text()));
+    RunHandler([&] {
+        StoreTopic();
+        m_store.ShowPreview(ToCp1252(Edit1->text()));
+    });
 }
 
 void THelpEditForm::Button19Click()
 {
-    const std::string text = Memo1->TopicText();
-    const QTextCursor caret = Memo1->textCursor();
-    const auto caretByte = static_cast<std::size_t>(caret.position() - caret.blockNumber());
-    const std::optional<TTableRange> range = TableAround(text, caretByte);
-    if (!range) {
+    RunHandler([&] {
+        const std::string text = Memo1->TopicText();
+        const QTextCursor caret = Memo1->textCursor();
+        const auto caretByte = static_cast<std::size_t>(caret.position() - caret.blockNumber());
+        const std::optional<TTableRange> range = TableAround(text, caretByte);
+        if (range) {
+            RefitTableAround(range->Start, range->End);
+            return;
+        }
         if (m_tabAssi->exec() == QDialog::Accepted)
             InsertMarkup(QString::fromStdString(m_tabAssi->Markup()));
-        return;
-    }
-    const std::string_view table = std::string_view(text).substr(range->Start, range->End - range->Start);
-    try {
-        const TTableHead head = ReadTableHead(table);
-        m_tabAssi->Fill(head.Columns, head.Rows, head.GridLines, head.Frame);
-    } catch (const UserError &error) {
+    });
+}
+
+void THelpEditForm::RefitTableAround(std::size_t start, std::size_t end)
+{
+    const std::string text = Memo1->TopicText();
+    const std::string_view table = std::string_view(text).substr(start, end - start);
+    const std::string fault = TableHeadFault(table);
+    if (!fault.empty()) {
         // The assistant opens as for a new table and says why; OK changes nothing.
         m_tabAssi->Fill(1, 1, false, false);
-        m_tabAssi->SetNote(QString::fromUtf8(error.what()));
+        m_tabAssi->SetNote(QString::fromStdString(fault));
         m_tabAssi->exec();
         m_tabAssi->SetNote(QString());
         return;
     }
+    const TTableHead head = ReadTableHead(table);
+    m_tabAssi->Fill(head.Columns, head.Rows, head.GridLines, head.Frame);
     if (m_tabAssi->exec() != QDialog::Accepted)
         return;
-    const std::optional<std::string> refit = RefitTable(table, m_tabAssi->SpinEdit1->value(),
-        m_tabAssi->SpinEdit2->value(), m_tabAssi->CheckBox1->isChecked(),
-        m_tabAssi->CheckBox2->isChecked());
+    const std::optional<std::string> refit = RefitTable(table, m_tabAssi->Columns(),
+        m_tabAssi->Rows(), m_tabAssi->GridLines(), m_tabAssi->Frame());
     if (!refit) {
-        ShowMessage(QStringLiteral("Die Tabelle bleibt unver\u00E4ndert: Zellen, die wegfallen "
-                                   "w\u00FCrden, enthalten Text."));
+        m_dialogs.ShowMessage(QStringLiteral("Die Tabelle bleibt unver\u00E4ndert: Zellen, die "
+                                             "wegfallen w\u00FCrden, enthalten Text."));
         return;
     }
     QTextCursor cursor = Memo1->textCursor();
-    cursor.setPosition(DocumentPosition(range->Start, false));
-    cursor.setPosition(DocumentPosition(range->End, true), QTextCursor::KeepAnchor);
+    cursor.setPosition(DocumentPosition(start, false));
+    cursor.setPosition(DocumentPosition(end, true), QTextCursor::KeepAnchor);
     cursor.insertText(FromCp1252(*refit));
     Memo1->setTextCursor(cursor);
 }
@@ -352,7 +405,7 @@ bool THelpEditForm::LiveOn() const
 
 void THelpEditForm::StartLivePreview()
 {
-    m_viewer->Topics.CopyFrom(m_manager->Topics);
+    m_viewer->Topics.CopyFrom(m_store.Topics());
     m_viewer->show();
     m_viewer->raise();
     m_liveShown = false;
@@ -370,7 +423,7 @@ void THelpEditForm::TextChanged()
 void THelpEditForm::CheckText()
 {
     std::vector<TTopicDiagnostic> marks;
-    for (TDiagnostic &d : CheckTopicText(m_manager->Topics, Memo1->TopicText())) {
+    for (TDiagnostic &d : CheckTopicText(m_store.Topics(), Memo1->TopicText())) {
         // The text area marks these two itself, at every key press.
         if (std::string_view(d.Code) == CheckCode::LinkNotFound
             || std::string_view(d.Code) == CheckCode::TableCount)
@@ -416,9 +469,23 @@ void THelpEditForm::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void THelpEditForm::ShowMessage(const QString &message)
+bool THelpEditForm::RunHandler(const std::function<void()> &work)
 {
-    QMessageBox box(
-        QMessageBox::NoIcon, QStringLiteral("Marquill"), message, QMessageBox::Ok, this);
-    box.exec();
+    return ErrorBoundary::RunHandler([this](const QString &message) { m_dialogs.ShowError(message); }, work);
 }
+
+THelpEditForm::TDialogs THelpEditForm::StandardDialogs()
+{
+    TDialogs d;
+    d.ShowMessage = [this](const QString &message) {
+        QMessageBox box(
+            QMessageBox::NoIcon, QStringLiteral("Marquill"), message, QMessageBox::Ok, this);
+        box.exec();
+    };
+    d.ShowError = [this](const QString &message) {
+        QMessageBox::critical(this, QStringLiteral("Marquill"), message);
+    };
+    return d;
+}
+
+} // namespace marquill

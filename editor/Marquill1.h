@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,11 +13,49 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TForm1;
-class TMarkupHighlighter;
 class TSyntaxHelpForm;
+
+namespace marquill {
+
+class TMarkupHighlighter;
 class TTabAssi;
 class TTopicMemo;
+class TTopicStore;
+
+// The markup buttons of the topic editor, named for what they insert.
+enum class TMarkupButton {
+    StandardColour, // "\." the standard colour
+    Brown, // "\1"
+    DarkGreen, // "\2"
+    Navy, // "\3"
+    GreyGreen, // "\4"
+    Purple, // "\5"
+    Red, // "\6"
+    Green, // "\7"
+    Blue, // "\8"
+    Turquoise, // "\9"
+    Violet, // "\0"
+    LightGrey, // "\<"
+    DarkGrey, // "\>"
+    Bold, // "\B"
+    BoldOff, // "\b"
+    Underline, // "\U"
+    UnderlineOff, // "\u"
+    Italic, // "\I"
+    ItalicOff, // "\i"
+    Courier, // "\L"
+    CourierOff, // "\l"
+    Symbol, // "\Y"
+    SymbolOff, // "\y"
+    SetIndent, // "\S"
+    GoToIndent, // "\d"
+    ClearIndent, // "\s"
+    Backslash, // "\/"
+    CheckMark, // "\c"
+    Smaller, // "\h", 2 points smaller
+    Larger, // "\H", 2 points larger
+};
+inline constexpr int MarkupButtonCount = 30;
 
 // The topic editor "Hilfeeditor": one topic's name (capitals only, no "=")
 // and its markup text, with buttons that insert markup at the caret. Modal
@@ -35,14 +75,36 @@ class THelpEditForm : public QDialog
     Q_OBJECT
 
 public:
-    // The manager is the parent window; it must outlive the editor.
-    explicit THelpEditForm(TForm1 *manager);
+    // The dialogs of this window. The real ones are the default; tests put
+    // in their own with SetDialogs.
+    struct TDialogs
+    {
+        // A note for the author (an empty name, a table left as it was).
+        std::function<void(const QString &message)> ShowMessage;
+        // A failed store or table insertion.
+        std::function<void(const QString &message)> ShowError;
+    };
+
+    // store holds the topics (the topic manager) and must outlive the
+    // editor; parent is the window it is modal to.
+    THelpEditForm(TTopicStore &store, QWidget *parent);
     THelpEditForm(const THelpEditForm &) = delete;
     THelpEditForm &operator=(const THelpEditForm &) = delete;
+
+    void SetDialogs(TDialogs dialogs) { m_dialogs = std::move(dialogs); }
 
     // The table assistant and the viewer, created after this window; the
     // viewer serves the live preview (none: no live preview).
     void Connect(TTabAssi *tabAssi, TSyntaxHelpForm *viewer = nullptr);
+
+    // Empties the name field and the text area for a new topic.
+    void ClearTopic();
+    // Puts a topic into the name field and the text area (bytes), the
+    // carets at their starts.
+    void SetTopic(const std::string &name, const std::string &text);
+    // Puts the carets: in the name field before character nameCaret, in the
+    // text area before byte textCaret of the topic text.
+    void PlaceCarets(int nameCaret, std::size_t textCaret);
 
     // Shows the window modal to the manager, the text area focused, and
     // returns when it is closed (QDialog::Accepted after "Schließen").
@@ -58,16 +120,6 @@ public:
     // Puts text in place of the selection of the text area or at its caret.
     void InsertMarkup(const QString &text);
 
-    void Button23Click(); // "Schließen"
-    void Button1Click(); // "Vorschau"
-    // "Tabelle einfügen": with the caret inside a table's markup the
-    // assistant opens with that table's settings, and OK rewrites its head
-    // and cells to fit (RefitTable); a table whose counts cannot be read
-    // opens the assistant as for a new one, with the reason, and stays as it
-    // is. Elsewhere the assistant's table goes in at the caret.
-    void Button19Click();
-    void CheckBox1Click(); // "Live-Vorschau" switched
-
     // The colouring of the text area.
     TMarkupHighlighter *Highlighter() const { return m_highlighter; }
 
@@ -80,32 +132,45 @@ public:
     // most 120.
     int LiveDelay() const { return m_liveTimer.interval(); }
 
-    QLabel *Label2;
-    QLineEdit *Edit1; // the name
-    QLabel *Label1;
-    TTopicMemo *Memo1; // the text
-    QPushButton *Button23; // "Schließen"
-    QPushButton *Button1; // "Vorschau"
-    QPushButton *Button21; // "Querverweis"
-    QPushButton *Button22; // "Neue Zeile"
-    QPushButton *Button19; // "Tabelle einfügen"
-    QPushButton *Button20; // "Zelle zentrieren"
-    QCheckBox *CheckBox1; // "Live-Vorschau"
-    // The markup grid, three columns of ten buttons.
-    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn7, *BitBtn8,
-        *BitBtn9, *BitBtn10, *BitBtn11, *BitBtn12, *BitBtn13;
-    QPushButton *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9,
-        *Button10, *Button11, *Button12, *Button13, *Button14, *Button15, *Button16, *Button17,
-        *Button18;
+    // The controls, for the program's tests.
+    QLineEdit *NameField() const { return Edit1; }
+    TTopicMemo *TextArea() const { return Memo1; }
+    QPushButton *CloseButton() const { return Button23; }
+    QPushButton *PreviewButton() const { return Button1; }
+    QPushButton *LinkButton() const { return Button21; }
+    QPushButton *NewLineButton() const { return Button22; }
+    QPushButton *TableButton() const { return Button19; }
+    QPushButton *CenterCellButton() const { return Button20; }
+    QCheckBox *LivePreviewBox() const { return CheckBox1; }
+    QPushButton *MarkupButton(TMarkupButton which) const;
+    // The markup a button of the grid inserts.
+    static QString MarkupOf(TMarkupButton which);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
-    // The message of an empty name (tests answer it).
-    virtual void ShowMessage(const QString &message);
+private slots:
+    void Button23Click(); // "Schließen"
+    void Button1Click(); // "Vorschau"
+    // "Tabelle einfügen": with the caret inside a table's markup the
+    // assistant opens with that table's settings, and OK rewrites its head
+    // and cells to fit (RefitTable); a table whose counts cannot be read
+    // opens the assistant as for a new one, with the reason, and stays as it
+    // is. Elsewhere the assistant's table goes in at the caret.
+    void Button19Click();
+    void CheckBox1Click(); // "Live-Vorschau" switched
 
 private:
+    struct TGridButton; // a button of the markup grid: its place, look and markup
+    static const TGridButton Grid[MarkupButtonCount];
+    static const TGridButton &GridButton(TMarkupButton which);
+
+    TDialogs StandardDialogs();
+    // Runs a handler's work through the error boundary; false when it failed.
+    bool RunHandler(const std::function<void()> &work);
+    // "Tabelle einfügen" with the caret in a table of that range.
+    void RefitTableAround(std::size_t start, std::size_t end);
     void MakeTopButtons(QWidget *order[]);
     void MakeMarkupGrid(QWidget *order[]);
     // The position in the text area of a byte offset of the topic text; an
@@ -121,7 +186,26 @@ private:
     void CheckText();
     bool LiveOn() const;
 
-    TForm1 *m_manager;
+    QLabel *Label2;
+    QLineEdit *Edit1; // the name
+    QLabel *Label1;
+    TTopicMemo *Memo1; // the text
+    QPushButton *Button23; // "Schließen"
+    QPushButton *Button1; // "Vorschau"
+    QPushButton *Button21; // "Querverweis"
+    QPushButton *Button22; // "Neue Zeile"
+    QPushButton *Button19; // "Tabelle einfügen"
+    QPushButton *Button20; // "Zelle zentrieren"
+    QCheckBox *CheckBox1; // "Live-Vorschau"
+    // The markup grid, three columns of ten buttons (see TMarkupButton).
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn7, *BitBtn8,
+        *BitBtn9, *BitBtn10, *BitBtn11, *BitBtn12, *BitBtn13;
+    QPushButton *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9,
+        *Button10, *Button11, *Button12, *Button13, *Button14, *Button15, *Button16, *Button17,
+        *Button18;
+
+    TTopicStore &m_store;
+    TDialogs m_dialogs;
     TTabAssi *m_tabAssi = nullptr;
     TSyntaxHelpForm *m_viewer = nullptr;
     TMarkupHighlighter *m_highlighter = nullptr;
@@ -131,3 +215,5 @@ private:
     std::string m_liveText; // the topic text the live preview shows (empty: none yet)
     bool m_liveShown = false; // the viewer shows m_liveText
 };
+
+} // namespace marquill

@@ -1,7 +1,6 @@
 #include "MarquillMain.h"
 
 #include "CheckResultUnit.h"
-#include "EditorLines.h"
 #include "EditorLook.h"
 #include "ErrorBoundary.h"
 #include "FormLook.h"
@@ -12,7 +11,6 @@
 #include "RecoveryKeeper.h"
 #include "SyntaxHelpUnit.h"
 #include "TopicListModel.h"
-#include "TopicMemo.h"
 #include "UserError.h"
 
 #include <QAction>
@@ -24,15 +22,15 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
-#include <QTextCursor>
 #include <algorithm>
 #include <sys/stat.h>
 #include <QUndoStack>
 #include <new>
+
+namespace marquill {
 
 namespace {
 
@@ -58,11 +56,12 @@ TForm1::TForm1(QWidget *parent)
     : QWidget(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
-    , m_list(new TopicListModel(Topics, this))
+    , m_list(new TTopicListModel(m_topics, this))
     , m_steps(new QUndoStack(this))
-    , m_recovery(new TRecoveryKeeper(Topics, RecoveryFolder(), this))
+    , m_recovery(new TRecoveryKeeper(m_topics, RecoveryFolder(), this))
     , m_recent(std::make_unique<TRecentFiles>())
 {
+    m_dialogs = StandardDialogs();
     setWindowTitle(QStringLiteral("Hilfeeditor - Themenverwaltung"));
     setFont(EditorLook::WindowFont());
     setFixedSize(284, 320);
@@ -77,14 +76,14 @@ TForm1::TForm1(QWidget *parent)
     ListBox1->setUniformItemSizes(true); // one height for all: fast with many topics
 
 
-    struct ButtonSpec
+    struct TButtonSpec
     {
         QPushButton *TForm1::*field;
         const char *caption;
         int y;
         void (TForm1::*handler)();
     };
-    static const ButtonSpec buttons[] = {
+    static const TButtonSpec buttons[] = {
         { &TForm1::Button1, "Hinzufügen", 24, &TForm1::Button1Click },
         { &TForm1::Button2, "Bearbeiten", 56, &TForm1::Button2Click },
         { &TForm1::Button3, "Löschen", 120, &TForm1::Button3Click },
@@ -95,7 +94,7 @@ TForm1::TForm1(QWidget *parent)
         { &TForm1::Button8, "Abwärts", 184, &TForm1::Button8Click },
     };
     QWidget *previous = ListBox1;
-    for (const ButtonSpec &b : buttons) {
+    for (const TButtonSpec &b : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
         button->setGeometry(200, b.y, 75, 25);
         connect(button, &QPushButton::clicked, this, b.handler);
@@ -116,7 +115,7 @@ TForm1::TForm1(QWidget *parent)
     MakeUndoActions();
     MakeRecentMenu();
     connect(m_recovery, &TRecoveryKeeper::WriteFailed, this, [this](const QString &error) {
-        ShowWarning(QStringLiteral("Die Wiederherstellungsdatei kann nicht geschrieben werden (%1). "
+        m_dialogs.ShowWarning(QStringLiteral("Die Wiederherstellungsdatei kann nicht geschrieben werden (%1). "
                                    "Die Arbeit geht weiter, doch ungesicherte Änderungen sind bei "
                                    "einem Absturz verloren.")
                         .arg(error));
@@ -189,7 +188,7 @@ void TForm1::OpenRecent(const QString &path)
         return;
     if (!QFileInfo::exists(path)) {
         m_recent->Remove(path);
-        ShowError(QString::fromStdString(MessageWith(Msg::CannotOpen, ToLocalPath(path))));
+        m_dialogs.ShowError(QString::fromStdString(MessageWith(Msg::CannotOpen, ToLocalPath(path))));
         return;
     }
     LoadWithMessage(path);
@@ -204,20 +203,21 @@ void TForm1::OpenFile(const QString &path)
 void TForm1::LoadWithMessage(const QString &path)
 {
     // On failure the table stays as it was.
-    ErrorBoundary::RunHandler(ShowErrorFunction(), [&] { LoadTopicFile(ToLocalPath(path)); });
+    RunHandler([&] { LoadTopicFile(ToLocalPath(path)); });
 }
 
 void TForm1::OfferRecoveries()
 {
-    for (const FoundRecovery &left : FindLeftRecoveries(RecoveryFolder())) {
+    for (const TFoundRecovery &left : FindLeftRecoveries(RecoveryFolder())) {
         const QDateTime time = QDateTime::fromMSecsSinceEpoch(left.header.savedAt);
-        switch (AskRestore(FromLocalPath(left.header.helpFile), time)) {
+        switch (m_dialogs.AskRestore(FromLocalPath(left.header.helpFile), time)) {
         case RestoreAnswer::Restore: {
-            RecoveryHeader header;
+            TRecoveryHeader header;
             std::vector<std::string> lines;
             if (!ReadRecoveryFile(left.path, &header, &lines))
                 break; // changed since it was found: offered as nothing
-            RestoreTopics(header.helpFile, std::move(lines));
+            if (!RunHandler([&] { RestoreTopics(header.helpFile, std::move(lines)); }))
+                return;
             m_recovery->Adopt(left.path); // replaced by this window's first write
             m_recovery->Changed(true);
             return;
@@ -233,12 +233,11 @@ void TForm1::OfferRecoveries()
 
 void TForm1::RestoreTopics(const std::string &helpFile, std::vector<std::string> lines)
 {
-    m_recovery->BeforeChange();
-    m_list->BeginReset();
-    Topics = TopicTable();
+    TopicTable restored; // built first: a failure leaves the topics as they were
     for (std::string &line : lines)
-        Topics.InsertLine(Topics.LineCount(), std::move(line));
-    m_list->EndReset();
+        restored.InsertLine(restored.LineCount(), std::move(line));
+    m_recovery->BeforeChange();
+    m_list->Reset([&] { m_topics = std::move(restored); });
     ListBox1->selectionModel()->clear();
     m_steps->clear();
     m_steps->resetClean(); // nothing of it is saved
@@ -249,7 +248,7 @@ void TForm1::RestoreTopics(const std::string &helpFile, std::vector<std::string>
 void TForm1::ClaimHelpFile(const std::string &path, bool warn)
 {
     if (!m_recovery->ClaimHelpFile(path) && warn)
-        ShowWarning(QStringLiteral("Die Datei %1 ist bereits in einem anderen Marquill geöffnet. "
+        m_dialogs.ShowWarning(QStringLiteral("Die Datei %1 ist bereits in einem anderen Marquill geöffnet. "
                                    "Wer zuletzt sichert, überschreibt die Änderungen des anderen.")
                         .arg(FromLocalPath(path)));
 }
@@ -318,7 +317,7 @@ int TForm1::SelectedIndex() const
 
 void TForm1::SelectIndex(int index)
 {
-    if (index < 0 || index >= Topics.LineCount()) {
+    if (index < 0 || index >= m_topics.LineCount()) {
         ListBox1->selectionModel()->clear();
         return;
     }
@@ -329,60 +328,53 @@ void TForm1::SelectIndex(int index)
 
 void TForm1::InsertTopic(int index, std::string line)
 {
-    if (index < 0 || index > Topics.LineCount())
+    if (index < 0 || index > m_topics.LineCount())
         throw UserError(MessageWith(Msg::IndexOutOfRange, std::to_string(index)));
     const QString name = StepTopicName(LineName(line), index);
-    m_steps->push(new InsertTopicStep(
-        *this, index, std::move(line), QStringLiteral("Hinzufügen von %1").arg(name)));
+    PushStep(std::make_unique<TInsertTopicStep>(StepTarget(), index, std::move(line), QStringLiteral("Hinzufügen von %1").arg(name)));
     m_recovery->Changed(true); // a store is written at once
 }
 
 void TForm1::ReplaceTopic(int index, std::string line)
 {
-    if (Topics.LineAt(index) == line) // throws for an index outside the table
+    if (m_topics.LineAt(index) == line) // throws for an index outside the table
         return;
-    m_steps->push(new ReplaceTopicStep(*this, index, std::move(line),
-        QStringLiteral("Ändern von %1").arg(StepTopicName(Topics.NameAt(index), index))));
+    PushStep(std::make_unique<TReplaceTopicStep>(StepTarget(), index, std::move(line),
+        QStringLiteral("Ändern von %1").arg(StepTopicName(m_topics.NameAt(index), index))));
     m_recovery->Changed(true); // a store is written at once
 }
 
 void TForm1::PutLine(int index, std::string line)
 {
     m_recovery->BeforeChange();
-    m_list->BeginInsert(index);
-    Topics.InsertLine(index, std::move(line));
-    m_list->EndInsert();
+    m_list->InsertRow(index, [&] { m_topics.InsertLine(index, std::move(line)); });
 }
 
 std::string TForm1::TakeLine(int index)
 {
     m_recovery->BeforeChange();
-    std::string line = Topics.LineAt(index);
-    m_list->BeginRemove(index);
-    Topics.DeleteLine(index);
-    m_list->EndRemove();
+    std::string line = m_topics.LineAt(index);
+    m_list->RemoveRow(index, [&] { m_topics.DeleteLine(index); });
     return line;
 }
 
 std::string TForm1::SwapLine(int index, std::string line)
 {
     m_recovery->BeforeChange();
-    std::string old = Topics.LineAt(index);
-    Topics.ReplaceLine(index, std::move(line));
-    m_list->RowsChanged(index, index);
+    std::string old = m_topics.LineAt(index);
+    m_list->ChangeRows(index, index, [&] { m_topics.ReplaceLine(index, std::move(line)); });
     return old;
 }
 
 void TForm1::ExchangeLines(int a, int b)
 {
     m_recovery->BeforeChange();
-    Topics.ExchangeLines(a, b);
-    m_list->RowsChanged(a, b);
+    m_list->ChangeRows(a, b, [&] { m_topics.ExchangeLines(a, b); });
 }
 
 void TForm1::ShowPreview(const std::string &name)
 {
-    m_viewer->Topics.CopyFrom(Topics);
+    m_viewer->Topics.CopyFrom(m_topics);
     m_viewer->show();
     m_viewer->raise();
     m_viewer->activateWindow();
@@ -397,9 +389,7 @@ void TForm1::LoadTopicFile(const std::string &path)
     TopicTable loaded;
     loaded.LoadFile(path); // throws before anything here changes
     m_recovery->BeforeChange();
-    m_list->BeginReset();
-    Topics = std::move(loaded);
-    m_list->EndReset();
+    m_list->Reset([&] { m_topics = std::move(loaded); });
     ListBox1->selectionModel()->clear();
     m_steps->clear(); // also the clean state
     RefreshCheck();
@@ -411,7 +401,7 @@ void TForm1::LoadTopicFile(const std::string &path)
 
 void TForm1::SaveTopicFile(const std::string &path)
 {
-    Topics.SaveFile(path);
+    m_topics.SaveFile(path);
     m_steps->setClean();
     m_recovery->Settled();
     m_recovery->SetHelpFile(path);
@@ -421,8 +411,7 @@ void TForm1::SaveTopicFile(const std::string &path)
 
 void TForm1::Button1Click()
 {
-    m_editor->Edit1->clear();
-    m_editor->Memo1->clear();
+    m_editor->ClearTopic();
     m_editor->Open();
 }
 
@@ -431,9 +420,11 @@ void TForm1::Button2Click()
     const int sel = SelectedIndex();
     if (sel < 0)
         return;
-    const std::string name(Topics.NameAt(sel));
-    m_editor->Edit1->setText(FromCp1252(name));
-    m_editor->Memo1->SetTopicText(Topics.TextOf(name));
+    if (!RunHandler([&] {
+            const std::string name(m_topics.NameAt(sel));
+            m_editor->SetTopic(name, m_topics.TextOf(name));
+        }))
+        return;
     m_editor->Open();
 }
 
@@ -442,8 +433,10 @@ void TForm1::Button3Click()
     const int sel = SelectedIndex();
     if (sel < 0)
         return;
-    m_steps->push(new DeleteTopicStep(
-        *this, sel, QStringLiteral("Löschen von %1").arg(StepTopicName(Topics.NameAt(sel), sel))));
+    RunHandler([&] {
+        PushStep(std::make_unique<TDeleteTopicStep>(StepTarget(), sel,
+            QStringLiteral("Löschen von %1").arg(StepTopicName(m_topics.NameAt(sel), sel))));
+    });
 }
 
 void TForm1::Button4Click()
@@ -451,14 +444,14 @@ void TForm1::Button4Click()
     const int sel = SelectedIndex();
     if (sel < 0)
         return;
-    ShowPreview(std::string(Topics.NameAt(sel)));
+    RunHandler([&] { ShowPreview(std::string(m_topics.NameAt(sel))); });
 }
 
 void TForm1::Button5Click()
 {
     if (!SettleChanges())
         return;
-    const QString path = AskOpenPath();
+    const QString path = m_dialogs.AskOpenPath();
     if (!path.isEmpty())
         LoadWithMessage(path);
 }
@@ -472,27 +465,27 @@ void TForm1::Button7Click()
 {
     const int sel = SelectedIndex();
     if (sel >= 1)
-        ExchangeWithSelected(sel - 1);
+        RunHandler([&] { ExchangeWithSelected(sel - 1); });
 }
 
 void TForm1::Button8Click()
 {
     const int sel = SelectedIndex();
-    if (sel >= 0 && sel <= Topics.LineCount() - 2)
-        ExchangeWithSelected(sel + 1);
+    if (sel >= 0 && sel <= m_topics.LineCount() - 2)
+        RunHandler([&] { ExchangeWithSelected(sel + 1); });
 }
 
 void TForm1::AlsPDF1Click()
 {
-    const QString path = AskPdfPath();
+    const QString path = m_dialogs.AskPdfPath();
     if (path.isEmpty())
         return;
-    ErrorBoundary::RunHandler(ShowErrorFunction(), [&] { ExportPdf(ToLocalPath(path)); });
+    RunHandler([&] { ExportPdf(ToLocalPath(path)); });
 }
 
 void TForm1::ExportPdf(const std::string &path)
 {
-    WriteHelpPdf(Topics, TopicLines(Topics), path, TSheet::Of(TPaperSize::A4));
+    WriteHelpPdf(m_topics, TopicLines(m_topics), path, TSheet::Of(TPaperSize::A4));
 }
 
 void TForm1::ExchangeWithSelected(int other)
@@ -500,14 +493,15 @@ void TForm1::ExchangeWithSelected(int other)
     const int sel = SelectedIndex();
     const QString text = other < sel ? QStringLiteral("Verschieben von %1 nach oben")
                                      : QStringLiteral("Verschieben von %1 nach unten");
-    m_steps->push(new MoveTopicStep(*this, sel, other, text.arg(StepTopicName(Topics.NameAt(sel), sel))));
+    PushStep(std::make_unique<TMoveTopicStep>(StepTarget(), sel, other, text.arg(StepTopicName(m_topics.NameAt(sel), sel))));
 }
 
 void TForm1::CheckActionClick()
 {
     if (!m_check)
         m_check = new TCheckResultForm(this);
-    m_check->Refresh();
+    if (!RunHandler([&] { m_check->Refresh(); }))
+        return;
     m_check->show();
     m_check->raise();
     m_check->activateWindow();
@@ -516,29 +510,26 @@ void TForm1::CheckActionClick()
 void TForm1::RefreshCheck()
 {
     if (m_check && m_check->isVisible())
-        m_check->Refresh();
+        RunHandler([&] { m_check->Refresh(); });
 }
 
 void TForm1::EditTopicAt(int index, int column)
 {
-    if (index < 0 || index >= Topics.LineCount())
+    if (index < 0 || index >= m_topics.LineCount())
         return;
     SelectIndex(index);
-    const std::string &line = Topics.LineAt(index);
+    const std::string &line = m_topics.LineAt(index);
     const size_t eq = line.find('=');
     if (eq == std::string::npos || m_editor->isVisible())
         return;
     const std::string name = line.substr(0, eq);
-    if (Topics.FindName(name) != index)
+    if (m_topics.FindName(name) != index)
         return; // the editor would store into the earlier line of that name
     const std::string text = line.substr(eq + 1);
-    m_editor->Edit1->setText(FromCp1252(name));
-    m_editor->Memo1->SetTopicText(text);
+    m_editor->SetTopic(name, text);
     const size_t offset = column >= 1 ? static_cast<size_t>(column - 1) : 0;
-    QTextCursor caret = m_editor->Memo1->textCursor();
-    caret.setPosition(offset > eq ? EditorPositionOf(text, std::min(offset - eq - 1, text.size())) : 0);
-    m_editor->Memo1->setTextCursor(caret);
-    m_editor->Edit1->setCursorPosition(static_cast<int>(std::min(offset, eq)));
+    m_editor->PlaceCarets(static_cast<int>(std::min(offset, eq)),
+        offset > eq ? std::min(offset - eq - 1, text.size()) : 0);
     m_editor->Open();
 }
 
@@ -555,18 +546,18 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 bool TForm1::SaveWithDialog()
 {
-    const QString path = AskSavePath();
+    const QString path = m_dialogs.AskSavePath();
     if (path.isEmpty())
         return false;
     // On failure the old file stays whole.
-    return ErrorBoundary::RunHandler(ShowErrorFunction(), [&] { SaveTopicFile(ToLocalPath(path)); });
+    return RunHandler([&] { SaveTopicFile(ToLocalPath(path)); });
 }
 
 bool TForm1::SettleChanges()
 {
     if (!IsModified())
         return true;
-    switch (AskSaveChanges()) {
+    switch (m_dialogs.AskSaveChanges()) {
     case QMessageBox::Save:
         return SaveWithDialog();
     case QMessageBox::Discard:
@@ -576,81 +567,88 @@ bool TForm1::SettleChanges()
     }
 }
 
-QString TForm1::AskOpenPath()
+void TForm1::PushStep(std::unique_ptr<TTopicStep> step)
 {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile); // the file need not exist
-    dialog.setNameFilters({ HelpFileFilter, AllFilesFilter });
-    dialog.setDefaultSuffix(QStringLiteral("SHP"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    // The stack's push does the change (the step's first redo) before it
+    // takes the step; when that throws, the stack is as it was and the step
+    // is dropped here.
+    m_steps->push(step.get());
+    static_cast<void>(step.release());
 }
 
-QString TForm1::AskSavePath()
+bool TForm1::RunHandler(const std::function<void()> &work)
 {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({ HelpFileFilter });
-    dialog.setDefaultSuffix(QStringLiteral("SHP"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    return ErrorBoundary::RunHandler([this](const QString &message) { m_dialogs.ShowError(message); }, work);
 }
 
-QString TForm1::AskPdfPath()
+TForm1::TDialogs TForm1::StandardDialogs()
 {
-    QFileDialog dialog(this, QStringLiteral("Als PDF exportieren"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({ QStringLiteral("PDF-Dateien (*.pdf)") });
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    TDialogs d;
+    d.AskOpenPath = [this] {
+        QFileDialog dialog(this);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile); // the file need not exist
+        dialog.setNameFilters({ HelpFileFilter, AllFilesFilter });
+        dialog.setDefaultSuffix(QStringLiteral("SHP"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    };
+    d.AskSavePath = [this] {
+        QFileDialog dialog(this);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters({ HelpFileFilter });
+        dialog.setDefaultSuffix(QStringLiteral("SHP"));
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    };
+    d.AskPdfPath = [this] {
+        QFileDialog dialog(this, QStringLiteral("Als PDF exportieren"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters({ QStringLiteral("PDF-Dateien (*.pdf)") });
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    };
+    d.AskSaveChanges = [this] {
+        return QMessageBox::question(this, windowTitle(),
+            QStringLiteral("Die Themen wurden geändert. Änderungen speichern?"),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    };
+    d.ShowError = [this](const QString &message) {
+        QMessageBox::critical(this, QStringLiteral("Marquill"), message);
+    };
+    d.ShowWarning = [this](const QString &message) {
+        QMessageBox::warning(this, QStringLiteral("Marquill"), message);
+    };
+    d.AskRestore = [this](const QString &helpFile, const QDateTime &time) {
+        const QString file = helpFile.isEmpty()
+            ? QStringLiteral("einer noch nie gesicherten Hilfedatei")
+            : helpFile;
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Marquill"),
+            QStringLiteral("Marquill wurde nicht ordnungsgemäß beendet. Es gibt ungesicherte "
+                           "Änderungen an %1 vom %2.")
+                .arg(file,
+                    QLocale(QLocale::German).toString(time, QStringLiteral("dd.MM.yyyy, HH:mm:ss"))),
+            QMessageBox::NoButton, this);
+        QPushButton *restore =
+            box.addButton(QStringLiteral("Wiederherstellen"), QMessageBox::AcceptRole);
+        QPushButton *discard =
+            box.addButton(QStringLiteral("Verwerfen"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(restore);
+        box.exec();
+        if (box.clickedButton() == restore)
+            return RestoreAnswer::Restore;
+        if (box.clickedButton() == discard)
+            return RestoreAnswer::Discard;
+        return RestoreAnswer::Later; // closed without an answer: asked again next time
+    };
+    return d;
 }
 
-QMessageBox::StandardButton TForm1::AskSaveChanges()
-{
-    return QMessageBox::question(this, windowTitle(),
-        QStringLiteral("Die Themen wurden geändert. Änderungen speichern?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-}
-
-ErrorBoundary::ErrorShower TForm1::ShowErrorFunction()
-{
-    return [this](const QString &message) { ShowError(message); };
-}
-
-void TForm1::ShowError(const QString &message)
-{
-    QMessageBox::critical(this, QStringLiteral("Marquill"), message);
-}
-
-void TForm1::ShowWarning(const QString &message)
-{
-    QMessageBox::warning(this, QStringLiteral("Marquill"), message);
-}
-
-TForm1::RestoreAnswer TForm1::AskRestore(const QString &helpFile, const QDateTime &time)
-{
-    const QString file = helpFile.isEmpty() ? QStringLiteral("einer noch nie gesicherten Hilfedatei")
-                                            : helpFile;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Marquill"),
-        QStringLiteral("Marquill wurde nicht ordnungsgemäß beendet. Es gibt ungesicherte "
-                       "Änderungen an %1 vom %2.")
-            .arg(file, QLocale(QLocale::German).toString(time, QStringLiteral("dd.MM.yyyy, HH:mm:ss"))),
-        QMessageBox::NoButton, this);
-    QPushButton *restore = box.addButton(QStringLiteral("Wiederherstellen"), QMessageBox::AcceptRole);
-    QPushButton *discard = box.addButton(QStringLiteral("Verwerfen"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(restore);
-    box.exec();
-    if (box.clickedButton() == restore)
-        return RestoreAnswer::Restore;
-    if (box.clickedButton() == discard)
-        return RestoreAnswer::Discard;
-    return RestoreAnswer::Later; // closed without an answer: asked again next time
-}
+} // namespace marquill

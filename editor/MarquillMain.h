@@ -2,10 +2,12 @@
 
 #include "ErrorBoundary.h"
 #include "TopicSteps.h"
+#include "TopicStore.h"
 #include "TopicTable.h"
 
 #include <QMessageBox>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,12 +20,15 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QUndoStack;
+class TSyntaxHelpForm;
+
+namespace marquill {
+
 class TRecentFiles;
 class TRecoveryKeeper;
 class THelpEditForm;
 class TCheckResultForm;
-class TSyntaxHelpForm;
-class TopicListModel;
+class TTopicListModel;
 
 // The topic manager "Hilfeeditor - Themenverwaltung", the main window of
 // Marquill: the list of the topics of the help file in file order and the
@@ -40,11 +45,33 @@ class TopicListModel;
 // (TRecoveryKeeper); at start, the recovery files that a Marquill left
 // behind are offered back. "Laden" has a menu of the last files (press and
 // hold, or its context menu).
-class TForm1 : public QWidget, private TopicStepTarget
+//
+// The topic editor stores through the TTopicStore calls.
+class TForm1 : public QWidget, public TTopicStore, private TTopicStepTarget
 {
     Q_OBJECT
 
 public:
+    // The answers to the offer of a recovery file.
+    enum class RestoreAnswer { Restore, Discard, Later };
+
+    // The dialogs of this window. The real ones are the default; tests put
+    // in their own with SetDialogs.
+    struct TDialogs
+    {
+        // The help file to load, the file to save to, the PDF file to
+        // write; empty when the author cancels.
+        std::function<QString()> AskOpenPath;
+        std::function<QString()> AskSavePath;
+        std::function<QString()> AskPdfPath;
+        // Save, Discard or Cancel for unsaved changes.
+        std::function<QMessageBox::StandardButton()> AskSaveChanges;
+        std::function<void(const QString &message)> ShowError;
+        std::function<void(const QString &message)> ShowWarning;
+        // A recovery file of helpFile ("" for a file never saved) from time.
+        std::function<RestoreAnswer(const QString &helpFile, const QDateTime &time)> AskRestore;
+    };
+
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
     TForm1(const TForm1 &) = delete;
@@ -54,9 +81,11 @@ public:
     // live as long as it does.
     void Connect(THelpEditForm *editor, TSyntaxHelpForm *viewer);
 
-    // The help file in memory; the list shows its names. Change it only
-    // through the calls below: a recovery write may be reading it.
-    TopicTable Topics;
+    void SetDialogs(TDialogs dialogs) { m_dialogs = std::move(dialogs); }
+
+    // The help file in memory; the list shows its names. It changes only
+    // through the calls below.
+    const TopicTable &Topics() const override { return m_topics; }
 
     // At start: offers each recovery file left behind, newest first, until
     // one is restored ("Wiederherstellen": its topics become the unsaved
@@ -77,12 +106,12 @@ public:
     // to LineCount(), ReplaceTopic an existing index (other indexes throw
     // UserError and change nothing); both leave the selection on the topic
     // it was on. ReplaceTopic with the line as it is makes no step.
-    void InsertTopic(int index, std::string line);
-    void ReplaceTopic(int index, std::string line);
+    void InsertTopic(int index, std::string line) override;
+    void ReplaceTopic(int index, std::string line) override;
 
     // The preview: the viewer gets a copy of the topic table, is shown (not
     // modally, in front) and shows the topic of that name (bytes).
-    void ShowPreview(const std::string &name);
+    void ShowPreview(const std::string &name) override;
 
     // Replaces the topics and the list by the lines of the file; nothing is
     // selected afterwards and the topics count as unchanged. Throws
@@ -111,20 +140,7 @@ public:
     // file when chosen; a file that is gone is then dropped from the list.
     void FillRecentMenu(QMenu *menu);
 
-    // The answers to the offer of a recovery file.
-    enum class RestoreAnswer { Restore, Discard, Later };
-
     TRecoveryKeeper *Recovery() const { return m_recovery; }
-
-    void Button1Click(); // "Hinzufügen"
-    void Button2Click(); // "Bearbeiten"
-    void Button3Click(); // "Löschen"
-    void Button4Click(); // "Vorschau"
-    void Button5Click(); // "Laden"
-    void Button6Click(); // "Sichern"
-    void Button7Click(); // "Aufwärts"
-    void Button8Click(); // "Abwärts"
-    void CheckActionClick(); // "Prüfen" (F7, context menu): shows the window "Prüfergebnis", checked afresh
 
     // Opens the topic editor on line index with the caret at the byte
     // column (from 1) of the line: in the name when the column lies in it,
@@ -135,25 +151,24 @@ public:
 
     // The window "Prüfergebnis"; nullptr until "Prüfen" first opens it.
     TCheckResultForm *CheckResult() const { return m_check; }
-    void AlsPDF1Click(); // "Als PDF exportieren…" (context menu): asks for a file, then ExportPdf
 
     // Writes the whole topic table as one PDF (A4; each topic from a new
     // page, an outline entry per topic, links that jump), replacing a file
     // there only when complete. Throws UserError.
     void ExportPdf(const std::string &path);
 
-    QLabel *Label1;
-    QListView *ListBox1;
-    QPushButton *Button1;
-    QPushButton *Button2;
-    QPushButton *Button3;
-    QPushButton *Button4;
-    QPushButton *Button5;
-    QPushButton *Button6;
-    QPushButton *Button7;
-    QPushButton *Button8;
-    QAction *CheckAction; // "Prüfen"
-    QAction *AlsPDF1; // "Als PDF exportieren…", in the context menu
+    // The controls, for the program's tests.
+    QListView *TopicList() const { return ListBox1; }
+    QPushButton *AddButton() const { return Button1; }
+    QPushButton *EditButton() const { return Button2; }
+    QPushButton *DeleteButton() const { return Button3; }
+    QPushButton *PreviewButton() const { return Button4; }
+    QPushButton *LoadButton() const { return Button5; }
+    QPushButton *SaveButton() const { return Button6; }
+    QPushButton *UpButton() const { return Button7; }
+    QPushButton *DownButton() const { return Button8; }
+    QAction *CheckItem() const { return CheckAction; }
+    QAction *PdfExportItem() const { return AlsPDF1; }
 
 signals:
     // The window was closed: the program ends.
@@ -163,28 +178,34 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
-    // The dialogs of this window, one call each so that tests can answer
-    // them. The paths are empty when the author cancels.
-    virtual QString AskOpenPath();
-    virtual QString AskSavePath();
-    // The PDF file to write; empty when cancelled.
-    virtual QString AskPdfPath();
-    // Save, Discard or Cancel.
-    virtual QMessageBox::StandardButton AskSaveChanges();
-    virtual void ShowError(const QString &message);
-    virtual void ShowWarning(const QString &message);
-    // A recovery file of helpFile ("" for a file never saved) from time.
-    virtual RestoreAnswer AskRestore(const QString &helpFile, const QDateTime &time);
+private slots:
+    void Button1Click(); // "Hinzufügen"
+    void Button2Click(); // "Bearbeiten"
+    void Button3Click(); // "Löschen"
+    void Button4Click(); // "Vorschau"
+    void Button5Click(); // "Laden"
+    void Button6Click(); // "Sichern"
+    void Button7Click(); // "Aufwärts"
+    void Button8Click(); // "Abwärts"
+    void CheckActionClick(); // "Prüfen" (F7, context menu): shows the window "Prüfergebnis", checked afresh
+    void AlsPDF1Click(); // "Als PDF exportieren…" (context menu): asks for a file, then ExportPdf
 
 private:
-    // ShowError as the error boundary's way to show a failed handler's message.
-    ErrorBoundary::ErrorShower ShowErrorFunction();
-    // TopicStepTarget: the table and the list change together.
+    // The real dialogs, over this window.
+    TDialogs StandardDialogs();
+    // Runs a handler's work through the error boundary, failures shown in
+    // the error box; false when it failed.
+    bool RunHandler(const std::function<void()> &work);
+    // TTopicStepTarget: the table and the list change together.
     void PutLine(int index, std::string line) override;
     std::string TakeLine(int index) override;
     std::string SwapLine(int index, std::string line) override;
     void ExchangeLines(int a, int b) override;
 
+    // Does the step and puts it on the stack; when the change throws, the
+    // exception goes on and neither table nor stack changed.
+    void PushStep(std::unique_ptr<TTopicStep> step);
+    TTopicStepTarget &StepTarget() { return *this; }
     void MakeUndoActions();
     void UpdateUndoActions();
     void StepsChanged(); // after every step, undo and redo
@@ -205,7 +226,22 @@ private:
     // Checks the topics again when the window "Prüfergebnis" is open.
     void RefreshCheck();
 
-    TopicListModel *m_list;
+    QLabel *Label1;
+    QListView *ListBox1;
+    QPushButton *Button1; // "Hinzufügen"
+    QPushButton *Button2; // "Bearbeiten"
+    QPushButton *Button3; // "Löschen"
+    QPushButton *Button4; // "Vorschau"
+    QPushButton *Button5; // "Laden"
+    QPushButton *Button6; // "Sichern"
+    QPushButton *Button7; // "Aufwärts"
+    QPushButton *Button8; // "Abwärts"
+    QAction *CheckAction; // "Prüfen"
+    QAction *AlsPDF1; // "Als PDF exportieren…", in the context menu
+
+    TopicTable m_topics; // a recovery write may be reading it
+    TDialogs m_dialogs;
+    TTopicListModel *m_list;
     THelpEditForm *m_editor = nullptr;
     TSyntaxHelpForm *m_viewer = nullptr;
     TCheckResultForm *m_check = nullptr;
@@ -216,3 +252,5 @@ private:
     std::unique_ptr<TRecentFiles> m_recent;
     QTimer *m_holdTimer = nullptr; // "Laden" held down: its menu opens
 };
+
+} // namespace marquill

@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+namespace marquill {
+
 TMarquillProgram::TMarquillProgram()
-    : HelpEditForm(&Form1)
+    : HelpEditForm(Form1, &Form1)
     , TabAssi(&HelpEditForm)
 {
     Form1.Connect(&HelpEditForm, &SyntaxHelpForm);
@@ -22,3 +24,5 @@ void TMarquillProgram::Start(const QString &helpFile)
     if (!helpFile.isEmpty())
         Form1.OpenFile(QFileInfo(helpFile).absoluteFilePath());
 }
+
+} // namespace marquill

@@ -5,9 +5,12 @@
 #include "SyntaxHelpUnit.h"
 #include "TabAssiUnit.h"
 
+namespace marquill {
+
 // The four windows of Marquill, each created once, in this order: the topic
 // manager (main window), the topic editor, the help viewer, the table
-// assistant. They live until the program ends. Needs a QApplication.
+// assistant, and wired to each other. They live until the program ends.
+// Needs a QApplication.
 class TMarquillProgram
 {
 public:
@@ -26,3 +29,5 @@ public:
     TSyntaxHelpForm SyntaxHelpForm;
     TTabAssi TabAssi;
 };
+
+} // namespace marquill

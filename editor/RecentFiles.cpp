@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QSettings>
 
+namespace marquill {
+
 namespace {
 
 const QString Key = QStringLiteral("recent/files");
@@ -49,3 +51,5 @@ void TRecentFiles::Store(const QStringList &files)
     settings.setValue(Key, files);
     settings.sync(); // a second Marquill sees the list at once
 }
+
+} // namespace marquill

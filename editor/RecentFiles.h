@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace marquill {
+
 // The help files the author loaded or saved last, newest first, at most
 // eight, kept per user in a small settings file
 // ($XDG_CONFIG_HOME/marquill/recent-files.ini, ~/.config when unset).
@@ -24,3 +26,5 @@ private:
 
     QString m_settingsFile;
 };
+
+} // namespace marquill

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace marquill {
+
 namespace {
 
 constexpr std::string_view Magic = "MARQUILL-RECOVERY 1\n";
@@ -16,7 +18,7 @@ constexpr std::string_view Magic = "MARQUILL-RECOVERY 1\n";
 // A check sum over the values of the file, fed value by value in the same
 // order on writing and reading, so it does not depend on how the bytes are
 // cut into writes. Eight bytes a step: fast enough for large tables.
-class CheckSum
+class TCheckSum
 {
 public:
     void AddNumber(uint64_t n) { Mix(n + 0x51); }
@@ -64,10 +66,10 @@ std::string Hex(uint64_t n)
 
 // Reads the parts of a recovery file held in memory; every call fails
 // (false) past the end or on anything unexpected.
-class Parser
+class TParser
 {
 public:
-    explicit Parser(std::string_view data) : m_data(data) { }
+    explicit TParser(std::string_view data) : m_data(data) { }
 
     bool Literal(std::string_view text)
     {
@@ -130,12 +132,12 @@ bool ReadWholeFile(const std::string &path, std::string *data)
 
 } // namespace
 
-bool WriteRecoveryFile(const std::string &path, const RecoveryHeader &header,
+bool WriteRecoveryFile(const std::string &path, const TRecoveryHeader &header,
     const std::vector<std::string> &lines, const std::atomic<bool> &stop,
     const std::function<void()> &linesWritten)
 {
     AtomicFileWriter file(path);
-    CheckSum sum;
+    TCheckSum sum;
     file.Write(Magic);
     file.Write(Number(static_cast<uint64_t>(header.savedAt)));
     sum.AddNumber(static_cast<uint64_t>(header.savedAt));
@@ -163,13 +165,13 @@ bool WriteRecoveryFile(const std::string &path, const RecoveryHeader &header,
 }
 
 bool ReadRecoveryFile(
-    const std::string &path, RecoveryHeader *header, std::vector<std::string> *lines)
+    const std::string &path, TRecoveryHeader *header, std::vector<std::string> *lines)
 {
     std::string data;
     if (!ReadWholeFile(path, &data))
         return false;
-    Parser in(data);
-    CheckSum sum;
+    TParser in(data);
+    TCheckSum sum;
     uint64_t savedAt, count;
     std::string_view helpFile;
     if (!in.Literal(Magic) || !in.Number(&savedAt) || !in.Bytes(&helpFile) || !in.Number(&count))
@@ -195,3 +197,5 @@ bool ReadRecoveryFile(
     *lines = std::move(read);
     return true;
 }
+
+} // namespace marquill

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+namespace marquill {
+
 // The recovery file of the topic manager: the topic table with unsaved
 // changes, the path of the help file it belongs to and the time it was
 // written. Every line is stored with its length, so the table comes back
 // byte for byte whatever it holds; a check sum over everything lets a
 // truncated or damaged file be told from a good one. Plain C++.
 
-struct RecoveryHeader
+struct TRecoveryHeader
 {
     std::string helpFile; // path of the help file (bytes); empty: not yet saved anywhere
     int64_t savedAt = 0; // when the file was written, milliseconds since 1970 (UTC)
@@ -24,11 +26,13 @@ struct RecoveryHeader
 // linesWritten, when given, runs once every line is written, before the file
 // is synced and put in place: from then on lines is no longer read. Throws
 // UserError when the file cannot be created or written.
-bool WriteRecoveryFile(const std::string &path, const RecoveryHeader &header,
+bool WriteRecoveryFile(const std::string &path, const TRecoveryHeader &header,
     const std::vector<std::string> &lines, const std::atomic<bool> &stop,
     const std::function<void()> &linesWritten = {});
 
 // Reads a recovery file. False, with header and lines untouched, for a file
 // that is missing, unreadable, truncated or not a recovery file at all.
 bool ReadRecoveryFile(
-    const std::string &path, RecoveryHeader *header, std::vector<std::string> *lines);
+    const std::string &path, TRecoveryHeader *header, std::vector<std::string> *lines);
+
+} // namespace marquill

@@ -13,6 +13,8 @@
 #include <QRandomGenerator>
 #include <algorithm>
 
+namespace marquill {
+
 namespace {
 
 constexpr int WriteInterval = 30000; // milliseconds between two writes, stores aside
@@ -61,9 +63,9 @@ QString RecoveryFolder()
     return state + QStringLiteral("/marquill");
 }
 
-std::vector<FoundRecovery> FindLeftRecoveries(const QString &folder)
+std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder)
 {
-    std::vector<FoundRecovery> found;
+    std::vector<TFoundRecovery> found;
     const QDir dir(folder);
     const QStringList names = dir.entryList({ QStringLiteral("*.recovery") }, QDir::Files, QDir::Name);
     for (const QString &name : names) {
@@ -72,7 +74,7 @@ std::vector<FoundRecovery> FindLeftRecoveries(const QString &folder)
         probe.setStaleLockTime(0); // only a lock of a living Marquill counts
         if (!probe.tryLock(0) && probe.error() == QLockFile::LockFailedError)
             continue; // a running Marquill keeps it
-        FoundRecovery left { ToLocalPath(path), {} };
+        TFoundRecovery left { ToLocalPath(path), {} };
         std::vector<std::string> lines;
         if (!ReadRecoveryFile(left.path, &left.header, &lines))
             continue; // damaged: offered as nothing, left where it is
@@ -84,7 +86,7 @@ std::vector<FoundRecovery> FindLeftRecoveries(const QString &folder)
         found.push_back(std::move(left));
     }
     std::sort(found.begin(), found.end(),
-        [](const FoundRecovery &a, const FoundRecovery &b) { return a.header.savedAt > b.header.savedAt; });
+        [](const TFoundRecovery &a, const TFoundRecovery &b) { return a.header.savedAt > b.header.savedAt; });
     return found;
 }
 
@@ -209,7 +211,7 @@ void TRecoveryKeeper::StartWrite()
     m_busy = true;
     const int generation = ++m_generation;
     const std::string path = ToLocalPath(m_path);
-    const RecoveryHeader header { m_helpFile, NowMs() };
+    const TRecoveryHeader header { m_helpFile, NowMs() };
     m_writer = std::thread([this, generation, path, header] {
         bool written = false;
         QString error;
@@ -279,3 +281,5 @@ void TRecoveryKeeper::JoinWriter()
     if (m_writer.joinable())
         m_writer.join();
 }
+
+} // namespace marquill

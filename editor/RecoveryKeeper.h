@@ -17,23 +17,25 @@
 class QLockFile;
 class TopicTable;
 
+namespace marquill {
+
 // The folder of the recovery files: $XDG_STATE_HOME/marquill, or
 // ~/.local/state/marquill when XDG_STATE_HOME is unset or not absolute.
 QString RecoveryFolder();
 
 // A recovery file left behind by a Marquill that ended without cleaning up
 // (no running Marquill holds it).
-struct FoundRecovery
+struct TFoundRecovery
 {
     std::string path; // the recovery file
-    RecoveryHeader header;
+    TRecoveryHeader header;
 };
 
 // The good recovery files in folder that no running Marquill holds and that
 // are newer than their help file (or whose help file is gone or was never
 // saved), newest first. Truncated or damaged files are left out and left in
 // place.
-std::vector<FoundRecovery> FindLeftRecoveries(const QString &folder);
+std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder);
 
 // Keeps a recovery file of the topic table while it has unsaved changes:
 // written at most every 30 seconds and at once after a store, on a thread of
@@ -117,3 +119,5 @@ private:
     std::mutex m_reading; // held by the writer while it reads the table
     int m_generation = 0; // counts writes; a finished write of an older one is stale
 };
+
+} // namespace marquill

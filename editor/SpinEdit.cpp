@@ -1,5 +1,7 @@
 #include "SpinEdit.h"
 
+namespace marquill {
+
 TSpinEdit::TSpinEdit(QWidget *parent)
     : QSpinBox(parent)
 {
@@ -60,3 +62,5 @@ int TSpinEdit::valueFromText(const QString &text) const
 {
     return Settle(text);
 }
+
+} // namespace marquill

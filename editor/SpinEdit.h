@@ -2,6 +2,8 @@
 
 #include <QSpinBox>
 
+namespace marquill {
+
 // A number field for 1 to 99 (or the range set) that lets the author type
 // freely and settles the text when it is confirmed (focus leaves, Enter,
 // interpretText): a number above the range becomes the maximum, below it
@@ -22,3 +24,5 @@ protected:
 private:
     int Settle(const QString &text) const;
 };
+
+} // namespace marquill

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+namespace marquill {
+
 TTabAssi::TTabAssi(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -65,8 +67,27 @@ void TTabAssi::showEvent(QShowEvent *event)
 
 std::string TTabAssi::Markup() const
 {
-    return TableMarkup(
-        SpinEdit1->value(), SpinEdit2->value(), CheckBox1->isChecked(), CheckBox2->isChecked());
+    return TableMarkup(Columns(), Rows(), GridLines(), Frame());
+}
+
+int TTabAssi::Columns() const
+{
+    return SpinEdit1->value();
+}
+
+int TTabAssi::Rows() const
+{
+    return SpinEdit2->value();
+}
+
+bool TTabAssi::GridLines() const
+{
+    return CheckBox1->isChecked();
+}
+
+bool TTabAssi::Frame() const
+{
+    return CheckBox2->isChecked();
 }
 
 void TTabAssi::accept()
@@ -102,3 +123,5 @@ QString TTabAssi::Note() const
 {
     return Label3->text();
 }
+
+} // namespace marquill

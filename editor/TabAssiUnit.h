@@ -6,6 +6,9 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+
+namespace marquill {
+
 class TSpinEdit;
 
 // The table assistant "Tabellenassistent": asks for the columns and rows of
@@ -35,10 +38,25 @@ public:
     void SetNote(const QString &note);
     QString Note() const;
 
+    // The settings as they stand.
+    int Columns() const;
+    int Rows() const;
+    bool GridLines() const;
+    bool Frame() const;
+
+    // The controls, for the program's tests.
+    TSpinEdit *ColumnsField() const { return SpinEdit1; }
+    TSpinEdit *RowsField() const { return SpinEdit2; }
+    QCheckBox *GridLinesBox() const { return CheckBox1; }
+    QCheckBox *FrameBox() const { return CheckBox2; }
+    QPushButton *OkButton() const { return BitBtn1; }
+    QPushButton *CancelButton() const { return BitBtn2; }
+    QLabel *NoteLabel() const { return Label3; }
+
 protected:
     void showEvent(QShowEvent *event) override;
 
-public:
+private:
     QLabel *Label1;
     TSpinEdit *SpinEdit1; // columns
     QLabel *Label2;
@@ -49,3 +67,5 @@ public:
     QPushButton *BitBtn2; // "Abbrechen"
     QLabel *Label3; // the note, hidden when there is none
 };
+
+} // namespace marquill

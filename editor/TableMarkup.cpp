@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace marquill {
+
 namespace {
 
 // Two decimal digits, a leading zero below 10.
@@ -105,24 +107,42 @@ std::optional<TTableRange> TableAround(std::string_view text, std::size_t caret)
     return std::nullopt;
 }
 
-TTableHead ReadTableHead(std::string_view table)
+namespace {
+
+// The counts of a table's head; false when they are not two numbers 01 to 99.
+bool ReadCounts(std::string_view table, TTableHead *head)
 {
     const std::string_view counts = table.substr(2, 4);
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     bool good = counts.size() == 4;
     for (char c : counts)
         good = good && digit(c);
-    TTableHead head;
     if (good) {
-        head.Columns = (counts[0] - '0') * 10 + (counts[1] - '0');
-        head.Rows = (counts[2] - '0') * 10 + (counts[3] - '0');
-        good = head.Columns > 0 && head.Rows > 0;
+        head->Columns = (counts[0] - '0') * 10 + (counts[1] - '0');
+        head->Rows = (counts[2] - '0') * 10 + (counts[3] - '0');
+        good = head->Columns > 0 && head->Rows > 0;
     }
-    if (!good)
-        throw UserError(MessageWith(
+    return good;
+}
+
+} // namespace
+
+std::string TableHeadFault(std::string_view table)
+{
+    TTableHead head;
+    if (ReadCounts(table, &head))
+        return std::string();
+    return MessageWith(
             "Der Tabellenkopf \u201E\\T%s\u201C ist ung\u00FCltig: Nach \\T stehen Spalten und "
             "Zeilen als zweistellige Zahlen von 01 bis 99. Die Tabelle bleibt unver\u00E4ndert.",
-            Cp1252::ToUtf8(counts)));
+            Cp1252::ToUtf8(table.substr(2, 4)));
+}
+
+TTableHead ReadTableHead(std::string_view table)
+{
+    TTableHead head;
+    if (!ReadCounts(table, &head))
+        throw UserError(TableHeadFault(table));
     const std::string_view content = table.substr(6, table.size() - 8);
     for (std::size_t i = 0; i + 1 < content.size(); ++i) {
         if (content[i] != '\\')
@@ -174,3 +194,5 @@ std::optional<std::string> RefitTable(
     out += "\\t";
     return out;
 }
+
+} // namespace marquill

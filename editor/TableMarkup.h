@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace marquill {
+
 // The markup skeleton of a table that the table assistant inserts into a
 // topic: "\T", the columns and the rows as two digits each, "\-" for grid
 // lines, "\=" for a frame, one cell marker "\," per cell (rows times
@@ -41,6 +43,9 @@ struct TTableHead
 // UserError, with the German reason, when its counts are not two numbers of
 // two digits, 01 to 99 (the viewer draws nothing for such a table).
 TTableHead ReadTableHead(std::string_view table);
+// Why ReadTableHead would throw (the German reason); empty when it reads
+// the head.
+std::string TableHeadFault(std::string_view table);
 
 // The table (as for ReadTableHead) with a new head and as many cells as the
 // new counts need: each cell keeps its row and column and its text; new
@@ -51,3 +56,5 @@ TTableHead ReadTableHead(std::string_view table);
 // new rows or columns.
 std::optional<std::string> RefitTable(
     std::string_view table, int columns, int rows, bool gridLines, bool frame);
+
+} // namespace marquill

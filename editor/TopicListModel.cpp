@@ -2,19 +2,24 @@
 
 #include "QtText.h"
 #include "TopicTable.h"
+#include "UserError.h"
 
-TopicListModel::TopicListModel(const TopicTable &topics, QObject *parent)
+#include <string>
+
+namespace marquill {
+
+TTopicListModel::TTopicListModel(const TopicTable &topics, QObject *parent)
     : QAbstractListModel(parent)
     , m_topics(topics)
 {
 }
 
-int TopicListModel::rowCount(const QModelIndex &parent) const
+int TTopicListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_topics.LineCount();
 }
 
-QVariant TopicListModel::data(const QModelIndex &index, int role) const
+QVariant TTopicListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_topics.LineCount())
         return {};
@@ -23,8 +28,70 @@ QVariant TopicListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-void TopicListModel::RowsChanged(int a, int b)
+void TTopicListModel::CheckRow(int row, int limit)
 {
-    emit dataChanged(index(a), index(a), { Qt::DisplayRole });
-    emit dataChanged(index(b), index(b), { Qt::DisplayRole });
+    if (row < 0 || row >= limit)
+        throw UserError(MessageWith(Msg::IndexOutOfRange, std::to_string(row)));
 }
+
+void TTopicListModel::Recover(const std::function<void()> &endAnnouncement)
+{
+    endAnnouncement();
+    beginResetModel();
+    endResetModel();
+}
+
+void TTopicListModel::InsertRow(int row, const std::function<void()> &change)
+{
+    CheckRow(row, rowCount() + 1);
+    beginInsertRows(QModelIndex(), row, row);
+    try {
+        change();
+    } catch (...) {
+        Recover([this] { endInsertRows(); });
+        throw;
+    }
+    endInsertRows();
+}
+
+void TTopicListModel::RemoveRow(int row, const std::function<void()> &change)
+{
+    CheckRow(row, rowCount());
+    beginRemoveRows(QModelIndex(), row, row);
+    try {
+        change();
+    } catch (...) {
+        Recover([this] { endRemoveRows(); });
+        throw;
+    }
+    endRemoveRows();
+}
+
+void TTopicListModel::ChangeRows(int a, int b, const std::function<void()> &change)
+{
+    CheckRow(a, rowCount());
+    CheckRow(b, rowCount());
+    try {
+        change();
+    } catch (...) {
+        Recover([] {});
+        throw;
+    }
+    emit dataChanged(index(a), index(a), { Qt::DisplayRole });
+    if (b != a)
+        emit dataChanged(index(b), index(b), { Qt::DisplayRole });
+}
+
+void TTopicListModel::Reset(const std::function<void()> &change)
+{
+    beginResetModel();
+    try {
+        change();
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+} // namespace marquill

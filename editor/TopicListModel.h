@@ -1,36 +1,52 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <functional>
 
 class TopicTable;
+
+namespace marquill {
 
 // The topic list of the topic manager as a view of its topic table: row i
 // shows NameAt(i), decoded from Windows-1252. It holds no copy of the
 // names, so list and table cannot drift apart; whoever changes the table
-// announces the change through the calls below, at the same index. The
-// table must outlive the model.
-class TopicListModel : public QAbstractListModel
+// does it through the calls below, which announce the change to the views
+// at the same index. The table must outlive the model.
+//
+// Each call checks its rows first: a row outside the table throws UserError
+// and announces nothing. Then it announces the change, runs change (which
+// must change the table exactly so) and ends the announcement. When change
+// throws, the announcement is still ended and the views read the whole
+// table afresh, so they show the table as change left it; the exception
+// goes on to the caller.
+class TTopicListModel : public QAbstractListModel
 {
     Q_OBJECT
 
 public:
-    explicit TopicListModel(const TopicTable &topics, QObject *parent = nullptr);
+    explicit TTopicListModel(const TopicTable &topics, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    // Wrap a change of the table: the first call of each pair goes before
-    // the change, the second after it.
-    void BeginInsert(int row) { beginInsertRows(QModelIndex(), row, row); }
-    void EndInsert() { endInsertRows(); }
-    void BeginRemove(int row) { beginRemoveRows(QModelIndex(), row, row); }
-    void EndRemove() { endRemoveRows(); }
-    void BeginReset() { beginResetModel(); }
-    void EndReset() { endResetModel(); }
-
-    // The names of rows a and b changed in place (two rows swapped).
-    void RowsChanged(int a, int b);
+    // A new row at row (0 to rowCount()).
+    void InsertRow(int row, const std::function<void()> &change);
+    // Row row taken out.
+    void RemoveRow(int row, const std::function<void()> &change);
+    // The names of rows a and b change in place (one row replaced: a == b;
+    // two rows exchanged).
+    void ChangeRows(int a, int b, const std::function<void()> &change);
+    // Any change at all (a file loaded, topics restored).
+    void Reset(const std::function<void()> &change);
 
 private:
+    // Throws UserError unless 0 <= row < limit.
+    static void CheckRow(int row, int limit);
+    // After a change that threw: ends the announcement with endAnnouncement,
+    // then lets the views read the table afresh.
+    void Recover(const std::function<void()> &endAnnouncement);
+
     const TopicTable &m_topics;
 };
+
+} // namespace marquill

@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QToolTip>
 
+namespace marquill {
+
 TTopicMemo::TTopicMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 {
@@ -111,3 +113,5 @@ void TTopicMemo::insertFromMimeData(const QMimeData *source)
     allowed.setText(text);
     QPlainTextEdit::insertFromMimeData(&allowed);
 }
+
+} // namespace marquill

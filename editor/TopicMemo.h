@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace marquill {
+
 // The text area of the topic editor: wraps at its right edge, shows a
 // vertical scroll bar when its text is longer than it is, Enter starts a new
 // line and Tab moves the focus. Resting the mouse on a marked fault of the
@@ -38,3 +40,5 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 };
+
+} // namespace marquill

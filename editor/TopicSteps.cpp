@@ -2,13 +2,15 @@
 
 #include <utility>
 
-TopicStep::TopicStep(TopicStepTarget &target, const QString &text)
+namespace marquill {
+
+TTopicStep::TTopicStep(TTopicStepTarget &target, const QString &text)
     : m_target(target)
 {
     setText(text);
 }
 
-void TopicStep::redo()
+void TTopicStep::redo()
 {
     if (!m_done) {
         m_selectedBefore = m_target.SelectedIndex();
@@ -21,62 +23,64 @@ void TopicStep::redo()
     m_target.SelectIndex(m_selectedAfter);
 }
 
-void TopicStep::undo()
+void TTopicStep::undo()
 {
     Revert();
     m_target.SelectIndex(m_selectedBefore);
 }
 
-InsertTopicStep::InsertTopicStep(
-    TopicStepTarget &target, int index, std::string line, const QString &text)
-    : TopicStep(target, text)
+TInsertTopicStep::TInsertTopicStep(
+    TTopicStepTarget &target, int index, std::string line, const QString &text)
+    : TTopicStep(target, text)
     , m_index(index)
     , m_line(std::move(line))
 {
 }
 
-void InsertTopicStep::Apply()
+void TInsertTopicStep::Apply()
 {
     m_target.PutLine(m_index, std::exchange(m_line, std::string()));
 }
 
-void InsertTopicStep::Revert()
+void TInsertTopicStep::Revert()
 {
     m_line = m_target.TakeLine(m_index);
 }
 
-DeleteTopicStep::DeleteTopicStep(TopicStepTarget &target, int index, const QString &text)
-    : TopicStep(target, text)
+TDeleteTopicStep::TDeleteTopicStep(TTopicStepTarget &target, int index, const QString &text)
+    : TTopicStep(target, text)
     , m_index(index)
 {
 }
 
-void DeleteTopicStep::Apply()
+void TDeleteTopicStep::Apply()
 {
     m_line = m_target.TakeLine(m_index);
 }
 
-void DeleteTopicStep::Revert()
+void TDeleteTopicStep::Revert()
 {
     m_target.PutLine(m_index, std::exchange(m_line, std::string()));
 }
 
-ReplaceTopicStep::ReplaceTopicStep(
-    TopicStepTarget &target, int index, std::string line, const QString &text)
-    : TopicStep(target, text)
+TReplaceTopicStep::TReplaceTopicStep(
+    TTopicStepTarget &target, int index, std::string line, const QString &text)
+    : TTopicStep(target, text)
     , m_index(index)
     , m_other(std::move(line))
 {
 }
 
-void ReplaceTopicStep::Swap()
+void TReplaceTopicStep::Swap()
 {
     m_other = m_target.SwapLine(m_index, std::move(m_other));
 }
 
-MoveTopicStep::MoveTopicStep(TopicStepTarget &target, int from, int to, const QString &text)
-    : TopicStep(target, text)
+TMoveTopicStep::TMoveTopicStep(TTopicStepTarget &target, int from, int to, const QString &text)
+    : TTopicStep(target, text)
     , m_from(from)
     , m_to(to)
 {
 }
+
+} // namespace marquill

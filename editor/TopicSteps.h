@@ -3,14 +3,16 @@
 #include <QUndoCommand>
 #include <string>
 
+namespace marquill {
+
 // What a step of the topic manager changes: the topic table and its list
 // together, at one index, and the selected entry. The topic manager is the
 // one implementation; the steps below hold only their own indexes and the
 // line they take out of or put into the table.
-class TopicStepTarget
+class TTopicStepTarget
 {
 public:
-    virtual ~TopicStepTarget() = default;
+    virtual ~TTopicStepTarget() = default;
 
     // Table and list change together. Indexes are valid (the steps only
     // undo what they did).
@@ -27,21 +29,21 @@ public:
 // does the change and notes the selection before and after it; undo brings
 // table, list and selection back to the state before, every later redo to
 // the state after.
-class TopicStep : public QUndoCommand
+class TTopicStep : public QUndoCommand
 {
 public:
     void undo() final;
     void redo() final;
 
 protected:
-    TopicStep(TopicStepTarget &target, const QString &text);
+    TTopicStep(TTopicStepTarget &target, const QString &text);
 
     virtual void Apply() = 0; // forwards
     virtual void Revert() = 0; // backwards
     // The selection right after the first Apply; default: as the list left it.
     virtual int SelectionAfter() const { return m_target.SelectedIndex(); }
 
-    TopicStepTarget &m_target;
+    TTopicStepTarget &m_target;
 
 private:
     int m_selectedBefore = -1;
@@ -51,10 +53,10 @@ private:
 
 // A new line at index (a topic stored under a new name). Holds the line
 // only while it is undone.
-class InsertTopicStep final : public TopicStep
+class TInsertTopicStep final : public TTopicStep
 {
 public:
-    InsertTopicStep(TopicStepTarget &target, int index, std::string line, const QString &text);
+    TInsertTopicStep(TTopicStepTarget &target, int index, std::string line, const QString &text);
 
 private:
     void Apply() override;
@@ -66,10 +68,10 @@ private:
 
 // The line at index removed ("Löschen"); nothing is selected afterwards.
 // Holds the line while it is out of the table.
-class DeleteTopicStep final : public TopicStep
+class TDeleteTopicStep final : public TTopicStep
 {
 public:
-    DeleteTopicStep(TopicStepTarget &target, int index, const QString &text);
+    TDeleteTopicStep(TTopicStepTarget &target, int index, const QString &text);
 
 private:
     void Apply() override;
@@ -83,10 +85,10 @@ private:
 // The line at index replaced (a topic stored under its own name). Holds the
 // one line that is not in the table: the old one after redo, the new one
 // after undo.
-class ReplaceTopicStep final : public TopicStep
+class TReplaceTopicStep final : public TTopicStep
 {
 public:
-    ReplaceTopicStep(TopicStepTarget &target, int index, std::string line, const QString &text);
+    TReplaceTopicStep(TTopicStepTarget &target, int index, std::string line, const QString &text);
 
 private:
     void Apply() override { Swap(); }
@@ -99,10 +101,10 @@ private:
 
 // The selected topic moved from one index to its neighbour ("Aufwärts",
 // "Abwärts"); the selection moves with it. Holds two indexes.
-class MoveTopicStep final : public TopicStep
+class TMoveTopicStep final : public TTopicStep
 {
 public:
-    MoveTopicStep(TopicStepTarget &target, int from, int to, const QString &text);
+    TMoveTopicStep(TTopicStepTarget &target, int from, int to, const QString &text);
 
 private:
     void Apply() override { m_target.ExchangeLines(m_from, m_to); }
@@ -112,3 +114,5 @@ private:
     int m_from;
     int m_to;
 };
+
+} // namespace marquill

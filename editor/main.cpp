@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     UseGermanTexts(app);
     FormLook::UseFormFont(app);
     const QStringList arguments = QApplication::arguments(); // Qt's own options taken out
-    TMarquillProgram program;
+    marquill::TMarquillProgram program;
     program.SyntaxHelpForm.UseSettingsFile(DefaultViewerSettingsPath());
     program.Start(arguments.value(1));
     return app.exec();

@@ -31,7 +31,7 @@ protected:
 
     TCheckResultForm *Check()
     {
-        manager.CheckAction->trigger();
+        manager.CheckItem()->trigger();
         return manager.CheckResult();
     }
 
@@ -77,8 +77,8 @@ TEST_F(CheckWindowTest, IsNotModalAndShowsTopicColumnAndMessage)
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Prüfergebnis"));
-    EXPECT_EQ(manager.CheckAction->shortcut(), QKeySequence(Qt::Key_F7));
-    EXPECT_EQ(manager.CheckAction->text(), QString::fromUtf8("&Prüfen"));
+    EXPECT_EQ(manager.CheckItem()->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_EQ(manager.CheckItem()->text(), QString::fromUtf8("&Prüfen"));
     ASSERT_EQ(window->ListView1->model()->rowCount(), 2);
     EXPECT_EQ(Cell(0, 0), "MOV");
     EXPECT_EQ(Cell(0, 1), "5");
@@ -98,14 +98,14 @@ TEST_F(CheckWindowTest, RefreshesAfterEveryStore)
     EXPECT_EQ(manager.CheckResult()->Label1->text(), "Keine Befunde.");
     // Storing a changed text of an existing topic refreshes it too.
     Select(1);
-    EXPECT_TRUE(WhileModal([&] { manager.Button2Click(); },
+    EXPECT_TRUE(WhileModal([&] { manager.EditButton()->click(); },
         [&] {
-            editor.Memo1->setPlainText("move \\AADD|x\\a");
-            editor.Button23->click();
+            editor.TextArea()->setPlainText("move \\AADD|x\\a");
+            editor.CloseButton()->click();
         }));
     EXPECT_EQ(Rows(), "2:10: error: Verweisziel \"ADD\" nicht gefunden [link-not-found]\n");
     Select(1);
-    manager.Button3Click(); // deleting the topic brings the first fault back
+    manager.DeleteButton()->click(); // deleting the topic brings the first fault back
     EXPECT_EQ(Rows(), "1:10: error: Verweisziel \"MOV\" nicht gefunden [link-not-found]\n");
 }
 
@@ -120,8 +120,8 @@ TEST_F(CheckWindowTest, ActivatingARowOpensTheTopicWithTheCaretAtTheColumn)
     QString name;
     EXPECT_TRUE(WhileModal([&] { manager.CheckResult()->ListView1Activated(1); },
         [&] {
-            name = editor.Edit1->text();
-            caret = editor.Memo1->textCursor().position();
+            name = editor.NameField()->text();
+            caret = editor.TextArea()->textCursor().position();
         }));
     EXPECT_EQ(name, "MOV");
     EXPECT_EQ(caret, static_cast<int>(std::string("first\\\\\nsec").size()));

@@ -2,8 +2,7 @@
 
 #include "../format/TempDir.h"
 
-#include "Marquill1.h"
-#include "MarquillMain.h"
+#include "MarquillProgram.h"
 #include "QtText.h"
 #include "SyntaxHelpUnit.h"
 #include "TabAssiUnit.h"
@@ -14,6 +13,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -21,10 +21,12 @@
 #include <string>
 #include <vector>
 
-// The topic manager with its dialogs answered from a script.
-class ScriptedManager : public TForm1
+using namespace marquill;
+
+// The topic manager's dialogs answered from a script, the questions and
+// messages recorded.
+struct ScriptedDialogs
 {
-public:
     QStringList openAnswers; // paths for "Laden"; none left = cancelled
     QStringList saveAnswers; // paths for "Sichern"
     QStringList pdfAnswers; // paths for "Als PDF exportieren…"
@@ -34,59 +36,69 @@ public:
     int changeQuestions = 0;
     QStringList errors;
     QStringList warnings;
-    QList<RestoreAnswer> restoreAnswers; // none left = Later
+    QList<TForm1::RestoreAnswer> restoreAnswers; // none left = Later
     QStringList restoreQuestions; // the help file of each offer
 
-protected:
-    QString AskOpenPath() override
+    // The dialogs of a topic manager that answer from this script, which
+    // must outlive the window.
+    TForm1::TDialogs Manager()
     {
-        ++openQuestions;
-        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+        TForm1::TDialogs d;
+        d.AskOpenPath = [this] {
+            ++openQuestions;
+            return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+        };
+        d.AskSavePath = [this] {
+            ++saveQuestions;
+            return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+        };
+        d.AskPdfPath = [this] { return pdfAnswers.isEmpty() ? QString() : pdfAnswers.takeFirst(); };
+        d.AskSaveChanges = [this] {
+            ++changeQuestions;
+            return changeAnswers.isEmpty() ? QMessageBox::Cancel : changeAnswers.takeFirst();
+        };
+        d.ShowError = [this](const QString &message) { errors << message; };
+        d.ShowWarning = [this](const QString &message) { warnings << message; };
+        d.AskRestore = [this](const QString &helpFile, const QDateTime &) {
+            restoreQuestions << helpFile;
+            return restoreAnswers.isEmpty() ? TForm1::RestoreAnswer::Later
+                                            : restoreAnswers.takeFirst();
+        };
+        return d;
     }
-    QString AskSavePath() override
-    {
-        ++saveQuestions;
-        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
-    }
-    QString AskPdfPath() override
-    {
-        return pdfAnswers.isEmpty() ? QString() : pdfAnswers.takeFirst();
-    }
-    QMessageBox::StandardButton AskSaveChanges() override
-    {
-        ++changeQuestions;
-        return changeAnswers.isEmpty() ? QMessageBox::Cancel : changeAnswers.takeFirst();
-    }
-    void ShowError(const QString &message) override { errors << message; }
-    void ShowWarning(const QString &message) override { warnings << message; }
-    RestoreAnswer AskRestore(const QString &helpFile, const QDateTime &) override
-    {
-        restoreQuestions << helpFile;
-        return restoreAnswers.isEmpty() ? RestoreAnswer::Later : restoreAnswers.takeFirst();
-    }
-};
 
-// The topic editor with its message recorded instead of shown.
-class ScriptedEditor : public THelpEditForm
-{
-public:
-    using THelpEditForm::THelpEditForm;
+    // The topic editor's messages and errors, recorded.
     QStringList messages;
-
-protected:
-    void ShowMessage(const QString &message) override { messages << message; }
+    QStringList editorErrors;
+    THelpEditForm::TDialogs Editor()
+    {
+        THelpEditForm::TDialogs d;
+        d.ShowMessage = [this](const QString &message) { messages << message; };
+        d.ShowError = [this](const QString &message) { editorErrors << message; };
+        return d;
+    }
 };
 
-// The program's four windows, created in the program's order and wired the
-// same way, with verbs for the author's actions.
+// Marquill's windows as the program builds and wires them, with scripted
+// dialogs.
+struct ScriptedProgram
+{
+    ScriptedProgram()
+    {
+        program.Form1.SetDialogs(dialogs.Manager());
+        program.HelpEditForm.SetDialogs(dialogs.Editor());
+    }
+
+    ScriptedDialogs dialogs;
+    TMarquillProgram program;
+    TForm1 &manager = program.Form1;
+};
+
+// The program's four windows, built and wired by the program, with verbs
+// for the author's actions.
 class EditorFixture : public ::testing::Test
 {
 protected:
-    EditorFixture()
-    {
-        manager.Connect(&editor, &viewer);
-        editor.Connect(&tabAssi, &viewer);
-    }
     ~EditorFixture() override
     {
         viewer.hide();
@@ -98,16 +110,16 @@ protected:
     {
         const std::string path = dir.File("load.shp");
         TempDir::Write(path, bytes);
-        manager.openAnswers << QString::fromStdString(path);
-        manager.Button5Click();
+        dialogs.openAnswers << QString::fromStdString(path);
+        manager.LoadButton()->click();
     }
 
     // Saves with "Sichern" and returns the file's bytes.
     std::string Save()
     {
         const std::string path = dir.File("saved.shp");
-        manager.saveAnswers << QString::fromStdString(path);
-        manager.Button6Click();
+        dialogs.saveAnswers << QString::fromStdString(path);
+        manager.SaveButton()->click();
         return TempDir::Read(path);
     }
 
@@ -115,13 +127,13 @@ protected:
     std::vector<std::string> ListNames() const
     {
         std::vector<std::string> names;
-        const QAbstractItemModel *model = manager.ListBox1->model();
+        const QAbstractItemModel *model = manager.TopicList()->model();
         for (int row = 0; row < model->rowCount(); ++row)
             names.push_back(ToCp1252(model->index(row, 0).data().toString()));
         return names;
     }
 
-    const std::vector<std::string> &Lines() const { return manager.Topics.Lines(); }
+    const std::vector<std::string> &Lines() const { return manager.Topics().Lines(); }
 
     void Select(int index) { manager.SelectIndex(index); }
     int Selected() const { return manager.SelectedIndex(); }
@@ -152,17 +164,17 @@ protected:
     void EditAndClose(int index)
     {
         Select(index);
-        EXPECT_TRUE(WhileModal([&] { manager.Button2Click(); }, [&] { editor.Button23->click(); }));
+        EXPECT_TRUE(WhileModal([&] { manager.EditButton()->click(); }, [&] { editor.CloseButton()->click(); }));
     }
 
     // "Hinzufügen", then name and text typed in, then "Schließen".
     void AddTopic(const QString &name, const QString &text)
     {
-        EXPECT_TRUE(WhileModal([&] { manager.Button1Click(); },
+        EXPECT_TRUE(WhileModal([&] { manager.AddButton()->click(); },
             [&] {
-                editor.Edit1->setText(name);
-                editor.Memo1->setPlainText(text);
-                editor.Button23->click();
+                editor.NameField()->setText(name);
+                editor.TextArea()->setPlainText(text);
+                editor.CloseButton()->click();
             }));
     }
 
@@ -179,8 +191,10 @@ protected:
 
     TempDir dir;
     UserFolders folders { dir };
-    ScriptedManager manager;
-    ScriptedEditor editor { &manager };
-    TSyntaxHelpForm viewer;
-    TTabAssi tabAssi { &editor };
+    ScriptedProgram scripted;
+    ScriptedDialogs &dialogs = scripted.dialogs;
+    TForm1 &manager = scripted.program.Form1;
+    THelpEditForm &editor = scripted.program.HelpEditForm;
+    TSyntaxHelpForm &viewer = scripted.program.SyntaxHelpForm;
+    TTabAssi &tabAssi = scripted.program.TabAssi;
 };

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace marquill;
+
 namespace {
 
 std::vector<std::string> Split(const std::string &lines)

@@ -31,26 +31,26 @@ TEST_P(EnterOnButton, PressesTheButtonInTheManager)
 {
     Load("A=1\r\nB=2\r\n");
     Select(1);
-    QTest::keyClick(manager.Button7, GetParam().key); // "Aufwärts"
+    QTest::keyClick(manager.UpButton(), GetParam().key); // "Aufwärts"
     EXPECT_EQ(Lines(), (std::vector<std::string> { "B=2", "A=1" }));
 }
 
 TEST_P(EnterOnButton, PressesTheButtonInTheTopicEditor)
 {
-    editor.Memo1->clear();
-    QTest::keyClick(editor.Button22, GetParam().key); // "Neue Zeile"
-    EXPECT_EQ(editor.Memo1->TopicText(), "\\\\");
+    editor.TextArea()->clear();
+    QTest::keyClick(editor.NewLineButton(), GetParam().key); // "Neue Zeile"
+    EXPECT_EQ(editor.TextArea()->TopicText(), "\\\\");
 }
 
 TEST_P(EnterOnButton, PressesTheButtonInTheTableAssistant)
 {
-    editor.Memo1->clear();
-    EXPECT_TRUE(WhileModal([&] { editor.Button19->click(); },
-        [&] { QTest::keyClick(tabAssi.BitBtn2, GetParam().key); })); // "Abbrechen"
-    EXPECT_EQ(editor.Memo1->TopicText(), "");
-    EXPECT_TRUE(WhileModal([&] { editor.Button19->click(); },
-        [&] { QTest::keyClick(tabAssi.BitBtn1, GetParam().key); })); // "OK"
-    EXPECT_NE(editor.Memo1->TopicText(), "");
+    editor.TextArea()->clear();
+    EXPECT_TRUE(WhileModal([&] { editor.TableButton()->click(); },
+        [&] { QTest::keyClick(tabAssi.CancelButton(), GetParam().key); })); // "Abbrechen"
+    EXPECT_EQ(editor.TextArea()->TopicText(), "");
+    EXPECT_TRUE(WhileModal([&] { editor.TableButton()->click(); },
+        [&] { QTest::keyClick(tabAssi.OkButton(), GetParam().key); })); // "OK"
+    EXPECT_NE(editor.TextArea()->TopicText(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, EnterOnButton,
@@ -62,13 +62,13 @@ TEST_F(KeysAndFont, TableAssistantOpensOnColumnsEveryTime)
 {
     for (int opening = 1; opening <= 2; ++opening) {
         QWidget *focused = nullptr;
-        EXPECT_TRUE(WhileModal([&] { editor.Button19->click(); },
+        EXPECT_TRUE(WhileModal([&] { editor.TableButton()->click(); },
             [&] {
                 focused = tabAssi.focusWidget();
-                tabAssi.BitBtn1->setFocus();
-                tabAssi.BitBtn1->click();
+                tabAssi.OkButton()->setFocus();
+                tabAssi.OkButton()->click();
             }));
-        EXPECT_EQ(focused, tabAssi.SpinEdit1) << "opening " << opening;
+        EXPECT_EQ(focused, tabAssi.ColumnsField()) << "opening " << opening;
     }
 }
 

@@ -18,17 +18,17 @@ protected:
     }
     void TearDown() override
     {
-        editor.CheckBox1->setChecked(false);
+        editor.LivePreviewBox()->setChecked(false);
         editor.hide();
     }
 
     // Puts the text into the editor with the caret at its end.
     void SetText(const std::string &topicText)
     {
-        editor.Memo1->SetTopicText(topicText);
-        editor.Memo1->moveCursor(QTextCursor::End);
+        editor.TextArea()->SetTopicText(topicText);
+        editor.TextArea()->moveCursor(QTextCursor::End);
     }
-    void Type(const QString &keys) { QTest::keyClicks(editor.Memo1, keys); }
+    void Type(const QString &keys) { QTest::keyClicks(editor.TextArea(), keys); }
     const std::string &Shown() const { return viewer.Engine().TopicText; }
     // Runs the event loop until the viewer shows the text (false: it did not
     // within two seconds).
@@ -42,7 +42,7 @@ protected:
 TEST_F(LivePreviewTest, TheBoxShowsTheTextAndEachPauseInTypingShowsItAgain)
 {
     SetText("start ");
-    editor.CheckBox1->setChecked(true);
+    editor.LivePreviewBox()->setChecked(true);
     ASSERT_TRUE(viewer.isVisible());
     EXPECT_EQ(Shown(), "start ");
     EXPECT_EQ(viewer.Topics.Lines(), Lines()) << "links lead into the manager's table";
@@ -59,7 +59,7 @@ TEST_F(LivePreviewTest, UpdatesAddNothingToTheHistory)
     const std::vector<std::string> history = viewer.History();
     ASSERT_EQ(history, (std::vector<std::string> { "LDA" }));
     SetText("a");
-    editor.CheckBox1->setChecked(true);
+    editor.LivePreviewBox()->setChecked(true);
     for (const char *keys : { "b", "c", "d" }) {
         Type(keys);
         QTest::qWait(editor.LiveDelay() + 20);
@@ -72,7 +72,7 @@ TEST_F(LivePreviewTest, UpdatesAddNothingToTheHistory)
 TEST_F(LivePreviewTest, EmptyOrQuotedTextShowsWhatTheTopicWouldShow)
 {
     SetText("\"quoted\"");
-    editor.CheckBox1->setChecked(true);
+    editor.LivePreviewBox()->setChecked(true);
     EXPECT_EQ(Shown(), "quoted");
     SetText("");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Shown().find("nicht gefunden") != std::string::npos; }, 2000));
@@ -84,7 +84,7 @@ TEST_F(LivePreviewTest, TheScrollPositionStaysWhileTheTextAboveTheCaretStays)
     for (int i = 0; i < 80; ++i)
         text += "Zeile " + std::to_string(i) + "\\\\";
     SetText(text);
-    editor.CheckBox1->setChecked(true);
+    editor.LivePreviewBox()->setChecked(true);
     Page()->SetScrollPos(300);
     ASSERT_EQ(Page()->ScrollPos(), 300);
 
@@ -93,7 +93,7 @@ TEST_F(LivePreviewTest, TheScrollPositionStaysWhileTheTextAboveTheCaretStays)
     EXPECT_EQ(Page()->ScrollPos(), 300) << "typed below: the page stays";
 
     // A change in the first paragraph while the caret stays at the end.
-    QTextCursor above(editor.Memo1->document());
+    QTextCursor above(editor.TextArea()->document());
     above.insertText("Neu ");
     ASSERT_TRUE(WaitForShown("Neu " + text + "am Ende"));
     EXPECT_EQ(Page()->ScrollPos(), 0) << "the text above changed: from the top";
@@ -102,17 +102,17 @@ TEST_F(LivePreviewTest, TheScrollPositionStaysWhileTheTextAboveTheCaretStays)
 TEST_F(LivePreviewTest, TypingWhileTheViewerIsClosedLosesNothingAndShowsNothing)
 {
     SetText("a");
-    editor.CheckBox1->setChecked(true);
+    editor.LivePreviewBox()->setChecked(true);
     viewer.hide();
     Type("bc");
     QTest::qWait(editor.LiveDelay() * 2 + 50);
     EXPECT_FALSE(viewer.isVisible());
     EXPECT_EQ(Shown(), "a");
-    EXPECT_EQ(editor.Memo1->TopicText(), "abc");
+    EXPECT_EQ(editor.TextArea()->TopicText(), "abc");
 
     // Switching the box on again shows the viewer with the text as it is.
-    editor.CheckBox1->setChecked(false);
-    editor.CheckBox1->setChecked(true);
+    editor.LivePreviewBox()->setChecked(false);
+    editor.LivePreviewBox()->setChecked(true);
     EXPECT_TRUE(viewer.isVisible());
     EXPECT_EQ(Shown(), "abc");
 }
@@ -120,7 +120,7 @@ TEST_F(LivePreviewTest, TypingWhileTheViewerIsClosedLosesNothingAndShowsNothing)
 TEST_F(LivePreviewTest, ALinkInThePreviewLeadsIntoTheManagersTable)
 {
     SetText("\\AMOV|\\Ugo\\u\\a");
-    editor.CheckBox1->setChecked(true);
+    editor.LivePreviewBox()->setChecked(true);
     ASSERT_EQ(viewer.Engine().Anchors.size(), 1u);
     const TRect area = viewer.Engine().Anchors[0].Area;
     const QPoint centre((area.Left + area.Right) / 2,

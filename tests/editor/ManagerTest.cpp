@@ -24,11 +24,11 @@ TEST_F(ManagerTest, ButtonsThatNeedASelectionDoNothingWithoutOne)
 {
     Load("A=1\r\nB=2\r\n");
 
-    manager.Button3Click(); // Löschen
-    manager.Button7Click(); // Aufwärts
-    manager.Button8Click(); // Abwärts
-    manager.Button4Click(); // Vorschau
-    EXPECT_FALSE(WhileModal([&] { manager.Button2Click(); }, [] {})); // Bearbeiten
+    manager.DeleteButton()->click(); // Löschen
+    manager.UpButton()->click(); // Aufwärts
+    manager.DownButton()->click(); // Abwärts
+    manager.PreviewButton()->click(); // Vorschau
+    EXPECT_FALSE(WhileModal([&] { manager.EditButton()->click(); }, [] {})); // Bearbeiten
 
     EXPECT_EQ(Lines(), (Names { "A=1", "B=2" }));
     EXPECT_FALSE(viewer.isVisible());
@@ -41,14 +41,14 @@ TEST_F(ManagerTest, UpThreeTimesMovesTheFourthTopicToTheTop)
     Select(3);
 
     for (int i = 0; i < 3; ++i)
-        manager.Button7Click();
+        manager.UpButton()->click();
 
     EXPECT_EQ(ListNames(), (Names { "D", "A", "B", "C", "E" }));
     EXPECT_EQ(Lines(), (Names { "D=4", "A=1", "B=2", "C=3", "E=5" }));
     EXPECT_EQ(Selected(), 0);
     EXPECT_TRUE(manager.IsModified());
 
-    manager.Button7Click(); // on the first entry: nothing
+    manager.UpButton()->click(); // on the first entry: nothing
     EXPECT_EQ(ListNames(), (Names { "D", "A", "B", "C", "E" }));
     EXPECT_EQ(Selected(), 0);
 }
@@ -58,7 +58,7 @@ TEST_F(ManagerTest, DownMovesTheTopicAndTheSelectionOneDown)
     Load("A=1\r\nB=2\r\nC=3\r\n");
     Select(1);
 
-    manager.Button8Click();
+    manager.DownButton()->click();
 
     EXPECT_EQ(ListNames(), (Names { "A", "C", "B" }));
     EXPECT_EQ(Lines(), (Names { "A=1", "C=3", "B=2" }));
@@ -70,11 +70,11 @@ TEST_F(ManagerTest, DownOnTheLastEntryOrWithNoSelectionDoesNothing)
     Load("A=1\r\nB=2\r\nC=3\r\n");
 
     Select(2);
-    manager.Button8Click();
+    manager.DownButton()->click();
     EXPECT_EQ(Selected(), 2);
 
     Select(-1);
-    manager.Button8Click();
+    manager.DownButton()->click();
     EXPECT_EQ(Selected(), -1);
 
     EXPECT_EQ(ListNames(), (Names { "A", "B", "C" }));
@@ -87,7 +87,7 @@ TEST_F(ManagerTest, DeleteThenSaveWritesTheFileWithoutThatLine)
     Load("A=1\r\nplain line\r\nB=2\nC=3");
     Select(1);
 
-    manager.Button3Click();
+    manager.DeleteButton()->click();
 
     EXPECT_EQ(ListNames(), (Names { "A", "B", "C" }));
     EXPECT_EQ(Selected(), -1);
@@ -102,10 +102,10 @@ TEST_F(ManagerTest, AFileThatCannotBeLoadedLeavesTopicsAndListAsTheyWere)
     Select(0);
 
     const std::string missing = dir.File("missing.SHP");
-    manager.openAnswers << QString::fromStdString(missing);
-    manager.Button5Click();
+    dialogs.openAnswers << QString::fromStdString(missing);
+    manager.LoadButton()->click();
 
-    EXPECT_EQ(manager.errors,
+    EXPECT_EQ(dialogs.errors,
         QStringList { "Datei " + QString::fromStdString(missing) + " kann nicht geöffnet werden" });
     EXPECT_EQ(ListNames(), (Names { "A" }));
     EXPECT_EQ(Selected(), 0);
@@ -116,15 +116,15 @@ TEST_F(ManagerTest, PreviewShowsACopyOfTheTableAndKeepsItUntilTheNextPreview)
     Load("A=first\r\nB=second\r\n");
     Select(1);
 
-    manager.Button4Click();
+    manager.PreviewButton()->click();
     EXPECT_TRUE(viewer.isVisible());
     EXPECT_EQ(viewer.Topics.Lines(), (Names { "A=first", "B=second" }));
 
-    manager.Button3Click(); // delete B: the viewer keeps its copy
+    manager.DeleteButton()->click(); // delete B: the viewer keeps its copy
     EXPECT_EQ(viewer.Topics.Lines(), (Names { "A=first", "B=second" }));
 
     Select(0);
-    manager.Button4Click();
+    manager.PreviewButton()->click();
     EXPECT_EQ(viewer.Topics.Lines(), (Names { "A=first" }));
 }
 
@@ -141,7 +141,7 @@ protected:
     void MakeAChange()
     {
         Select(1);
-        manager.Button7Click();
+        manager.UpButton()->click();
     }
     // Closes the main window; true when it closed.
     bool CloseMainWindow()
@@ -156,39 +156,39 @@ TEST_F(UnsavedChangesTest, NoChangesCloseAndLoadWithoutAQuestion)
 {
     const std::string other = dir.File("other.shp");
     TempDir::Write(other, "X=9\r\n");
-    manager.openAnswers << QString::fromStdString(other);
+    dialogs.openAnswers << QString::fromStdString(other);
 
-    manager.Button5Click();
+    manager.LoadButton()->click();
     EXPECT_EQ(ListNames(), (Names { "X" }));
     EXPECT_TRUE(CloseMainWindow());
-    EXPECT_EQ(manager.changeQuestions, 0);
+    EXPECT_EQ(dialogs.changeQuestions, 0);
 }
 
 TEST_F(UnsavedChangesTest, CancelOnCloseKeepsTheWindowOpen)
 {
     MakeAChange();
-    manager.changeAnswers << QMessageBox::Cancel;
+    dialogs.changeAnswers << QMessageBox::Cancel;
 
     EXPECT_FALSE(CloseMainWindow());
-    EXPECT_EQ(manager.changeQuestions, 1);
+    EXPECT_EQ(dialogs.changeQuestions, 1);
     EXPECT_TRUE(manager.IsModified());
 }
 
 TEST_F(UnsavedChangesTest, DiscardOnCloseClosesWithoutSaving)
 {
     MakeAChange();
-    manager.changeAnswers << QMessageBox::Discard;
+    dialogs.changeAnswers << QMessageBox::Discard;
 
     EXPECT_TRUE(CloseMainWindow());
-    EXPECT_EQ(manager.saveQuestions, 0);
+    EXPECT_EQ(dialogs.saveQuestions, 0);
 }
 
 TEST_F(UnsavedChangesTest, SaveOnCloseWritesTheFileThenCloses)
 {
     MakeAChange();
     const std::string path = dir.File("kept.SHP");
-    manager.changeAnswers << QMessageBox::Save;
-    manager.saveAnswers << QString::fromStdString(path);
+    dialogs.changeAnswers << QMessageBox::Save;
+    dialogs.saveAnswers << QString::fromStdString(path);
 
     EXPECT_TRUE(CloseMainWindow());
     EXPECT_EQ(TempDir::Read(path), "B=2\r\nA=1\r\n");
@@ -197,22 +197,22 @@ TEST_F(UnsavedChangesTest, SaveOnCloseWritesTheFileThenCloses)
 TEST_F(UnsavedChangesTest, SaveCancelledInItsDialogKeepsTheWindowOpen)
 {
     MakeAChange();
-    manager.changeAnswers << QMessageBox::Save; // and no path: the save dialog is cancelled
+    dialogs.changeAnswers << QMessageBox::Save; // and no path: the save dialog is cancelled
 
     EXPECT_FALSE(CloseMainWindow());
-    EXPECT_EQ(manager.saveQuestions, 1);
+    EXPECT_EQ(dialogs.saveQuestions, 1);
 }
 
 TEST_F(UnsavedChangesTest, CancelOnLoadKeepsTheTopicsAndAsksForNoFile)
 {
     MakeAChange();
-    manager.changeAnswers << QMessageBox::Cancel;
-    const int openQuestions = manager.openQuestions;
+    dialogs.changeAnswers << QMessageBox::Cancel;
+    const int openQuestions = dialogs.openQuestions;
 
-    manager.Button5Click();
+    manager.LoadButton()->click();
 
-    EXPECT_EQ(manager.changeQuestions, 1);
-    EXPECT_EQ(manager.openQuestions, openQuestions);
+    EXPECT_EQ(dialogs.changeQuestions, 1);
+    EXPECT_EQ(dialogs.openQuestions, openQuestions);
     EXPECT_EQ(ListNames(), (Names { "B", "A" }));
 }
 
@@ -221,10 +221,10 @@ TEST_F(UnsavedChangesTest, DiscardOnLoadLoadsTheOtherFile)
     MakeAChange();
     const std::string other = dir.File("other.shp");
     TempDir::Write(other, "X=9\r\n");
-    manager.changeAnswers << QMessageBox::Discard;
-    manager.openAnswers << QString::fromStdString(other);
+    dialogs.changeAnswers << QMessageBox::Discard;
+    dialogs.openAnswers << QString::fromStdString(other);
 
-    manager.Button5Click();
+    manager.LoadButton()->click();
 
     EXPECT_EQ(ListNames(), (Names { "X" }));
     EXPECT_FALSE(manager.IsModified());

@@ -54,10 +54,10 @@ TEST_P(LinkMarkTest, ALinkToNoShownTopicIsUnderlinedAndExplained)
 {
     const TargetCase &c = GetParam();
     Load(kHelpFile + std::string("X=\\A") + c.target + "|\\Ugo\\u\\a\r\n");
-    Select(manager.Topics.LineCount() - 1);
-    EXPECT_TRUE(WhileModal([&] { manager.Button2Click(); },
+    Select(manager.Topics().LineCount() - 1);
+    EXPECT_TRUE(WhileModal([&] { manager.EditButton()->click(); },
         [&] {
-            const QTextBlock block = editor.Memo1->document()->firstBlock();
+            const QTextBlock block = editor.TextArea()->document()->firstBlock();
             const int first = 2;
             const int last = 2 + static_cast<int>(c.target.size()) - 1;
             EXPECT_EQ(Wavy(block, first), c.broken);
@@ -86,21 +86,21 @@ INSTANTIATE_TEST_SUITE_P(Targets, LinkMarkTest,
 TEST_F(EditorFixture, StoringATopicMakesLinksToItLeadSomewhere)
 {
     Load("A=1\r\n");
-    EXPECT_TRUE(WhileModal([&] { manager.Button1Click(); },
+    EXPECT_TRUE(WhileModal([&] { manager.AddButton()->click(); },
         [&] {
-            editor.Edit1->setText("NEU");
-            editor.Memo1->setPlainText("\\ANEU|x\\a");
-            const QTextBlock block = editor.Memo1->document()->firstBlock();
+            editor.NameField()->setText("NEU");
+            editor.TextArea()->setPlainText("\\ANEU|x\\a");
+            const QTextBlock block = editor.TextArea()->document()->firstBlock();
             EXPECT_TRUE(Wavy(block, 2));
-            editor.Button1->click(); // Vorschau stores NEU
+            editor.PreviewButton()->click(); // Vorschau stores NEU
             EXPECT_FALSE(Wavy(block, 2));
         }));
 }
 
 TEST_F(EditorFixture, TableHeadsAndCellsHaveTheirColoursAndBadHeadsAreMarked)
 {
-    editor.Memo1->setPlainText("\\T0202\\-a\\,b\\t\n\\T02x1\\t");
-    const QTextBlock good = editor.Memo1->document()->firstBlock();
+    editor.TextArea()->setPlainText("\\T0202\\-a\\,b\\t\n\\T02x1\\t");
+    const QTextBlock good = editor.TextArea()->document()->firstBlock();
     EXPECT_EQ(FormatAt(good, 3).foreground().color(),
         TMarkupHighlighter::ColourOf(TMarkupKind::TableHead));
     EXPECT_EQ(FormatAt(good, 10).foreground().color(),
@@ -114,17 +114,17 @@ TEST_F(EditorFixture, TableHeadsAndCellsHaveTheirColoursAndBadHeadsAreMarked)
 TEST_F(EditorFixture, TheCheckersFaultsAreMarkedAfterAPauseInTyping)
 {
     Load("MOV=move\r\n");
-    EXPECT_TRUE(WhileModal([&] { manager.Button1Click(); },
+    EXPECT_TRUE(WhileModal([&] { manager.AddButton()->click(); },
         [&] {
-            editor.Memo1->setPlainText("ok \\Z und");
-            const QTextBlock block = editor.Memo1->document()->firstBlock();
+            editor.TextArea()->setPlainText("ok \\Z und");
+            const QTextBlock block = editor.TextArea()->document()->firstBlock();
             EXPECT_FALSE(Wavy(block, 3)) << "not before the pause";
             EXPECT_TRUE(QTest::qWaitFor([&] { return Wavy(block, 3); }, 3000));
             EXPECT_FALSE(TMarkupHighlighter::FaultAt(block, 3).isEmpty());
             EXPECT_FALSE(Wavy(block, 0));
-            editor.Memo1->setPlainText("ok");
+            editor.TextArea()->setPlainText("ok");
             EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return TMarkupHighlighter::FaultAt(editor.Memo1->document()->firstBlock(), 0).isEmpty(); }, 3000));
+                [&] { return TMarkupHighlighter::FaultAt(editor.TextArea()->document()->firstBlock(), 0).isEmpty(); }, 3000));
         }));
 }
 
@@ -132,9 +132,9 @@ TEST_F(EditorFixture, OpeningATopicMarksTheCheckersFaultsAtOnce)
 {
     Load("X=\\AMOV ohne Strich\r\nMOV=m\r\n");
     Select(0);
-    EXPECT_TRUE(WhileModal([&] { manager.Button2Click(); },
+    EXPECT_TRUE(WhileModal([&] { manager.EditButton()->click(); },
         [&] {
-            const QTextBlock block = editor.Memo1->document()->firstBlock();
+            const QTextBlock block = editor.TextArea()->document()->firstBlock();
             EXPECT_TRUE(Wavy(block, 0));
             EXPECT_FALSE(TMarkupHighlighter::FaultAt(block, 0).isEmpty());
         }));

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace marquill;
+
 namespace {
 
 // One letter per kind: c command, m line mark, t link target, h table

@@ -7,6 +7,7 @@
 #include "RecoveryKeeper.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -14,11 +15,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    TMarquillProgram program;
+    marquill::TMarquillProgram program;
     program.Start(QString::fromLocal8Bit(argv[1]));
-    TForm1 &manager = program.Form1;
+    marquill::TForm1 &manager = program.Form1;
     manager.SelectIndex(0);
-    manager.Button3Click();
+    manager.DeleteButton()->click();
     manager.InsertTopic(0, "NEU=neu \\Bfett\\b");
     if (!manager.Recovery()->Flush())
         return 3;

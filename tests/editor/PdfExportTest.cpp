@@ -23,9 +23,9 @@ TEST_F(PdfExportTest, ContextMenuExportsTheWholeTableInFileOrder)
     ASSERT_NE(item, nullptr);
 
     const std::string pdf = dir.File("help.pdf");
-    manager.pdfAnswers << QString::fromStdString(pdf);
+    dialogs.pdfAnswers << QString::fromStdString(pdf);
     item->trigger();
-    EXPECT_TRUE(manager.errors.isEmpty()) << manager.errors.join('|').toStdString();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
     const pdfread::Facts facts = pdfread::Read(pdf);
     EXPECT_EQ(facts.Pages, 3);
     EXPECT_EQ(facts.Outline.at("t0"), "A");
@@ -36,10 +36,10 @@ TEST_F(PdfExportTest, ContextMenuExportsTheWholeTableInFileOrder)
 
     // Cancelled: nothing; a folder that is not there: the error box.
     item->trigger();
-    manager.pdfAnswers << QString::fromStdString(dir.File("no/folder.pdf"));
+    dialogs.pdfAnswers << QString::fromStdString(dir.File("no/folder.pdf"));
     item->trigger();
-    ASSERT_EQ(manager.errors.size(), 1);
-    EXPECT_TRUE(manager.errors[0].contains(QStringLiteral("kann nicht erstellt werden")));
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("kann nicht erstellt werden")));
 }
 
 } // namespace

@@ -1,16 +1,25 @@
 // Program start: the four windows, and the end of the program when the main
 // window is closed.
+#include "../format/TempDir.h"
+
 #include "MarquillProgram.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using namespace marquill;
+
 TEST(ProgramTest, ClosingTheMainWindowEndsTheProgramWhileTheViewerIsOpen)
 {
+    TempDir dir;
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir.File("state")));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
+    const std::string helpFile = dir.File("start.shp");
+    TempDir::Write(helpFile, "A=text\r\n");
     TMarquillProgram program;
-    program.Start();
-    program.Form1.Topics.InsertLine(0, "A=text");
+    program.Start(QString::fromStdString(helpFile));
+    ASSERT_EQ(program.Form1.Topics().LineCount(), 1);
     program.Form1.ShowPreview("A");
     ASSERT_TRUE(program.SyntaxHelpForm.isVisible());
 

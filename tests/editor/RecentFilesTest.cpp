@@ -45,23 +45,23 @@ TEST_F(RecentFilesTest, LoadedAndSavedFilesComeFirstEightAtMostWithoutRepeats)
     QStringList expected;
     for (int i = 0; i < 10; ++i) {
         const QString path = MakeFile("F" + std::to_string(i) + ".SHP");
-        manager.openAnswers << path;
-        manager.Button5Click();
+        dialogs.openAnswers << path;
+        manager.LoadButton()->click();
         expected.prepend(path);
     }
-    manager.openAnswers << expected[3]; // loaded again: moves to the front
-    manager.Button5Click();
+    dialogs.openAnswers << expected[3]; // loaded again: moves to the front
+    manager.LoadButton()->click();
     expected.move(3, 0);
     const QString saved = QString::fromStdString(dir.File("saved.shp"));
-    manager.saveAnswers << saved;
-    manager.Button6Click();
+    dialogs.saveAnswers << saved;
+    manager.SaveButton()->click();
     expected.prepend(saved);
 
     EXPECT_EQ(MenuEntries(), expected.mid(0, 8));
     // Per user: another window (another run) sees the same list.
-    ScriptedManager other;
+    ScriptedProgram other;
     QMenu menu;
-    other.FillRecentMenu(&menu);
+    other.manager.FillRecentMenu(&menu);
     EXPECT_EQ(menu.actions().size(), 8);
     EXPECT_EQ(menu.actions().value(0)->text(), saved);
 }
@@ -70,9 +70,9 @@ TEST_F(RecentFilesTest, ChoosingAnEntryLoadsItAndAMissingOneIsDroppedWithTheMess
 {
     const QString a = MakeFile("A.SHP");
     const QString b = MakeFile("B.SHP");
-    manager.openAnswers << a << b;
-    manager.Button5Click();
-    manager.Button5Click();
+    dialogs.openAnswers << a << b;
+    manager.LoadButton()->click();
+    manager.LoadButton()->click();
 
     QMenu menu;
     MenuEntry(a, menu)->trigger();
@@ -82,7 +82,7 @@ TEST_F(RecentFilesTest, ChoosingAnEntryLoadsItAndAMissingOneIsDroppedWithTheMess
     std::filesystem::remove(ToLocalPath(b));
     QMenu again;
     MenuEntry(b, again)->trigger();
-    EXPECT_EQ(manager.errors, QStringList { "Datei " + b + " kann nicht geöffnet werden" });
+    EXPECT_EQ(dialogs.errors, QStringList { "Datei " + b + " kann nicht geöffnet werden" });
     EXPECT_EQ(MenuEntries(), QStringList { a });
     EXPECT_EQ(ListNames(), (Names { "A.SHP" }));
 }
@@ -91,16 +91,16 @@ TEST_F(RecentFilesTest, ChoosingAnEntryAsksAboutUnsavedChangesFirst)
 {
     const QString a = MakeFile("A.SHP");
     const QString b = MakeFile("B.SHP");
-    manager.openAnswers << a << b;
-    manager.Button5Click();
-    manager.Button5Click();
+    dialogs.openAnswers << a << b;
+    manager.LoadButton()->click();
+    manager.LoadButton()->click();
     Select(0);
-    manager.Button3Click();
+    manager.DeleteButton()->click();
 
     QMenu menu;
-    manager.changeAnswers << QMessageBox::Cancel;
+    dialogs.changeAnswers << QMessageBox::Cancel;
     MenuEntry(a, menu)->trigger();
-    EXPECT_EQ(manager.changeQuestions, 1);
+    EXPECT_EQ(dialogs.changeQuestions, 1);
     EXPECT_TRUE(Lines().empty());
 }
 
@@ -120,13 +120,13 @@ TEST_F(RecentFilesTest, TheMenuOpensOnTheContextMenuOfLadenAndWhenItIsHeldDown)
         });
         poll.start(20);
         if (way == 0) {
-            emit manager.Button5->customContextMenuRequested(QPoint(5, 5));
+            emit manager.LoadButton()->customContextMenuRequested(QPoint(5, 5));
         } else {
-            QTest::mousePress(manager.Button5, Qt::LeftButton);
+            QTest::mousePress(manager.LoadButton(), Qt::LeftButton);
             EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 3000));
-            QTest::mouseRelease(manager.Button5, Qt::LeftButton);
+            QTest::mouseRelease(manager.LoadButton(), Qt::LeftButton);
         }
         EXPECT_TRUE(shown) << (way == 0 ? "context menu" : "held down");
-        EXPECT_EQ(manager.openQuestions, 0); // held down is not a click
+        EXPECT_EQ(dialogs.openQuestions, 0); // held down is not a click
     }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace marquill;
+
 namespace {
 
 const std::vector<std::string> AwkwardLines = {
@@ -25,7 +27,7 @@ protected:
     }
 
     TempDir dir;
-    RecoveryHeader header { "/home/a/Hilfe \xE4.SHP", 1765800000123 };
+    TRecoveryHeader header { "/home/a/Hilfe \xE4.SHP", 1765800000123 };
     std::atomic<bool> noStop { false };
 };
 
@@ -34,7 +36,7 @@ protected:
 TEST_F(RecoveryFileTest, LinesAndHeaderComeBackByteForByte)
 {
     Written();
-    RecoveryHeader read;
+    TRecoveryHeader read;
     std::vector<std::string> lines;
     ASSERT_TRUE(ReadRecoveryFile(dir.File("a.recovery"), &read, &lines));
     EXPECT_EQ(lines, AwkwardLines);
@@ -46,7 +48,7 @@ TEST_F(RecoveryFileTest, AnEmptyTableWithoutHelpFileComesBack)
 {
     header = { "", 5 };
     Written({});
-    RecoveryHeader read { "x", 1 };
+    TRecoveryHeader read { "x", 1 };
     std::vector<std::string> lines { "x" };
     ASSERT_TRUE(ReadRecoveryFile(dir.File("a.recovery"), &read, &lines));
     EXPECT_TRUE(lines.empty());
@@ -61,7 +63,7 @@ TEST_F(RecoveryFileTest, EveryTruncationAndEveryChangedByteIsRefused)
     const std::string path = dir.File("bad.recovery");
     const auto refused = [&](const std::string &bytes) {
         TempDir::Write(path, bytes);
-        RecoveryHeader read { "kept", 7 };
+        TRecoveryHeader read { "kept", 7 };
         std::vector<std::string> lines { "kept" };
         const bool ok = ReadRecoveryFile(path, &read, &lines);
         return !ok && lines == std::vector<std::string> { "kept" } && read.helpFile == "kept";
@@ -80,7 +82,7 @@ TEST_F(RecoveryFileTest, EveryTruncationAndEveryChangedByteIsRefused)
 
 TEST_F(RecoveryFileTest, AMissingFileOrAFolderReadsAsNothing)
 {
-    RecoveryHeader read;
+    TRecoveryHeader read;
     std::vector<std::string> lines;
     EXPECT_FALSE(ReadRecoveryFile(dir.File("none"), &read, &lines));
     EXPECT_FALSE(ReadRecoveryFile(dir.path(), &read, &lines));

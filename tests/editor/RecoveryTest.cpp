@@ -30,8 +30,8 @@ protected:
 
     void LoadHelp()
     {
-        manager.openAnswers << QString::fromStdString(helpFile);
-        manager.Button5Click();
+        dialogs.openAnswers << QString::fromStdString(helpFile);
+        manager.LoadButton()->click();
     }
 
     // The recovery files in the state folder (names).
@@ -41,16 +41,16 @@ protected:
     }
 
     // The lines of a recovery file; empty when it cannot be read.
-    static Names LinesOf(const QString &path, RecoveryHeader *header = nullptr)
+    static Names LinesOf(const QString &path, TRecoveryHeader *header = nullptr)
     {
-        RecoveryHeader h;
+        TRecoveryHeader h;
         Names lines;
         ReadRecoveryFile(ToLocalPath(path), header ? header : &h, &lines);
         return lines;
     }
 
     // A recovery file as a Marquill that crashed leaves it.
-    static std::string LeaveRecovery(const std::string &name, const RecoveryHeader &header, const Names &lines)
+    static std::string LeaveRecovery(const std::string &name, const TRecoveryHeader &header, const Names &lines)
     {
         QDir().mkpath(RecoveryFolder());
         const std::string path = ToLocalPath(RecoveryFolder()) + "/" + name;
@@ -68,19 +68,19 @@ TEST_F(RecoveryTest, ChangesAreWrittenToTheStateFolderAndASaveRemovesThem)
 {
     LoadHelp();
     Select(0);
-    manager.Button3Click();
+    manager.DeleteButton()->click();
     ASSERT_TRUE(manager.Recovery()->Flush());
 
     const QString path = manager.Recovery()->FilePath();
     EXPECT_TRUE(path.startsWith(QString::fromStdString(dir.File("state/marquill/"))));
-    RecoveryHeader header;
+    TRecoveryHeader header;
     EXPECT_EQ(LinesOf(path, &header), (Names { "B=2", "C=3" }));
     EXPECT_EQ(header.helpFile, helpFile);
     EXPECT_EQ(QDir(QString::fromStdString(dir.File("help"))).entryList(QDir::Files | QDir::Hidden),
         QStringList { "kiwi.shp" });
 
-    manager.saveAnswers << QString::fromStdString(helpFile);
-    manager.Button6Click();
+    dialogs.saveAnswers << QString::fromStdString(helpFile);
+    manager.SaveButton()->click();
     EXPECT_EQ(RecoveryFiles(), QStringList());
 }
 
@@ -91,17 +91,17 @@ TEST_F(RecoveryTest, UndoToTheSavedStateAndAConfirmedDiscardRemoveIt)
     LoadHelp();
     manager.show();
     Select(1);
-    manager.Button7Click();
+    manager.UpButton()->click();
     ASSERT_TRUE(manager.Recovery()->Flush());
     manager.Undo();
     EXPECT_EQ(RecoveryFiles(), QStringList());
 
     manager.Redo();
     ASSERT_TRUE(manager.Recovery()->Flush());
-    manager.changeAnswers << QMessageBox::Cancel;
+    dialogs.changeAnswers << QMessageBox::Cancel;
     manager.close();
     EXPECT_EQ(RecoveryFiles().size(), 1);
-    manager.changeAnswers << QMessageBox::Discard;
+    dialogs.changeAnswers << QMessageBox::Discard;
     manager.close();
     EXPECT_FALSE(manager.isVisible());
     EXPECT_EQ(RecoveryFiles(), QStringList());
@@ -116,7 +116,7 @@ TEST_F(RecoveryTest, AStoreIsWrittenAtOnceOtherChangesWaitForTheInterval)
     EXPECT_TRUE(QTest::qWaitFor([&] { return LinesOf(path) == Names { "NEU=eins", "A=1", "B=2", "C=3" }; }, 10000));
 
     Select(3);
-    manager.Button3Click(); // not a store: waits up to 30 s after the last write
+    manager.DeleteButton()->click(); // not a store: waits up to 30 s after the last write
     QTest::qWait(300);
     EXPECT_EQ(LinesOf(path), (Names { "NEU=eins", "A=1", "B=2", "C=3" }));
 
@@ -131,44 +131,42 @@ TEST_F(RecoveryTest, AFolderThatCannotBeWrittenWarnsOnceAndTheWorkGoesOn)
 {
     TempDir::Write(dir.File("blocker"), "a file where the folder should be");
     qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir.File("blocker")));
-    ScriptedManager other;
-    other.Connect(&editor, &viewer);
-    other.openAnswers << QString::fromStdString(helpFile);
-    other.Button5Click();
+    ScriptedProgram other;
+    other.dialogs.openAnswers << QString::fromStdString(helpFile);
+    other.manager.LoadButton()->click();
 
     for (int i = 0; i < 3; ++i) {
-        other.SelectIndex(0);
-        other.Button3Click();
-        EXPECT_FALSE(other.Recovery()->Flush());
+        other.manager.SelectIndex(0);
+        other.manager.DeleteButton()->click();
+        EXPECT_FALSE(other.manager.Recovery()->Flush());
     }
-    EXPECT_EQ(other.warnings.size(), 1);
-    EXPECT_TRUE(other.warnings.value(0).contains("Wiederherstellungsdatei")) << other.warnings.value(0).toStdString();
-    EXPECT_TRUE(other.Topics.Lines().empty());
-    other.Undo();
-    EXPECT_EQ(other.Topics.Lines(), (Names { "C=3" }));
+    EXPECT_EQ(other.dialogs.warnings.size(), 1);
+    EXPECT_TRUE(other.dialogs.warnings.value(0).contains("Wiederherstellungsdatei")) << other.dialogs.warnings.value(0).toStdString();
+    EXPECT_TRUE(other.manager.Topics().Lines().empty());
+    other.manager.Undo();
+    EXPECT_EQ(other.manager.Topics().Lines(), (Names { "C=3" }));
 }
 
 TEST_F(RecoveryTest, ASecondManagerOnTheSameFileSaysSoAndKeepsItsOwnFile)
 {
     LoadHelp();
-    ScriptedManager second;
-    second.Connect(&editor, &viewer);
-    second.openAnswers << QString::fromStdString(helpFile);
-    second.Button5Click();
+    ScriptedProgram second;
+    second.dialogs.openAnswers << QString::fromStdString(helpFile);
+    second.manager.LoadButton()->click();
 
-    EXPECT_TRUE(manager.warnings.isEmpty());
-    ASSERT_EQ(second.warnings.size(), 1);
-    EXPECT_TRUE(second.warnings[0].contains("anderen Marquill")) << second.warnings[0].toStdString();
+    EXPECT_TRUE(dialogs.warnings.isEmpty());
+    ASSERT_EQ(second.dialogs.warnings.size(), 1);
+    EXPECT_TRUE(second.dialogs.warnings[0].contains("anderen Marquill")) << second.dialogs.warnings[0].toStdString();
 
     Select(0);
-    manager.Button3Click();
-    second.SelectIndex(2);
-    second.Button3Click();
+    manager.DeleteButton()->click();
+    second.manager.SelectIndex(2);
+    second.manager.DeleteButton()->click();
     ASSERT_TRUE(manager.Recovery()->Flush());
-    ASSERT_TRUE(second.Recovery()->Flush());
-    EXPECT_NE(manager.Recovery()->FilePath(), second.Recovery()->FilePath());
+    ASSERT_TRUE(second.manager.Recovery()->Flush());
+    EXPECT_NE(manager.Recovery()->FilePath(), second.manager.Recovery()->FilePath());
     EXPECT_EQ(LinesOf(manager.Recovery()->FilePath()), (Names { "B=2", "C=3" }));
-    EXPECT_EQ(LinesOf(second.Recovery()->FilePath()), (Names { "A=1", "B=2" }));
+    EXPECT_EQ(LinesOf(second.manager.Recovery()->FilePath()), (Names { "A=1", "B=2" }));
     EXPECT_TRUE(FindLeftRecoveries(RecoveryFolder()).empty()); // both still run
 }
 
@@ -185,11 +183,11 @@ TEST_F(RecoveryTest, OnlyGoodFilesNewerThanTheirHelpFileAndOfNoRunningManagerAre
     TempDir::Write(ToLocalPath(RecoveryFolder()) + "/garbage.recovery", "A=1\r\nB=2\r\n");
     LoadHelp(); // this manager's own file, locked while it runs
     Select(0);
-    manager.Button3Click();
+    manager.DeleteButton()->click();
     ASSERT_TRUE(manager.Recovery()->Flush());
 
     std::vector<std::string> offered;
-    for (const FoundRecovery &found : FindLeftRecoveries(RecoveryFolder()))
+    for (const TFoundRecovery &found : FindLeftRecoveries(RecoveryFolder()))
         offered.push_back(found.path);
     EXPECT_EQ(offered, (Names { newer, unnamed, gone })); // newest first
     EXPECT_EQ(RecoveryFiles().size(), 7); // the damaged ones are left in place
@@ -199,18 +197,18 @@ TEST_F(RecoveryTest, RestoreGivesTheTopicsBackAsUnsavedChanges)
 {
     const std::string left = LeaveRecovery("left.recovery", { helpFile, Now() + 60000 }, { "X=wieder", "A=1" });
 
-    manager.restoreAnswers << Answer::Restore;
+    dialogs.restoreAnswers << Answer::Restore;
     manager.OfferRecoveries();
 
-    EXPECT_EQ(manager.restoreQuestions, QStringList { QString::fromStdString(helpFile) });
+    EXPECT_EQ(dialogs.restoreQuestions, QStringList { QString::fromStdString(helpFile) });
     EXPECT_EQ(Lines(), (Names { "X=wieder", "A=1" }));
     EXPECT_EQ(ListNames(), (Names { "X", "A" }));
     EXPECT_TRUE(manager.IsModified());
     ASSERT_TRUE(manager.Recovery()->Flush());
     EXPECT_EQ(manager.Recovery()->FilePath().toStdString(), left); // taken over, not copied
 
-    manager.saveAnswers << QString::fromStdString(helpFile);
-    manager.Button6Click();
+    dialogs.saveAnswers << QString::fromStdString(helpFile);
+    manager.SaveButton()->click();
     EXPECT_EQ(TempDir::Read(helpFile), "X=wieder\r\nA=1\r\n");
     EXPECT_EQ(RecoveryFiles(), QStringList());
 }
@@ -220,10 +218,10 @@ TEST_F(RecoveryTest, DiscardRemovesTheFileAndLaterKeepsIt)
     LeaveRecovery("a.recovery", { "", 1 }, { "A=1" });
     LeaveRecovery("b.recovery", { "", 2 }, { "B=1" });
 
-    manager.restoreAnswers << Answer::Discard << Answer::Later;
+    dialogs.restoreAnswers << Answer::Discard << Answer::Later;
     manager.OfferRecoveries();
 
-    EXPECT_EQ(manager.restoreQuestions.size(), 2);
+    EXPECT_EQ(dialogs.restoreQuestions.size(), 2);
     EXPECT_EQ(RecoveryFiles(), QStringList { "a.recovery" }); // b, the newer, was discarded
     EXPECT_TRUE(Lines().empty());
     EXPECT_FALSE(manager.IsModified());
@@ -236,10 +234,10 @@ TEST_F(RecoveryTest, ADamagedFileIsNeitherOfferedNorLoadedNorRemoved)
     bytes[bytes.size() / 2] ^= 0x20;
     TempDir::Write(path, bytes);
 
-    manager.restoreAnswers << Answer::Restore;
+    dialogs.restoreAnswers << Answer::Restore;
     manager.OfferRecoveries();
 
-    EXPECT_TRUE(manager.restoreQuestions.isEmpty());
+    EXPECT_TRUE(dialogs.restoreQuestions.isEmpty());
     EXPECT_TRUE(Lines().empty());
     EXPECT_EQ(TempDir::Read(path), bytes);
 }
@@ -268,9 +266,9 @@ TEST_F(RecoveryTest, AfterAKilledMarquillItsChangesAreOfferedAndRestored)
     ASSERT_TRUE(child.waitForFinished());
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 
-    manager.restoreAnswers << Answer::Restore;
+    dialogs.restoreAnswers << Answer::Restore;
     manager.OfferRecoveries();
-    EXPECT_EQ(manager.restoreQuestions, QStringList { QString::fromStdString(helpFile) });
+    EXPECT_EQ(dialogs.restoreQuestions, QStringList { QString::fromStdString(helpFile) });
     EXPECT_EQ(Lines(), (Names { "NEU=neu \\Bfett\\b", "B=2", "C=3" }));
     EXPECT_TRUE(manager.IsModified());
     EXPECT_EQ(TempDir::Read(helpFile), "A=1\r\nB=2\r\nC=3\r\n");
@@ -286,9 +284,9 @@ TEST_F(CommandLineTest, AFileThatCannotBeLoadedShowsTheMessageAndLeavesTheManage
     std::filesystem::create_directory(dir.File("folder.shp"));
     ASSERT_EQ(::mkfifo(dir.File("fifo.shp").c_str(), 0600), 0);
     for (const char *name : { "missing.shp", "folder.shp", "fifo.shp" }) {
-        manager.errors.clear();
+        dialogs.errors.clear();
         manager.OpenFile(QString::fromStdString(dir.File(name))); // a FIFO must not block
-        EXPECT_EQ(manager.errors,
+        EXPECT_EQ(dialogs.errors,
             QStringList { "Datei " + QString::fromStdString(dir.File(name)) + " kann nicht geöffnet werden" })
             << name;
         EXPECT_TRUE(Lines().empty()) << name;

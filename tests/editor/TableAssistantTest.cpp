@@ -27,19 +27,19 @@ protected:
     // is open.
     void InsertTable(const std::function<void()> &inDialog)
     {
-        EXPECT_TRUE(WhileModal([&] { editor.Button19->click(); }, inDialog));
+        EXPECT_TRUE(WhileModal([&] { editor.TableButton()->click(); }, inDialog));
     }
     void InsertTable(int columns, int rows, bool grid, bool frame)
     {
         InsertTable([&] {
-            tabAssi.SpinEdit1->setValue(columns);
-            tabAssi.SpinEdit2->setValue(rows);
-            tabAssi.CheckBox1->setChecked(grid);
-            tabAssi.CheckBox2->setChecked(frame);
-            tabAssi.BitBtn1->click();
+            tabAssi.ColumnsField()->setValue(columns);
+            tabAssi.RowsField()->setValue(rows);
+            tabAssi.GridLinesBox()->setChecked(grid);
+            tabAssi.FrameBox()->setChecked(frame);
+            tabAssi.OkButton()->click();
         });
     }
-    std::string MemoText() const { return editor.Memo1->TopicText(); }
+    std::string MemoText() const { return editor.TextArea()->TopicText(); }
 };
 
 struct TableCase
@@ -64,12 +64,12 @@ class TableMarkupTest : public TableAssistantTest, public ::testing::WithParamIn
 TEST_P(TableMarkupTest, InsertsTheSkeletonOfTheTable)
 {
     const TableCase &c = GetParam();
-    editor.Memo1->clear();
+    editor.TextArea()->clear();
 
     InsertTable(c.columns, c.rows, c.grid, c.frame);
 
     EXPECT_EQ(MemoText(), c.inserted);
-    EXPECT_EQ(editor.Memo1->textCursor().position(), static_cast<int>(c.inserted.size()));
+    EXPECT_EQ(editor.TextArea()->textCursor().position(), static_cast<int>(c.inserted.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, TableMarkupTest,
@@ -86,23 +86,23 @@ INSTANTIATE_TEST_SUITE_P(WorkedExamples, TableMarkupTest,
 
 TEST_F(TableAssistantTest, LargestTableWithBothOptionsIs19614Characters)
 {
-    editor.Memo1->clear();
+    editor.TextArea()->clear();
     InsertTable(99, 99, true, true);
     EXPECT_EQ(MemoText().size(), 19614u);
 }
 
 TEST_F(TableAssistantTest, TheTableReplacesTheSelection)
 {
-    editor.Memo1->setPlainText("abcXYZdef");
-    QTextCursor cursor = editor.Memo1->textCursor();
+    editor.TextArea()->setPlainText("abcXYZdef");
+    QTextCursor cursor = editor.TextArea()->textCursor();
     cursor.setPosition(3);
     cursor.setPosition(6, QTextCursor::KeepAnchor);
-    editor.Memo1->setTextCursor(cursor);
+    editor.TextArea()->setTextCursor(cursor);
 
     InsertTable(1, 1, false, false);
 
     EXPECT_EQ(MemoText(), "abc\\T0101\\,\\tdef");
-    EXPECT_EQ(editor.Memo1->textCursor().position(), 3 + 10);
+    EXPECT_EQ(editor.TextArea()->textCursor().position(), 3 + 10);
 }
 
 struct CancelCase
@@ -122,23 +122,23 @@ class CancelTest : public TableAssistantTest, public ::testing::WithParamInterfa
 
 TEST_P(CancelTest, InsertsNothingAndKeepsTheCaret)
 {
-    editor.Memo1->setPlainText("abc");
-    QTextCursor cursor = editor.Memo1->textCursor();
+    editor.TextArea()->setPlainText("abc");
+    QTextCursor cursor = editor.TextArea()->textCursor();
     cursor.setPosition(1);
-    editor.Memo1->setTextCursor(cursor);
+    editor.TextArea()->setTextCursor(cursor);
 
     InsertTable([&] {
-        tabAssi.SpinEdit1->setValue(4);
+        tabAssi.ColumnsField()->setValue(4);
         GetParam().cancel(tabAssi);
         EXPECT_FALSE(tabAssi.isVisible());
     });
 
     EXPECT_EQ(MemoText(), "abc");
-    EXPECT_EQ(editor.Memo1->textCursor().position(), 1);
+    EXPECT_EQ(editor.TextArea()->textCursor().position(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
-    ::testing::Values(CancelCase { "cancel_button", [](TTabAssi &d) { d.BitBtn2->click(); } },
+    ::testing::Values(CancelCase { "cancel_button", [](TTabAssi &d) { d.CancelButton()->click(); } },
         CancelCase { "escape_key", [](TTabAssi &d) { QTest::keyClick(&d, Qt::Key_Escape); } },
         CancelCase { "window_closed", [](TTabAssi &d) { d.close(); } }),
     [](const auto &info) { return std::string(info.param.name); });
@@ -162,20 +162,20 @@ class TypedNumberTest : public TableAssistantTest, public ::testing::WithParamIn
 // The author types into the columns field and confirms with Enter there.
 TEST_P(TypedNumberTest, SettlesWithinOneTo99WhenConfirmedWithEnter)
 {
-    editor.Memo1->clear();
+    editor.TextArea()->clear();
     InsertTable([&] {
-        tabAssi.SpinEdit2->setValue(1);
-        tabAssi.CheckBox1->setChecked(false);
-        tabAssi.CheckBox2->setChecked(false);
-        tabAssi.SpinEdit1->setFocus();
-        tabAssi.SpinEdit1->selectAll();
-        QTest::keyClick(tabAssi.SpinEdit1, Qt::Key_Delete);
-        QTest::keyClicks(tabAssi.SpinEdit1, GetParam().typed);
-        QTest::keyClick(tabAssi.SpinEdit1, Qt::Key_Return);
+        tabAssi.RowsField()->setValue(1);
+        tabAssi.GridLinesBox()->setChecked(false);
+        tabAssi.FrameBox()->setChecked(false);
+        tabAssi.ColumnsField()->setFocus();
+        tabAssi.ColumnsField()->selectAll();
+        QTest::keyClick(tabAssi.ColumnsField(), Qt::Key_Delete);
+        QTest::keyClicks(tabAssi.ColumnsField(), GetParam().typed);
+        QTest::keyClick(tabAssi.ColumnsField(), Qt::Key_Return);
         EXPECT_FALSE(tabAssi.isVisible()) << "Enter confirms the dialog";
     });
 
-    EXPECT_EQ(tabAssi.SpinEdit1->value(), GetParam().value);
+    EXPECT_EQ(tabAssi.ColumnsField()->value(), GetParam().value);
     char head[8];
     std::snprintf(head, sizeof head, "\\T%02d01", GetParam().value);
     EXPECT_EQ(MemoText(), head + Cells(GetParam().value) + "\\t");
@@ -195,10 +195,10 @@ protected:
     // The text with the caret at byte `caret`.
     void SetText(const QString &text, int caret)
     {
-        editor.Memo1->setPlainText(text);
-        QTextCursor cursor = editor.Memo1->textCursor();
+        editor.TextArea()->setPlainText(text);
+        QTextCursor cursor = editor.TextArea()->textCursor();
         cursor.setPosition(caret);
-        editor.Memo1->setTextCursor(cursor);
+        editor.TextArea()->setTextCursor(cursor);
     }
 };
 
@@ -207,42 +207,42 @@ TEST_F(TableReopenTest, OpensWithTheTablesSettingsAndRewritesItKeepingTheCells)
     // The table spans two lines of the text area; the caret is in its second.
     SetText("vor \\T0202\\-a\\,b\\,\nc\\,d\\,\\t nach", 22);
     InsertTable([&] {
-        EXPECT_EQ(tabAssi.SpinEdit1->value(), 2);
-        EXPECT_EQ(tabAssi.SpinEdit2->value(), 2);
-        EXPECT_TRUE(tabAssi.CheckBox1->isChecked());
-        EXPECT_FALSE(tabAssi.CheckBox2->isChecked());
+        EXPECT_EQ(tabAssi.ColumnsField()->value(), 2);
+        EXPECT_EQ(tabAssi.RowsField()->value(), 2);
+        EXPECT_TRUE(tabAssi.GridLinesBox()->isChecked());
+        EXPECT_FALSE(tabAssi.FrameBox()->isChecked());
         EXPECT_TRUE(tabAssi.Note().isEmpty());
-        tabAssi.SpinEdit1->setValue(3);
-        tabAssi.CheckBox2->setChecked(true);
-        tabAssi.BitBtn1->click();
+        tabAssi.ColumnsField()->setValue(3);
+        tabAssi.FrameBox()->setChecked(true);
+        tabAssi.OkButton()->click();
     });
     const std::string table = "\\T0302\\-\\=a\\,b\\,\\,c\\,d\\,\\,\\t";
     EXPECT_EQ(MemoText(), "vor " + table + " nach");
-    EXPECT_EQ(editor.Memo1->textCursor().position(), static_cast<int>(4 + table.size()));
+    EXPECT_EQ(editor.TextArea()->textCursor().position(), static_cast<int>(4 + table.size()));
 }
 
 TEST_F(TableReopenTest, BadCountsOpenTheDefaultsWithTheReasonAndChangeNothing)
 {
     SetText("x\\T0x02a\\,b\\t", 5);
-    tabAssi.SpinEdit1->setValue(7);
+    tabAssi.ColumnsField()->setValue(7);
     InsertTable([&] {
-        EXPECT_EQ(tabAssi.SpinEdit1->value(), 1);
-        EXPECT_EQ(tabAssi.SpinEdit2->value(), 1);
-        EXPECT_FALSE(tabAssi.CheckBox1->isChecked() || tabAssi.CheckBox2->isChecked());
+        EXPECT_EQ(tabAssi.ColumnsField()->value(), 1);
+        EXPECT_EQ(tabAssi.RowsField()->value(), 1);
+        EXPECT_FALSE(tabAssi.GridLinesBox()->isChecked() || tabAssi.FrameBox()->isChecked());
         EXPECT_TRUE(tabAssi.Note().contains("\\T0x02"));
-        EXPECT_TRUE(tabAssi.Label3->isVisibleTo(&tabAssi));
+        EXPECT_TRUE(tabAssi.NoteLabel()->isVisibleTo(&tabAssi));
         EXPECT_GT(tabAssi.height(), 135);
-        tabAssi.BitBtn1->click();
+        tabAssi.OkButton()->click();
     });
     EXPECT_EQ(MemoText(), "x\\T0x02a\\,b\\t");
-    EXPECT_TRUE(editor.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 
     // The next opening, outside any table, has no note.
     SetText("y", 1);
     InsertTable([&] {
         EXPECT_TRUE(tabAssi.Note().isEmpty());
         EXPECT_EQ(tabAssi.height(), 135);
-        tabAssi.BitBtn2->click();
+        tabAssi.CancelButton()->click();
     });
 }
 
@@ -250,12 +250,12 @@ TEST_F(TableReopenTest, FewerColumnsThatWouldDropTextAreRefused)
 {
     SetText("\\T0201a\\,b\\t", 3);
     InsertTable([&] {
-        tabAssi.SpinEdit1->setValue(1);
-        tabAssi.BitBtn1->click();
+        tabAssi.ColumnsField()->setValue(1);
+        tabAssi.OkButton()->click();
     });
     EXPECT_EQ(MemoText(), "\\T0201a\\,b\\t");
-    ASSERT_EQ(editor.messages.size(), 1);
-    EXPECT_TRUE(editor.messages[0].contains("unver\u00E4ndert"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains("unver\u00E4ndert"));
 }
 
 TEST_F(TableReopenTest, TheLargestTableReopensAndStaysByteForByte)
@@ -266,9 +266,9 @@ TEST_F(TableReopenTest, TheLargestTableReopensAndStaysByteForByte)
     table += "\\t";
     SetText(QString::fromStdString("a " + table), 5);
     InsertTable([&] {
-        EXPECT_EQ(tabAssi.SpinEdit1->value(), 99);
-        EXPECT_EQ(tabAssi.SpinEdit2->value(), 99);
-        tabAssi.BitBtn1->click();
+        EXPECT_EQ(tabAssi.ColumnsField()->value(), 99);
+        EXPECT_EQ(tabAssi.RowsField()->value(), 99);
+        tabAssi.OkButton()->click();
     });
     EXPECT_EQ(MemoText(), "a " + table);
 }

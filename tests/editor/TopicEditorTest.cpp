@@ -16,7 +16,7 @@ protected:
     std::vector<QString> MemoLines() const
     {
         std::vector<QString> lines;
-        for (QTextBlock b = editor.Memo1->document()->begin(); b.isValid(); b = b.next())
+        for (QTextBlock b = editor.TextArea()->document()->begin(); b.isValid(); b = b.next())
             lines.push_back(b.text());
         return lines;
     }
@@ -46,9 +46,9 @@ TEST_F(TopicEditorTest, EditShowsALineAfterEveryLineMark)
 {
     Load("T=A\\\\B\\\\\r\n");
     Select(0);
-    EXPECT_TRUE(WhileModal([&] { manager.Button2Click(); },
+    EXPECT_TRUE(WhileModal([&] { manager.EditButton()->click(); },
         [&] {
-            EXPECT_EQ(editor.Edit1->text(), "T");
+            EXPECT_EQ(editor.NameField()->text(), "T");
             EXPECT_EQ(MemoLines(), (std::vector<QString> { "A\\\\", "B\\\\", "" }));
         }));
 }
@@ -64,10 +64,10 @@ TEST_F(TopicEditorTest, AChangedNameAddsASecondTopicRightBelow)
     Load("A=1\r\nMOV=move it\r\nB=2\r\n");
     Select(1);
 
-    EXPECT_TRUE(WhileModal([&] { manager.Button2Click(); },
+    EXPECT_TRUE(WhileModal([&] { manager.EditButton()->click(); },
         [&] {
-            editor.Edit1->setText("MOVE");
-            editor.Button23->click();
+            editor.NameField()->setText("MOVE");
+            editor.CloseButton()->click();
         }));
 
     EXPECT_EQ(Lines(), (Names { "A=1", "MOV=move it", "MOVE=move it", "B=2" }));
@@ -89,13 +89,13 @@ TEST_F(TopicEditorTest, ANewTopicWithNoSelectionLandsAtTheTop)
 TEST_F(TopicEditorTest, CloseWithAnEmptyNameAsksForOneAndStaysOpen)
 {
     Load("A=1\r\n");
-    EXPECT_TRUE(WhileModal([&] { manager.Button1Click(); },
+    EXPECT_TRUE(WhileModal([&] { manager.AddButton()->click(); },
         [&] {
-            editor.Memo1->setPlainText("text");
-            editor.Button23->click();
+            editor.TextArea()->setPlainText("text");
+            editor.CloseButton()->click();
             EXPECT_TRUE(editor.isVisible());
         }));
-    EXPECT_EQ(editor.messages, QStringList { "Geben Sie einen Namen ein!" });
+    EXPECT_EQ(dialogs.messages, QStringList { "Geben Sie einen Namen ein!" });
     EXPECT_EQ(Lines(), (Names { "A=1" }));
 }
 
@@ -104,13 +104,13 @@ TEST_F(TopicEditorTest, PreviewTwiceAddsTheTopicOnceAndShowsTheLatestText)
     Load("A=1\r\nB=2\r\n");
     Select(0);
 
-    EXPECT_TRUE(WhileModal([&] { manager.Button1Click(); },
+    EXPECT_TRUE(WhileModal([&] { manager.AddButton()->click(); },
         [&] {
-            editor.Edit1->setText("NEU");
-            editor.Memo1->setPlainText("one");
-            editor.Button1->click();
-            editor.Memo1->setPlainText("two");
-            editor.Button1->click();
+            editor.NameField()->setText("NEU");
+            editor.TextArea()->setPlainText("one");
+            editor.PreviewButton()->click();
+            editor.TextArea()->setPlainText("two");
+            editor.PreviewButton()->click();
             editor.close(); // by the frame: stores nothing more
         }));
 
@@ -160,10 +160,10 @@ TEST_F(TopicEditorTest, TheViewerStaysUsableWhileTheEditorIsOpen)
     PressCounter viewerPresses(&viewer);
     PressCounter managerPresses(&manager);
 
-    EXPECT_TRUE(WhileModal([&] { manager.Button1Click(); },
+    EXPECT_TRUE(WhileModal([&] { manager.AddButton()->click(); },
         [&] {
-            editor.Edit1->setText("A");
-            editor.Button1->click(); // Vorschau
+            editor.NameField()->setText("A");
+            editor.PreviewButton()->click(); // Vorschau
             ASSERT_TRUE(viewer.isVisible());
             ClickWindow(&viewer);
             ClickWindow(&manager);
@@ -175,32 +175,32 @@ TEST_F(TopicEditorTest, TheViewerStaysUsableWhileTheEditorIsOpen)
 
 TEST_F(TopicEditorTest, TypedOrPastedCharactersWithoutAByteBecomeQuestionMarks)
 {
-    editor.Memo1->clear();
+    editor.TextArea()->clear();
     for (const QString &ch : { QString("\u20AC"), QString("\u2713"), QString("\u00E4") })
-        QTest::sendKeyEvent(QTest::Click, editor.Memo1, Qt::Key_unknown, ch, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, editor.TextArea(), Qt::Key_unknown, ch, Qt::NoModifier);
     QGuiApplication::clipboard()->setText(QString("x\u2192y\U0001F600z"));
-    editor.Memo1->paste();
+    editor.TextArea()->paste();
 
-    EXPECT_EQ(editor.Memo1->toPlainText(), QString("\u20AC?\u00E4x?y?z"));
-    EXPECT_EQ(editor.Memo1->TopicText(), "\x80?\xE4x?y?z");
+    EXPECT_EQ(editor.TextArea()->toPlainText(), QString("\u20AC?\u00E4x?y?z"));
+    EXPECT_EQ(editor.TextArea()->TopicText(), "\x80?\xE4x?y?z");
 }
 
 TEST_F(TopicEditorTest, MarkupButtonsReplaceTheSelectionAndKeepTheFocus)
 {
     editor.show();
-    editor.Memo1->setPlainText("see TOPIC here");
-    QTextCursor cursor = editor.Memo1->textCursor();
+    editor.TextArea()->setPlainText("see TOPIC here");
+    QTextCursor cursor = editor.TextArea()->textCursor();
     cursor.setPosition(4);
     cursor.setPosition(9, QTextCursor::KeepAnchor);
-    editor.Memo1->setTextCursor(cursor);
+    editor.TextArea()->setTextCursor(cursor);
 
-    QTest::mouseClick(editor.Button21, Qt::LeftButton); // Querverweis
+    QTest::mouseClick(editor.LinkButton(), Qt::LeftButton); // Querverweis
 
-    EXPECT_EQ(editor.Memo1->toPlainText(), "see \\A |\\U \\u\\a here");
-    EXPECT_EQ(editor.Memo1->textCursor().position(), 4 + 11);
-    EXPECT_FALSE(editor.Memo1->textCursor().hasSelection());
-    QTest::mouseClick(editor.Button2, Qt::LeftButton); // Fett, at the caret
-    EXPECT_EQ(editor.Memo1->toPlainText(), "see \\A |\\U \\u\\a\\B here");
+    EXPECT_EQ(editor.TextArea()->toPlainText(), "see \\A |\\U \\u\\a here");
+    EXPECT_EQ(editor.TextArea()->textCursor().position(), 4 + 11);
+    EXPECT_FALSE(editor.TextArea()->textCursor().hasSelection());
+    QTest::mouseClick(editor.MarkupButton(TMarkupButton::Bold), Qt::LeftButton); // "Fett", at the caret
+    EXPECT_EQ(editor.TextArea()->toPlainText(), "see \\A |\\U \\u\\a\\B here");
     editor.hide();
 }
 
@@ -222,14 +222,14 @@ class NameFieldTest : public EditorFixture, public ::testing::WithParamInterface
 
 TEST_P(NameFieldTest, HoldsCapitalsWithoutEqualsSign)
 {
-    editor.Edit1->setText(GetParam().entered);
-    EXPECT_EQ(editor.Edit1->text(), GetParam().shown) << "set by the program";
+    editor.NameField()->setText(GetParam().entered);
+    EXPECT_EQ(editor.NameField()->text(), GetParam().shown) << "set by the program";
 
-    editor.Edit1->clear();
+    editor.NameField()->clear();
     for (QChar ch : GetParam().entered)
         QTest::sendKeyEvent(
-            QTest::Click, editor.Edit1, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    EXPECT_EQ(editor.Edit1->text(), GetParam().shown) << "typed";
+            QTest::Click, editor.NameField(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    EXPECT_EQ(editor.NameField()->text(), GetParam().shown) << "typed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Capitals, NameFieldTest,
@@ -247,7 +247,7 @@ TEST_F(TopicEditorTest, TheWindowGrowsWithTheTextAreaAndKeepsTheButtonGrid)
 {
     EXPECT_EQ(editor.size(), QSize(513, 396));
     EXPECT_EQ(editor.minimumSize(), QSize(513, 396));
-    EXPECT_EQ(editor.Memo1->geometry(), QRect(8, 72, 329, 313));
+    EXPECT_EQ(editor.TextArea()->geometry(), QRect(8, 72, 329, 313));
     const QList<QPushButton *> buttons = editor.findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
     std::vector<QPoint> before;
     for (QPushButton *b : buttons)
@@ -255,27 +255,27 @@ TEST_F(TopicEditorTest, TheWindowGrowsWithTheTextAreaAndKeepsTheButtonGrid)
 
     editor.show();
     editor.resize(800, 600);
-    EXPECT_EQ(editor.Memo1->geometry(), QRect(8, 72, 329 + 287, 313 + 204));
+    EXPECT_EQ(editor.TextArea()->geometry(), QRect(8, 72, 329 + 287, 313 + 204));
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(buttons[static_cast<qsizetype>(i)]->pos(), before[i] + QPoint(287, 0))
             << buttons[static_cast<qsizetype>(i)]->text().toStdString();
-    EXPECT_EQ(editor.Edit1->pos(), QPoint(8, 24)) << "the name field stays";
+    EXPECT_EQ(editor.NameField()->pos(), QPoint(8, 24)) << "the name field stays";
 
     editor.resize(100, 100); // below the minimum
     EXPECT_EQ(editor.size(), QSize(513, 396));
-    EXPECT_EQ(editor.Memo1->geometry(), QRect(8, 72, 329, 313));
-    EXPECT_EQ(editor.Button20->pos(), QPoint(416, 40));
+    EXPECT_EQ(editor.TextArea()->geometry(), QRect(8, 72, 329, 313));
+    EXPECT_EQ(editor.CenterCellButton()->pos(), QPoint(416, 40));
     editor.hide();
 }
 
 TEST_F(TopicEditorTest, ALongTextGetsAScrollBar)
 {
     editor.show();
-    editor.Memo1->setPlainText("kurz");
+    editor.TextArea()->setPlainText("kurz");
     QApplication::processEvents();
-    EXPECT_FALSE(editor.Memo1->verticalScrollBar()->isVisible());
-    editor.Memo1->setPlainText(QString("Zeile\n").repeated(100));
+    EXPECT_FALSE(editor.TextArea()->verticalScrollBar()->isVisible());
+    editor.TextArea()->setPlainText(QString("Zeile\n").repeated(100));
     QApplication::processEvents();
-    EXPECT_TRUE(editor.Memo1->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(editor.TextArea()->verticalScrollBar()->isVisible());
     editor.hide();
 }

@@ -114,22 +114,22 @@ INSTANTIATE_TEST_SUITE_P(Steps, EveryStepTest,
             1 },
         StepCase { "store_existing_topic_in_place", 3,
             [](EveryStepTest &f) {
-                EXPECT_TRUE(f.WhileModal([&] { f.manager.Button2Click(); },
+                EXPECT_TRUE(f.WhileModal([&] { f.manager.EditButton()->click(); },
                     [&] {
-                        f.editor.Memo1->setPlainText("new text");
-                        f.editor.Button23->click();
+                        f.editor.TextArea()->setPlainText("new text");
+                        f.editor.CloseButton()->click();
                     }));
             },
             "Rückgängig: Ändern von STA", { "ADD=add", "LDA=load", "no name", "STA=new text" }, 3 },
-        StepCase { "delete", 1, [](EveryStepTest &f) { f.manager.Button3Click(); },
+        StepCase { "delete", 1, [](EveryStepTest &f) { f.manager.DeleteButton()->click(); },
             "Rückgängig: Löschen von LDA", { "ADD=add", "no name", "STA=store" }, -1 },
         StepCase { "delete_line_without_name", 2,
-            [](EveryStepTest &f) { f.manager.Button3Click(); },
+            [](EveryStepTest &f) { f.manager.DeleteButton()->click(); },
             "Rückgängig: Löschen von Zeile 3", { "ADD=add", "LDA=load", "STA=store" }, -1 },
-        StepCase { "up", 3, [](EveryStepTest &f) { f.manager.Button7Click(); },
+        StepCase { "up", 3, [](EveryStepTest &f) { f.manager.UpButton()->click(); },
             "Rückgängig: Verschieben von STA nach oben", { "ADD=add", "LDA=load", "STA=store", "no name" },
             2 },
-        StepCase { "down", 0, [](EveryStepTest &f) { f.manager.Button8Click(); },
+        StepCase { "down", 0, [](EveryStepTest &f) { f.manager.DownButton()->click(); },
             "Rückgängig: Verschieben von ADD nach unten", { "LDA=load", "ADD=add", "no name", "STA=store" },
             1 }),
     [](const auto &info) { return std::string(info.param.name); });
@@ -146,8 +146,8 @@ TEST_F(UndoTest, LoadingAFileClearsTheSteps)
 {
     Load("A=1\r\nB=2\r\n");
     Select(1);
-    manager.Button3Click();
-    manager.changeAnswers << QMessageBox::Discard;
+    manager.DeleteButton()->click();
+    dialogs.changeAnswers << QMessageBox::Discard;
     Load("X=9\r\n");
 
     manager.Undo();
@@ -160,7 +160,7 @@ TEST_F(UndoTest, UnsavedStateFollowsUndoToTheLastSave)
 {
     Load("A=1\r\nB=2\r\nC=3\r\n");
     Select(2);
-    manager.Button7Click(); // A C B
+    manager.UpButton()->click(); // A C B
     Save();
     EXPECT_FALSE(manager.IsModified());
 
@@ -171,20 +171,20 @@ TEST_F(UndoTest, UnsavedStateFollowsUndoToTheLastSave)
 
     manager.Undo();
     Select(0);
-    manager.Button3Click(); // a new step where the redo was: the saved state cannot come back
+    manager.DeleteButton()->click(); // a new step where the redo was: the saved state cannot come back
     manager.Undo();
     EXPECT_EQ(Lines(), (Names { "A=1", "B=2", "C=3" }));
     EXPECT_TRUE(manager.IsModified());
 
     // Undo back to the loaded state means nothing to save: closing asks nothing.
-    manager.changeAnswers << QMessageBox::Discard;
+    dialogs.changeAnswers << QMessageBox::Discard;
     Load("A=1\r\n");
     Select(0);
-    manager.Button3Click();
+    manager.DeleteButton()->click();
     manager.Undo();
     manager.show();
     manager.close();
-    EXPECT_EQ(manager.changeQuestions, 1); // only the one before the last Load
+    EXPECT_EQ(dialogs.changeQuestions, 1); // only the one before the last Load
 }
 
 TEST_F(UndoTest, KeysUndoAndRedo)
@@ -193,9 +193,9 @@ TEST_F(UndoTest, KeysUndoAndRedo)
     manager.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
     manager.activateWindow();
-    manager.ListBox1->setFocus();
+    manager.TopicList()->setFocus();
     Select(1);
-    manager.Button3Click();
+    manager.DeleteButton()->click();
 
     struct Key
     {
@@ -209,7 +209,7 @@ TEST_F(UndoTest, KeysUndoAndRedo)
         { Qt::CTRL | Qt::Key_Y, { "A=1" } },
     };
     for (const Key &k : keys) {
-        QTest::keyClick(manager.ListBox1, k.key.key(), k.key.keyboardModifiers());
+        QTest::keyClick(manager.TopicList(), k.key.key(), k.key.keyboardModifiers());
         EXPECT_EQ(Lines(), k.lines) << QKeySequence(k.key).toString().toStdString();
     }
 }
@@ -232,7 +232,7 @@ TEST_F(UndoTest, RandomSequencesAgreeWithAPlainCopyOfTheTable)
     for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
-        manager.changeAnswers = { QMessageBox::Discard };
+        dialogs.changeAnswers = { QMessageBox::Discard };
         Load("A=1\r\nB=2\r\nC=3\r\nplain\r\nD=4\r\n");
         State model { Lines(), -1 };
         std::vector<Step> steps;
@@ -281,7 +281,7 @@ TEST_F(UndoTest, RandomSequencesAgreeWithAPlainCopyOfTheTable)
                 break;
             }
             case 3: // Löschen
-                manager.Button3Click();
+                manager.DeleteButton()->click();
                 if (sel >= 0) {
                     model.lines.erase(model.lines.begin() + sel);
                     model.selected = -1;
@@ -289,7 +289,7 @@ TEST_F(UndoTest, RandomSequencesAgreeWithAPlainCopyOfTheTable)
                 }
                 break;
             case 4: // Aufwärts
-                manager.Button7Click();
+                manager.UpButton()->click();
                 if (sel >= 1) {
                     std::swap(model.lines[sel], model.lines[sel - 1]);
                     model.selected = sel - 1;
@@ -297,7 +297,7 @@ TEST_F(UndoTest, RandomSequencesAgreeWithAPlainCopyOfTheTable)
                 }
                 break;
             case 5: // Abwärts
-                manager.Button8Click();
+                manager.DownButton()->click();
                 if (sel >= 0 && sel <= count - 2) {
                     std::swap(model.lines[sel], model.lines[sel + 1]);
                     model.selected = sel + 1;
