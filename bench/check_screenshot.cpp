@@ -21,7 +21,7 @@ int main(int argc, char **argv)
         return 2;
     }
     QApplication app(argc, argv);
-    TMarquillProgram program;
+    marquill::TMarquillProgram program;
     try {
         program.Form1.LoadTopicFile(argv[1]);
     } catch (const UserError &e) {
@@ -29,8 +29,8 @@ int main(int argc, char **argv)
         return 1;
     }
     program.Start();
-    program.Form1.CheckAction->trigger();
-    TCheckResultForm *window = program.Form1.CheckResult();
+    program.Form1.CheckItem()->trigger();
+    marquill::TCheckResultForm *window = program.Form1.CheckResult();
     if (!QTest::qWaitForWindowExposed(window))
         return 1;
     window->ListView1->setCurrentIndex(window->ListView1->model()->index(0, 0));

@@ -7,6 +7,8 @@
 // Prints the median of several runs of each and the ratio to the reference.
 //
 //   editor_bench [RUNS] [LARGE_HELP_FILE]
+#include "MarquillProgram.h"
+#include <QPushButton>
 #include "HeapReserve.h"
 #include "Marquill1.h"
 #include "MarquillMain.h"
@@ -31,6 +33,8 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+using namespace marquill;
 
 namespace {
 
@@ -92,7 +96,7 @@ void RecoveryOfALargeFile(TForm1 &manager, const std::string &bigFile, int runs)
     std::vector<double> start, change, plainChange, whole, save;
     for (int r = 0; r < runs; ++r) {
         manager.SelectIndex(r + 1);
-        plainChange.push_back(Time(1, [&] { manager.Button7Click(); })); // no write running
+        plainChange.push_back(Time(1, [&] { manager.UpButton()->click(); })); // no write running
         const auto t0 = std::chrono::steady_clock::now();
         keeper->WriteNow();
         start.push_back(keeper->LastStartMilliseconds());
@@ -100,18 +104,18 @@ void RecoveryOfALargeFile(TForm1 &manager, const std::string &bigFile, int runs)
         whole.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
 
         manager.SelectIndex(r + 1);
-        manager.Button8Click();
+        manager.DownButton()->click();
         keeper->WriteNow();
         ::usleep(100000); // well inside the write
-        change.push_back(Time(1, [&] { manager.Button7Click(); })); // stops the write first
+        change.push_back(Time(1, [&] { manager.UpButton()->click(); })); // stops the write first
         keeper->Flush();
 
         const std::string copy = bigFile + ".saved";
-        save.push_back(Time(1, [&] { manager.Topics.SaveFile(copy); }));
+        save.push_back(Time(1, [&] { manager.Topics().SaveFile(copy); }));
         ::unlink(copy.c_str());
     }
     std::printf("recovery of %.1f MB (%d lines), medians of %d runs\n", megabytes,
-        manager.Topics.LineCount(), runs);
+        manager.Topics().LineCount(), runs);
     std::printf("  %-52s %9.3f ms\n", "window thread: start a recovery write", Median(start));
     std::printf("  %-52s %9.3f ms\n", "window thread: a change while a write runs", Median(change));
     std::printf("  %-52s %9.3f ms\n", "window thread: the same change, no write running", Median(plainChange));
@@ -147,12 +151,9 @@ int main(int argc, char **argv)
     std::ifstream sized(path, std::ios::binary | std::ios::ate);
     const double megabytes = static_cast<double>(sized.tellg()) / 1e6;
 
-    TForm1 manager;
-    THelpEditForm editor(&manager);
-    TSyntaxHelpForm viewer;
-    TTabAssi tabAssi(&editor);
-    manager.Connect(&editor, &viewer);
-    editor.Connect(&tabAssi);
+    TMarquillProgram program;
+    TForm1 &manager = program.Form1;
+    THelpEditForm &editor = program.HelpEditForm;
     manager.show();
     QApplication::processEvents();
 
@@ -168,13 +169,13 @@ int main(int argc, char **argv)
         }));
         loadRuns.push_back(Time(1, [&] {
             manager.LoadTopicFile(path);
-            manager.ListBox1->doItemsLayout();
+            manager.TopicList()->doItemsLayout();
             manager.repaint(); // the list painted with its first entries
         }));
     }
     const double reference = Median(referenceRuns);
     const double load = Median(loadRuns);
-    if (manager.Topics.LineCount() != TopicCount)
+    if (manager.Topics().LineCount() != TopicCount)
         return 1;
 
     const int middle = TopicCount / 2;
@@ -182,39 +183,39 @@ int main(int argc, char **argv)
     int flip = 0;
     const double move = Time(runs, [&] {
         if (flip++ % 2 == 0)
-            manager.Button7Click(); // Aufwärts
+            manager.UpButton()->click(); // Aufwärts
         else
-            manager.Button8Click(); // Abwärts
+            manager.DownButton()->click(); // Abwärts
         manager.repaint();
     });
 
     const double remove = Time(runs, [&] {
-        const std::string line = manager.Topics.LineAt(middle);
+        const std::string line = manager.Topics().LineAt(middle);
         manager.SelectIndex(middle);
-        manager.Button3Click(); // Löschen
+        manager.DeleteButton()->click(); // Löschen
         manager.repaint();
         manager.InsertTopic(middle, line); // put back for the next run
     });
 
     // Storing the last topic of the file: the exact-name search runs
     // through every line before it.
-    const std::string lastName(manager.Topics.NameAt(TopicCount - 1));
-    editor.Edit1->setText(QString::fromLatin1(lastName));
+    const std::string lastName(manager.Topics().NameAt(TopicCount - 1));
+    editor.NameField()->setText(QString::fromLatin1(lastName));
     int variant = 0;
     const double storeExisting = Time(runs, [&] {
-        editor.Memo1->setPlainText(QStringLiteral("Neuer Text %1").arg(variant++));
+        editor.TextArea()->setPlainText(QStringLiteral("Neuer Text %1").arg(variant++));
         editor.StoreTopic();
         manager.repaint();
     });
 
     manager.SelectIndex(middle);
     const double storeNew = Time(runs, [&] {
-        editor.Edit1->setText(QStringLiteral("NEUES THEMA"));
-        editor.Memo1->setPlainText(QStringLiteral("Text"));
+        editor.NameField()->setText(QStringLiteral("NEUES THEMA"));
+        editor.TextArea()->setPlainText(QStringLiteral("Text"));
         editor.StoreTopic(); // lands below the selection
         manager.repaint();
         manager.SelectIndex(middle + 1);
-        manager.Button3Click(); // and goes again
+        manager.DeleteButton()->click(); // and goes again
         manager.SelectIndex(middle);
     });
 
@@ -243,11 +244,11 @@ int main(int argc, char **argv)
         manager.LoadTopicFile(path);
         std::mt19937 rng(11);
         for (int step = 0; step < 10000; ++step) {
-            const int index = static_cast<int>(rng() % static_cast<unsigned>(manager.Topics.LineCount() - 1));
+            const int index = static_cast<int>(rng() % static_cast<unsigned>(manager.Topics().LineCount() - 1));
             manager.SelectIndex(index);
             switch (step % 4) {
-            case 0: manager.Button3Click(); break; // Löschen
-            case 1: manager.Button8Click(); break; // Abwärts
+            case 0: manager.DeleteButton()->click(); break; // Löschen
+            case 1: manager.DownButton()->click(); break; // Abwärts
             case 2: manager.ReplaceTopic(index, TopicLine(index, rng)); break; // stored in place
             case 3: manager.InsertTopic(index + 1, TopicLine(TopicCount + step, rng)); break; // stored new
             }

@@ -4,6 +4,7 @@
 // Best run under Xvfb so that the real X11 platform draws the controls:
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24" editor_screenshot HELPFILE TOPIC OUT.PNG
+#include "MarquillProgram.h"
 #include "MarkupHighlighter.h"
 #include "Marquill1.h"
 #include "MarquillMain.h"
@@ -27,30 +28,28 @@ int main(int argc, char **argv)
         return 2;
     }
     QApplication app(argc, argv);
-    TForm1 manager;
-    THelpEditForm editor(&manager);
-    TSyntaxHelpForm viewer;
-    TTabAssi tabAssi(&editor);
-    manager.Connect(&editor, &viewer);
-    editor.Connect(&tabAssi, &viewer);
+    marquill::TMarquillProgram program;
+    marquill::TForm1 &manager = program.Form1;
+    marquill::THelpEditForm &editor = program.HelpEditForm;
+    TSyntaxHelpForm &viewer = program.SyntaxHelpForm;
     try {
-        manager.Topics.LoadFile(argv[1]);
+        manager.LoadTopicFile(argv[1]);
     } catch (const UserError &e) {
         std::fprintf(stderr, "editor_screenshot: %s\n", e.what());
         return 1;
     }
     const std::string name = argv[2];
-    editor.Highlighter()->SetTopics(manager.Topics); // what Open() does
-    editor.Edit1->setText(QString::fromLocal8Bit(argv[2]));
-    editor.Memo1->SetTopicText(manager.Topics.TextOf(name));
-    editor.Memo1->moveCursor(QTextCursor::End);
-    editor.Memo1->insertPlainText(QStringLiteral("\\\\Siehe auch \\AMOVE|\\Umove\\u\\a."));
+    editor.Highlighter()->SetTopics(manager.Topics()); // what Open() does
+    editor.NameField()->setText(QString::fromLocal8Bit(argv[2]));
+    editor.TextArea()->SetTopicText(manager.Topics().TextOf(name));
+    editor.TextArea()->moveCursor(QTextCursor::End);
+    editor.TextArea()->insertPlainText(QStringLiteral("\\\\Siehe auch \\AMOVE|\\Umove\\u\\a."));
     editor.setWindowModality(Qt::NonModal);
     editor.show();
     editor.resize(620, 460);
     if (!QTest::qWaitForWindowExposed(&editor))
         return 1;
-    editor.CheckBox1->setChecked(true);
+    editor.LivePreviewBox()->setChecked(true);
     viewer.resize(400, 460);
     if (!QTest::qWaitForWindowExposed(&viewer))
         return 1;

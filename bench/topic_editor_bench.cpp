@@ -7,6 +7,10 @@
 // one paragraph without any "\\" (one line of the text area).
 //
 //   topic_editor_bench [RUNS]
+#include "MarquillProgram.h"
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <fstream>
 #include "Marquill1.h"
 #include "MarkupHighlighter.h"
 #include "MarquillMain.h"
@@ -26,6 +30,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+using namespace marquill;
 
 namespace {
 
@@ -57,39 +63,43 @@ std::string HelpText(const TopicTable &topics, std::size_t bytes, const char *se
 
 struct Windows
 {
-    Windows()
+    TMarquillProgram program;
+    TForm1 &manager = program.Form1;
+    THelpEditForm &editor = program.HelpEditForm;
+    TSyntaxHelpForm &viewer = program.SyntaxHelpForm;
+
+    // Loads a help file of these bytes into the manager.
+    void Load(const std::string &bytes)
     {
-        manager.Connect(&editor, &viewer);
-        editor.Connect(&tabAssi, &viewer);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(QStringLiteral("bench.shp")).toStdString();
+        std::ofstream(path, std::ios::binary) << bytes;
+        manager.LoadTopicFile(path);
     }
-    TForm1 manager;
-    THelpEditForm editor { &manager };
-    TSyntaxHelpForm viewer;
-    TTabAssi tabAssi { &editor };
 };
 
 // Milliseconds from a key press in the text area to the viewer showing the
 // new text, median over runs.
 double LiveLatency(Windows &w, const std::string &text, int runs)
 {
-    w.manager.Topics.LoadBytes("LIVE=" + text + "\r\n");
-    w.editor.Memo1->SetTopicText(text);
-    w.editor.Memo1->moveCursor(QTextCursor::End);
+    w.Load("LIVE=" + text + "\r\n");
+    w.editor.TextArea()->SetTopicText(text);
+    w.editor.TextArea()->moveCursor(QTextCursor::End);
     w.editor.show();
-    w.editor.CheckBox1->setChecked(true);
+    w.editor.LivePreviewBox()->setChecked(true);
     QTest::qWait(200);
     std::vector<double> ms;
     for (int r = 0; r < runs; ++r) {
         const std::size_t before = w.viewer.Engine().TopicText.size();
         QElapsedTimer t;
         t.start();
-        QTest::keyClick(w.editor.Memo1, Qt::Key_X);
+        QTest::keyClick(w.editor.TextArea(), Qt::Key_X);
         if (!QTest::qWaitFor([&] { return w.viewer.Engine().TopicText.size() != before; }, 5000))
             std::fprintf(stderr, "the live preview did not follow the key\n");
         ms.push_back(t.nsecsElapsed() / 1e6);
         QTest::qWait(20);
     }
-    w.editor.CheckBox1->setChecked(false);
+    w.editor.LivePreviewBox()->setChecked(false);
     w.editor.hide();
     return Median(ms);
 }
@@ -98,7 +108,7 @@ double LiveLatency(Windows &w, const std::string &text, int runs)
 // every other time, so that each is laid out anew).
 double ShowTopicTime(Windows &w, const std::string &text, int runs)
 {
-    w.manager.Topics.LoadBytes("LIVE=" + text + "\r\nLIVE2=" + text + "x\r\n");
+    w.Load("LIVE=" + text + "\r\nLIVE2=" + text + "x\r\n");
     w.manager.ShowPreview("LIVE");
     std::vector<double> ms;
     for (int r = 0; r < runs; ++r) {
@@ -122,23 +132,23 @@ KeyTimes KeyPress(Windows &w, const std::string &text, int runs)
 {
     KeyTimes times {};
     THelpEditForm &e = w.editor;
-    w.manager.Topics.LoadBytes(std::string("A=1\r\n"));
-    e.Highlighter()->SetTopics(w.manager.Topics);
-    e.Memo1->SetTopicText(text);
+    w.Load(std::string("A=1\r\n"));
+    e.Highlighter()->SetTopics(w.manager.Topics());
+    e.TextArea()->SetTopicText(text);
     e.show();
     QTest::qWait(100);
-    QTextCursor middle(e.Memo1->document());
-    middle.setPosition(e.Memo1->document()->characterCount() / 2);
-    e.Memo1->setTextCursor(middle);
+    QTextCursor middle(e.TextArea()->document());
+    middle.setPosition(e.TextArea()->document()->characterCount() / 2);
+    e.TextArea()->setTextCursor(middle);
 
     std::vector<double> with, alone, without;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
-        QTest::keyClick(e.Memo1, Qt::Key_X);
+        QTest::keyClick(e.TextArea(), Qt::Key_X);
         with.push_back(t.nsecsElapsed() / 1e6);
         // The colouring of the line the key went into, as the key press did it.
-        const QTextBlock block = e.Memo1->textCursor().block();
+        const QTextBlock block = e.TextArea()->textCursor().block();
         t.restart();
         e.Highlighter()->rehighlightBlock(block);
         alone.push_back(t.nsecsElapsed() / 1e6);
@@ -148,11 +158,11 @@ KeyTimes KeyPress(Windows &w, const std::string &text, int runs)
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
-        QTest::keyClick(e.Memo1, Qt::Key_X);
+        QTest::keyClick(e.TextArea(), Qt::Key_X);
         without.push_back(t.nsecsElapsed() / 1e6);
         QApplication::processEvents();
     }
-    e.Highlighter()->setDocument(e.Memo1->document());
+    e.Highlighter()->setDocument(e.TextArea()->document());
     e.hide();
     times.withColours = Median(with);
     times.colouring = Median(alone);

@@ -132,10 +132,10 @@ void TRecoveryKeeper::Schedule()
     if (!m_dirty)
         return;
     int delay = 0;
+    if (!m_urgent && m_sinceWrite.isValid())
+        delay = static_cast<int>(std::max<qint64>(0, WriteInterval - m_sinceWrite.elapsed()));
     if (m_busy)
-        delay = BusyRetry;
-    else if (!m_urgent && m_sinceWrite.isValid())
-        delay = std::max<qint64>(0, WriteInterval - m_sinceWrite.elapsed());
+        delay = std::max(delay, BusyRetry);
     if (!m_timer.isActive() || m_timer.remainingTime() > delay)
         m_timer.start(delay);
 }
@@ -206,6 +206,8 @@ void TRecoveryKeeper::StartWrite()
         m_lock = std::move(lock);
     }
     m_dirty = false;
+    m_writingStore = m_urgent; // a change during the write waits its turn
+    m_urgent = false;
     m_sinceWrite.start();
     m_stop = false;
     m_busy = true;
@@ -240,11 +242,10 @@ void TRecoveryKeeper::StartWrite()
 void TRecoveryKeeper::Finish(bool written, const QString &error)
 {
     JoinWriter();
-    if (written) {
-        m_urgent = false;
+    if (written)
         return;
-    }
     m_dirty = true; // stopped or failed: the table still needs its file
+    m_urgent = m_urgent || m_writingStore; // a stopped store is still one
     if (!error.isEmpty()) {
         m_urgent = false; // failing again at once would help no one
         m_sinceWrite.start();

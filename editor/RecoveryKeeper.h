@@ -110,6 +110,7 @@ private:
     QElapsedTimer m_sinceWrite; // since the last write started
     bool m_dirty = false; // the table differs from the recovery file
     bool m_urgent = false; // a store waits to be written
+    bool m_writingStore = false; // the write in progress has a store
     bool m_warned = false;
     double m_lastStartMs = 0;
 

@@ -60,9 +60,11 @@ TEST_F(LivePreviewTest, UpdatesAddNothingToTheHistory)
     ASSERT_EQ(history, (std::vector<std::string> { "LDA" }));
     SetText("a");
     editor.LivePreviewBox()->setChecked(true);
+    std::string typed = "a";
     for (const char *keys : { "b", "c", "d" }) {
         Type(keys);
-        QTest::qWait(editor.LiveDelay() + 20);
+        typed += keys;
+        ASSERT_TRUE(WaitForShown(typed)); // each key its own repaint
     }
     EXPECT_TRUE(WaitForShown("abcd"));
     EXPECT_EQ(viewer.History(), history);
@@ -105,7 +107,9 @@ TEST_F(LivePreviewTest, TypingWhileTheViewerIsClosedLosesNothingAndShowsNothing)
     editor.LivePreviewBox()->setChecked(true);
     viewer.hide();
     Type("bc");
-    QTest::qWait(editor.LiveDelay() * 2 + 50);
+    // Longer than a repaint would take to come.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return viewer.isVisible() || Shown() != "a"; },
+        editor.LiveDelay() * 2 + 50));
     EXPECT_FALSE(viewer.isVisible());
     EXPECT_EQ(Shown(), "a");
     EXPECT_EQ(editor.TextArea()->TopicText(), "abc");

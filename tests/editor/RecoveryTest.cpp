@@ -117,7 +117,8 @@ TEST_F(RecoveryTest, AStoreIsWrittenAtOnceOtherChangesWaitForTheInterval)
 
     Select(3);
     manager.DeleteButton()->click(); // not a store: waits up to 30 s after the last write
-    QTest::qWait(300);
+    EXPECT_FALSE(QTest::qWaitFor(
+        [&] { return LinesOf(path) != Names { "NEU=eins", "A=1", "B=2", "C=3" }; }, 300));
     EXPECT_EQ(LinesOf(path), (Names { "NEU=eins", "A=1", "B=2", "C=3" }));
 
     Select(0);

@@ -84,11 +84,14 @@ INSTANTIATE_TEST_SUITE_P(WorkedExamples, TableMarkupTest,
             "\\T9999\\-\\=" + Cells(9801) + "\\t" }),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(TableAssistantTest, LargestTableWithBothOptionsIs19614Characters)
+TEST_F(TableAssistantTest, LargestTableWithBothOptionsIsItsHeadAndACellMarkPerCell)
 {
     editor.TextArea()->clear();
     InsertTable(99, 99, true, true);
-    EXPECT_EQ(MemoText().size(), 19614u);
+    const std::size_t head = std::string("\\T9999\\-\\=").size();
+    const std::size_t cells = 99 * 99 * std::string("\\,").size();
+    const std::size_t end = std::string("\\t").size();
+    EXPECT_EQ(MemoText().size(), head + cells + end); // 19614 characters
 }
 
 TEST_F(TableAssistantTest, TheTableReplacesTheSelection)
@@ -104,6 +107,8 @@ TEST_F(TableAssistantTest, TheTableReplacesTheSelection)
     EXPECT_EQ(MemoText(), "abc\\T0101\\,\\tdef");
     EXPECT_EQ(editor.TextArea()->textCursor().position(), 3 + 10);
 }
+
+constexpr int HeightWithoutNote = 135; // the assistant at its own size
 
 struct CancelCase
 {
@@ -231,7 +236,7 @@ TEST_F(TableReopenTest, BadCountsOpenTheDefaultsWithTheReasonAndChangeNothing)
         EXPECT_FALSE(tabAssi.GridLinesBox()->isChecked() || tabAssi.FrameBox()->isChecked());
         EXPECT_TRUE(tabAssi.Note().contains("\\T0x02"));
         EXPECT_TRUE(tabAssi.NoteLabel()->isVisibleTo(&tabAssi));
-        EXPECT_GT(tabAssi.height(), 135);
+        EXPECT_GT(tabAssi.height(), HeightWithoutNote);
         tabAssi.OkButton()->click();
     });
     EXPECT_EQ(MemoText(), "x\\T0x02a\\,b\\t");
@@ -241,7 +246,7 @@ TEST_F(TableReopenTest, BadCountsOpenTheDefaultsWithTheReasonAndChangeNothing)
     SetText("y", 1);
     InsertTable([&] {
         EXPECT_TRUE(tabAssi.Note().isEmpty());
-        EXPECT_EQ(tabAssi.height(), 135);
+        EXPECT_EQ(tabAssi.height(), HeightWithoutNote);
         tabAssi.CancelButton()->click();
     });
 }
