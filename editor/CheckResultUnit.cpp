@@ -121,7 +121,9 @@ void TCheckResultForm::Refresh()
 {
     const QModelIndex current = ListView1->currentIndex();
     const int row = current.isValid() ? current.row() : -1;
-    m_model->Reset([&] { m_found = CheckHelpFile(m_manager->Topics()); });
+    // Checked before the list is told: a check that fails leaves it as it was.
+    std::vector<TDiagnostic> found = CheckHelpFile(m_manager->Topics());
+    m_model->Reset([&] { m_found = std::move(found); });
 
     int errors = 0;
     for (const TDiagnostic &d : m_found)

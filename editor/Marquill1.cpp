@@ -167,11 +167,11 @@ THelpEditForm::THelpEditForm(TTopicStore &store, QWidget *parent)
 
     m_liveTimer.setSingleShot(true);
     m_liveTimer.setInterval(kLiveDelayMin);
-    connect(&m_liveTimer, &QTimer::timeout, this, &THelpEditForm::UpdateLivePreview);
+    connect(&m_liveTimer, &QTimer::timeout, this, &THelpEditForm::LiveTimerTimeout);
     connect(Memo1, &QPlainTextEdit::textChanged, this, &THelpEditForm::TextChanged);
     m_checkTimer.setSingleShot(true);
     m_checkTimer.setInterval(CheckDelay);
-    connect(&m_checkTimer, &QTimer::timeout, this, &THelpEditForm::CheckText);
+    connect(&m_checkTimer, &QTimer::timeout, this, &THelpEditForm::CheckTimerTimeout);
 
     for (int i = 1; i < TabStops; ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -250,11 +250,10 @@ void THelpEditForm::SetTopic(const std::string &name, const std::string &text)
     Memo1->SetTopicText(text);
 }
 
-void THelpEditForm::PlaceCarets(int nameCaret, std::size_t textCaret)
+void THelpEditForm::PlaceCarets(int nameCaret, int textPosition)
 {
     QTextCursor caret = Memo1->textCursor();
-    const std::string text = Memo1->TopicText();
-    caret.setPosition(EditorPositionOf(text, std::min(textCaret, text.size())));
+    caret.setPosition(textPosition);
     Memo1->setTextCursor(caret);
     Edit1->setCursorPosition(nameCaret);
 }
@@ -393,9 +392,19 @@ int THelpEditForm::DocumentPosition(std::size_t topicOffset, bool lineEnd) const
 void THelpEditForm::CheckBox1Click()
 {
     if (LiveOn())
-        StartLivePreview();
+        RunHandler([this] { StartLivePreview(); });
     else
         m_liveTimer.stop();
+}
+
+void THelpEditForm::LiveTimerTimeout()
+{
+    RunHandler([this] { UpdateLivePreview(); });
+}
+
+void THelpEditForm::CheckTimerTimeout()
+{
+    RunHandler([this] { CheckText(); });
 }
 
 bool THelpEditForm::LiveOn() const

@@ -103,8 +103,8 @@ public:
     // carets at their starts.
     void SetTopic(const std::string &name, const std::string &text);
     // Puts the carets: in the name field before character nameCaret, in the
-    // text area before byte textCaret of the topic text.
-    void PlaceCarets(int nameCaret, std::size_t textCaret);
+    // text area at textPosition (see EditorPositionOf).
+    void PlaceCarets(int nameCaret, int textPosition);
 
     // Shows the window modal to the manager, the text area focused, and
     // returns when it is closed (QDialog::Accepted after "Schließen").
@@ -160,6 +160,8 @@ private slots:
     // is. Elsewhere the assistant's table goes in at the caret.
     void Button19Click();
     void CheckBox1Click(); // "Live-Vorschau" switched
+    void LiveTimerTimeout(); // a pause in typing: the live preview repaints
+    void CheckTimerTimeout(); // a pause in typing: the checker marks the text
 
 private:
     struct TGridButton; // a button of the markup grid: its place, look and markup

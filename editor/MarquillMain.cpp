@@ -1,6 +1,7 @@
 #include "MarquillMain.h"
 
 #include "CheckResultUnit.h"
+#include "EditorLines.h"
 #include "EditorLook.h"
 #include "ErrorBoundary.h"
 #include "FormLook.h"
@@ -290,12 +291,13 @@ bool TForm1::IsModified() const
 
 void TForm1::Undo()
 {
-    m_steps->undo();
+    // A step that fails leaves the stack where it was.
+    RunHandler([this] { m_steps->undo(); });
 }
 
 void TForm1::Redo()
 {
-    m_steps->redo();
+    RunHandler([this] { m_steps->redo(); });
 }
 
 TForm1::~TForm1()
@@ -518,19 +520,24 @@ void TForm1::EditTopicAt(int index, int column)
     if (index < 0 || index >= m_topics.LineCount())
         return;
     SelectIndex(index);
-    const std::string &line = m_topics.LineAt(index);
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos || m_editor->isVisible())
-        return;
-    const std::string name = line.substr(0, eq);
-    if (m_topics.FindName(name) != index)
-        return; // the editor would store into the earlier line of that name
-    const std::string text = line.substr(eq + 1);
-    m_editor->SetTopic(name, text);
-    const size_t offset = column >= 1 ? static_cast<size_t>(column - 1) : 0;
-    m_editor->PlaceCarets(static_cast<int>(std::min(offset, eq)),
-        offset > eq ? std::min(offset - eq - 1, text.size()) : 0);
-    m_editor->Open();
+    bool open = false;
+    RunHandler([&] {
+        const std::string &line = m_topics.LineAt(index);
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || m_editor->isVisible())
+            return;
+        const std::string name = line.substr(0, eq);
+        if (m_topics.FindName(name) != index)
+            return; // the editor would store into the earlier line of that name
+        const std::string text = line.substr(eq + 1);
+        m_editor->SetTopic(name, text);
+        const size_t offset = column >= 1 ? static_cast<size_t>(column - 1) : 0;
+        m_editor->PlaceCarets(static_cast<int>(std::min(offset, eq)),
+            offset > eq ? EditorPositionOf(text, std::min(offset - eq - 1, text.size())) : 0);
+        open = true;
+    });
+    if (open)
+        m_editor->Open();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
