@@ -7,18 +7,20 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libcairo2-dev poppler-utils
+    libcairo2-dev poppler-utils locales
     fonts-liberation fonts-dejavu-core
     xvfb xauth
 )
 # Extra groups: "bench" adds what the benchmark table compares against,
-# "fuzz" the libFuzzer toolchain, "browser" the headless browser of the
-# page test.
+# "fuzz" the libFuzzer toolchain, "test" the headless browser of the page
+# test, clang-format, which checks the layout of the sources, and the
+# locales of the locale tests.
+LOCALES=()
 for group in "$@"; do
     case "$group" in
     bench) PACKAGES+=(cmark time) ;;
     fuzz) PACKAGES+=(clang libclang-rt-14-dev llvm) ;;
-    browser) PACKAGES+=(chromium) ;;
+    test) PACKAGES+=(chromium clang-format) LOCALES=(tr_TR:ISO-8859-9 tr_TR:UTF-8 de_DE:UTF-8) ;;
     esac
 done
 
@@ -33,3 +35,16 @@ if ((${#missing[@]})); then
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# The locale tests run under a Turkish (dotted and dotless i) and a German
+# locale; generate them when they are missing.
+for spec in "${LOCALES[@]}"; do
+    lang=${spec%%:*} charset=${spec#*:}
+    short=$(echo "$charset" | tr 'A-Z' 'a-z' | tr -d '-')
+    if ! locale -a | grep -qx "$lang.$short"; then
+        SUDO=""
+        if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+        echo "setup: generating the locale $lang.$charset"
+        $SUDO localedef -i "$lang" -f "$charset" "$lang.$charset"
+    fi
+done

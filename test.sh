@@ -3,7 +3,7 @@
 # runs them headless (Qt's offscreen platform). Ends with CTest's summary.
 set -euo pipefail
 cd "$(dirname "$0")"
-./setup.sh browser
+./setup.sh test
 
 cmake --preset dev >/dev/null
 cmake --build --preset dev

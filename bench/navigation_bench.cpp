@@ -5,6 +5,7 @@
 #include "TopicTable.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,7 +49,7 @@ int main(int argc, char **argv)
     form.show();
     const double next = MedianMs([&] {
         form.ShowTopic("A");
-        form.BitBtn4Click(); // Next: past the blank lines to B
+        form.NextButton()->click(); // Next: past the blank lines to B
     });
     const double show = MedianMs([&] {
         form.ShowTopic("A");

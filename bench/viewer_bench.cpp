@@ -11,6 +11,7 @@
 #include "SyntaxHelpUnit.h"
 #include "TopicTable.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
@@ -79,7 +80,7 @@ void BM_FindBarKey(benchmark::State &state)
 {
     TFindBar *bar = g_form->FindBar();
     if (!bar->isVisible())
-        g_form->Suchen1Click();
+        g_form->FindItem()->trigger();
     const QString word = QStringLiteral("register");
     int typed = 0;
     for (auto _ : state) {

@@ -12,6 +12,8 @@
 // scaled down to fit). The output is replaced only when complete.
 #include "Commands.h"
 
+#include "CommandLine.h"
+
 #include "Cp1252.h"
 #include "HelpPdf.h"
 #include "TopicTable.h"
@@ -40,27 +42,19 @@ struct PdfArgs
 
 int Fail(const std::string &message, int status)
 {
-    std::fprintf(stderr, "shptool pdf: %s\n", message.c_str());
-    if (status == 2)
-        std::fprintf(stderr,
-            "usage: shptool pdf HELPFILE OUTPUT.pdf [--width PIXELS] [--paper a4|letter] "
-            "[--topic NAME...]\n");
-    return status;
+    return CommandLine::Fail("pdf", kPdfUsage, message, status);
 }
 
 std::string ParseArgs(int argc, char **argv, PdfArgs &args)
 {
-    int positional = 0;
+    std::size_t positional = 0;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--width") {
-            int value = 0;
-            const char *v = i + 1 < argc ? argv[++i] : "";
-            const char *end = v + std::strlen(v);
-            const auto [ptr, ec] = std::from_chars(v, end, value);
-            if (ec != std::errc() || ptr != end || value < 1 || value > 32767)
+            const auto value = CommandLine::ParseWholeNumber(i + 1 < argc ? argv[++i] : "", 32767);
+            if (!value)
                 return "--width needs a whole number of pixels, 1 to 32767";
-            args.width = value;
+            args.width = *value;
         } else if (arg == "--paper") {
             const std::string v = i + 1 < argc ? argv[++i] : "";
             if (v == "a4" || v == "A4")
@@ -77,16 +71,10 @@ std::string ParseArgs(int argc, char **argv, PdfArgs &args)
                 args.topics.push_back(argv[++i]);
             if (args.topics.size() == before)
                 return "--topic needs a topic name";
-        } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
-            return "unknown option " + arg;
-        } else if (positional == 0) {
-            args.helpFile = arg;
-            ++positional;
-        } else if (positional == 1) {
-            args.output = arg;
-            ++positional;
-        } else {
-            return "too many arguments";
+        } else if (std::string error
+                   = CommandLine::TakePositional(arg, { &args.helpFile, &args.output }, positional);
+                   !error.empty()) {
+            return error;
         }
     }
     if (positional < 2)

@@ -21,6 +21,8 @@
 // in pixels of the image.
 #include "Commands.h"
 
+#include "CommandLine.h"
+
 #include "AtomicFile.h"
 #include "Cp1252.h"
 #include "HelpEngine.h"
@@ -67,23 +69,7 @@ struct RenderArgs
 
 int Fail(const std::string &message, int status)
 {
-    std::fprintf(stderr, "shptool render: %s\n", message.c_str());
-    if (status == 2)
-        std::fprintf(stderr,
-            "usage: shptool render HELPFILE TOPIC [--width PIXELS] "
-            "[--height PIXELS] [--zoom FACTOR] [--png FILE] [--anchors] [--find WORDS [--hits]]\n");
-    return status;
-}
-
-// A whole number 1..limit, or nothing.
-std::optional<int> ParsePixels(const char *text, int limit)
-{
-    int value = 0;
-    const char *end = text + std::strlen(text);
-    const auto [ptr, ec] = std::from_chars(text, end, value);
-    if (ec != std::errc() || ptr != end || value < 1 || value > limit)
-        return std::nullopt;
-    return value;
+    return CommandLine::Fail("render", kRenderUsage, message, status);
 }
 
 // A zoom factor ("2", "1.5") or percentage ("150%") in PageZoom's range,
@@ -109,14 +95,14 @@ std::optional<int> ParseZoom(const char *text)
 // Reads the arguments; returns an error message, empty when they are good.
 std::string ParseArgs(int argc, char **argv, RenderArgs &args)
 {
-    int positional = 0;
+    std::size_t positional = 0;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char * { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "--width" || arg == "--height") {
             const char *v = value();
             const int limit = arg == "--width" ? kMaxImageWidth : kMaxPageHeight;
-            const auto pixels = v ? ParsePixels(v, limit) : std::nullopt;
+            const auto pixels = v ? CommandLine::ParseWholeNumber(v, limit) : std::nullopt;
             if (!pixels)
                 return arg + " needs a whole number of pixels, at least 1 and at most "
                     + std::to_string(limit);
@@ -144,16 +130,10 @@ std::string ParseArgs(int argc, char **argv, RenderArgs &args)
             args.find = v;
         } else if (arg == "--hits") {
             args.hits = true;
-        } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
-            return "unknown option " + arg;
-        } else if (positional == 0) {
-            args.helpFile = arg;
-            ++positional;
-        } else if (positional == 1) {
-            args.topic = arg;
-            ++positional;
-        } else {
-            return "too many arguments";
+        } else if (std::string error
+                   = CommandLine::TakePositional(arg, { &args.helpFile, &args.topic }, positional);
+                   !error.empty()) {
+            return error;
         }
     }
     if (positional < 2)

@@ -19,27 +19,12 @@ struct Subcommand
 };
 
 const Subcommand kSubcommands[] = {
-#ifdef SHPTOOL_HAS_RENDER
-    { "render", RenderCommand,
-      "render HELPFILE TOPIC [--width PIXELS] [--height PIXELS] [--zoom FACTOR] [--png FILE] "
-      "[--anchors] [--find WORDS [--hits]]" },
-#endif
-#ifdef SHPTOOL_HAS_VIEW
-    { "view", ViewCommand, "view HELPFILE [TOPIC]" },
-#endif
-#ifdef SHPTOOL_HAS_FIND
-    { "find", FindCommand, "find HELPFILE WORDS... [--max N]" },
-#endif
-#ifdef SHPTOOL_HAS_CONVERT
-    { "convert", ConvertCommand, "convert SOURCE TARGET [--title TEXT] [--verbose]" },
-#endif
-#ifdef SHPTOOL_HAS_PDF
-    { "pdf", PdfCommand,
-      "pdf HELPFILE OUTPUT.pdf [--width PIXELS] [--paper a4|letter] [--topic NAME...]" },
-#endif
-#ifdef SHPTOOL_HAS_CHECK
-    { "check", CheckCommand, "check HELPFILE [--format text|json]" },
-#endif
+    { "render", RenderCommand, kRenderUsage },
+    { "view", ViewCommand, kViewUsage },
+    { "find", FindCommand, kFindUsage },
+    { "convert", ConvertCommand, kConvertUsage },
+    { "pdf", PdfCommand, kPdfUsage },
+    { "check", CheckCommand, kCheckUsage },
     { nullptr, nullptr, nullptr },
 };
 

@@ -15,6 +15,15 @@ namespace {
 // The largest range the scroll bar gets; larger page ranges are scaled.
 constexpr TCoord kBarMax = 1 << 30;
 
+// a * b / c without overflow for page ranges up to the whole 64-bit range.
+// GCC's and Clang's 128-bit integer is an extension; __extension__ says we
+// choose it knowingly, so -Wpedantic stays quiet about this one use.
+__extension__ typedef __int128 TWideCoord;
+TCoord MulDiv(TCoord a, TCoord b, TCoord c)
+{
+    return static_cast<TCoord>(static_cast<TWideCoord>(a) * b / c);
+}
+
 bool IsWindowSwitch(Qt::FocusReason reason)
 {
     // Switching windows or opening the context menu does not move the focus
@@ -120,7 +129,7 @@ int TPageArea::BarValue(TCoord pos, TCoord maxPos)
 {
     if (maxPos <= kBarMax)
         return static_cast<int>(pos);
-    return static_cast<int>(static_cast<__int128>(pos) * kBarMax / maxPos);
+    return static_cast<int>(MulDiv(pos, kBarMax, maxPos));
 }
 
 TCoord TPageArea::PosFromBar(int value, TCoord maxPos)
@@ -129,7 +138,7 @@ TCoord TPageArea::PosFromBar(int value, TCoord maxPos)
         return value;
     if (value >= kBarMax)
         return maxPos;
-    return static_cast<TCoord>(static_cast<__int128>(value) * maxPos / kBarMax);
+    return MulDiv(value, maxPos, kBarMax);
 }
 
 void TPageArea::UpdateScrollBar()
@@ -140,7 +149,7 @@ void TPageArea::UpdateScrollBar()
         if (maxPos <= kBarMax)
             return static_cast<int>(std::min(pixels, kBarMax));
         return static_cast<int>(
-            std::max<__int128>(1, static_cast<__int128>(pixels) * kBarMax / maxPos));
+            std::max<TCoord>(1, MulDiv(pixels, kBarMax, maxPos)));
     };
     m_settingBar = true;
     QScrollBar *bar = verticalScrollBar();

@@ -24,6 +24,23 @@ std::string ShownName(const TSyntaxHelpForm &form)
 
 } // namespace
 
+TSyntaxHelpForm::TDialogs TSyntaxHelpForm::RealDialogs()
+{
+    TDialogs dialogs;
+    dialogs.AskPdfPath = [](QWidget *parent, const QString &suggested) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Als PDF exportieren"), suggested,
+            QStringLiteral("PDF-Dateien (*.pdf)"));
+    };
+    dialogs.AskPrint = [](QWidget *parent, QPrinter &printer) {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    dialogs.ShowError = [](QWidget *parent, const QString &message) {
+        QMessageBox::critical(parent, parent->windowTitle(), message);
+    };
+    return dialogs;
+}
+
 int TSyntaxHelpForm::PrintPage(QPrinter &printer)
 {
     return PrintTopic(printer, m_engine, m_engine.TopicText);
@@ -38,11 +55,10 @@ void TSyntaxHelpForm::Drucken1Click()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QString::fromStdString(Cp1252::ToUtf8(ShownName(*this))));
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!m_dialogs.AskPrint(this, printer))
         return;
     if (PrintPage(printer) == 0)
-        QMessageBox::critical(this, windowTitle(),
+        m_dialogs.ShowError(this,
             QString::fromStdString(MessageWith(Msg::CannotWriteTo, printer.printerName().toStdString())));
 }
 
@@ -50,11 +66,9 @@ void TSyntaxHelpForm::AlsPDF1Click()
 {
     const QString suggested = QDir::home().filePath(
         QString::fromStdString(Cp1252::ToUtf8(ShownName(*this))) + QStringLiteral(".pdf"));
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF exportieren"),
-        suggested, QStringLiteral("PDF-Dateien (*.pdf)"));
+    const QString path = m_dialogs.AskPdfPath(this, suggested);
     if (path.isEmpty())
         return;
-    ErrorBoundary::RunHandler(
-        [this](const QString &message) { QMessageBox::critical(this, windowTitle(), message); },
+    ErrorBoundary::RunHandler([this](const QString &message) { m_dialogs.ShowError(this, message); },
         [&] { ExportPdf(QFile::encodeName(path).toStdString()); });
 }

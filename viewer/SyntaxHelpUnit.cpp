@@ -23,9 +23,9 @@
 
 namespace {
 
-// Where the window opens and how large it is. The original frame measured
-// 298 x 355 pixels outside; the client area inside such a frame is what
-// Qt sets here (the frame itself belongs to the window manager).
+// Where the window opens and how large it is: a frame of 298 x 355 pixels
+// outside, of which Qt sets the client area here (the frame itself belongs
+// to the window manager).
 constexpr QPoint kPosition(256, 156);
 constexpr QSize kClientSize(290, 328);
 constexpr int kMinClientWidth = 289;

@@ -6,6 +6,7 @@
 #include "ViewerSettings.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,6 +112,20 @@ public:
     QAction *PrintItem() const { return Drucken1; }
     QAction *PdfExportItem() const { return AlsPDF1; }
 
+    // The dialogs the window asks through, one struct so that tests can
+    // answer them; RealDialogs() are Qt's, the default.
+    struct TDialogs
+    {
+        // The PDF file to write, suggested first; empty when cancelled.
+        std::function<QString(QWidget *parent, const QString &suggested)> AskPdfPath;
+        // The print dialog for printer; false when cancelled.
+        std::function<bool(QWidget *parent, QPrinter &printer)> AskPrint;
+        // The standard error box.
+        std::function<void(QWidget *parent, const QString &message)> ShowError;
+    };
+    static TDialogs RealDialogs();
+    void SetDialogs(TDialogs dialogs) { m_dialogs = std::move(dialogs); }
+
     // Prints the topic on display on printer, cut into pages between lines
     // (see PrintTopic); returns the number of pages, 0 when it cannot print.
     int PrintPage(QPrinter &printer);
@@ -118,7 +133,7 @@ public:
     // there only when complete. Throws UserError.
     void ExportPdf(const std::string &path);
 
-public slots:
+private slots:
     void BitBtn1Click(); // Contents: the topic "CONTENTS"
     void BitBtn2Click(); // Back: the topic shown before the one on display
     void BitBtn3Click(); // Previous: the line before the topic on display, wrapping
@@ -139,12 +154,6 @@ public slots:
     void Drucken1Click(); // "Drucken…" (Ctrl+P): the print dialog, then the topic on display
     void AlsPDF1Click(); // "Als PDF exportieren…": asks for a file, then ExportPdf
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-
-private slots:
     void ScrollBox1Enter();
     void ScrollBox1Exit();
     void PaintBox1MouseMove(TCoord x, TCoord y);
@@ -156,6 +165,11 @@ private slots:
     void Verlauf1Popup(); // fills the history list as it opens
     void ScrollBox1ZoomStep(int direction); // Ctrl+wheel
     void DunkleSeite1Click(bool checked); // the reader's choice of the dark page
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void CreateButtonBar();
@@ -220,6 +234,7 @@ private:
     QAction *FindPrev1 = nullptr;
 
     // State.
+    TDialogs m_dialogs = RealDialogs();
     THelpEngine m_engine; // page state and painting
     TTopicHistory m_history;
     int m_hitIndex = -1; // the hit F3 last went to; -1 for none

@@ -1,6 +1,6 @@
 // shptool check: output formats, exit status and wrong calls.
 #include "../format/TempDir.h"
-#include "CommandRun.h"
+#include "../tools/CommandRun.h"
 
 namespace {
 

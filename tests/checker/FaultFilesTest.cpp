@@ -1,7 +1,7 @@
 // One small help file per fault class in cases/, the diagnostics shptool
 // check must print for it beside it in a file of the same name ending in
 // .expected ("LINE:COLUMN: severity: message [code]", without the path).
-#include "CommandRun.h"
+#include "../tools/CommandRun.h"
 
 #include <filesystem>
 #include <fstream>

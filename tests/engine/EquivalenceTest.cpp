@@ -154,7 +154,7 @@ PageResult PaintWith(
 PageResult PaintDirectly(const std::string &text, int width)
 {
     THelpEngine engine;
-    engine.SetReferenceMeasuring(true);
+    engine.SetMeasureInFull(true);
     TRecordingSurface surface;
     surface.SetFractionalAdvances(true);
     engine.TopicText = text;
@@ -222,7 +222,7 @@ TEST(FastLayout, GivesThePlainAlgorithmsPageOnGeneratedTopics)
         ExpectSame(PaintWith(fast, surface, text, width), plain, "fast repaint " + what);
 
         THelpEngine reference;
-        reference.SetReferenceMeasuring(true);
+        reference.SetMeasureInFull(true);
         TRecordingSurface referenceSurface;
         referenceSurface.SetFractionalAdvances(true);
         ExpectSame(PaintWith(reference, referenceSurface, text, width), plain, "reference " + what);
@@ -239,7 +239,7 @@ TEST(FastLayout, MeasuresParagraphsAsThePlainAlgorithm)
         const bool narrow = generator.Pick(0, 1) == 1;
         THelpEngine fast;
         THelpEngine reference;
-        reference.SetReferenceMeasuring(true);
+        reference.SetMeasureInFull(true);
         TRecordingSurface fastSurface, referenceSurface;
         fastSurface.SetFractionalAdvances(true);
         referenceSurface.SetFractionalAdvances(true);

@@ -2,7 +2,7 @@
 // poppler's tools (text, pages, destinations) and from the file's own
 // outline and link annotations.
 #include "../format/TempDir.h"
-#include "Commands.h"
+#include "../tools/CommandRun.h"
 #include "Cp1252.h"
 #include "HelpEngine.h"
 #include "PdfReader.h"
@@ -18,21 +18,9 @@ namespace {
 
 const std::string kExample = std::string(SHP_SOURCE_DIR) + "/examples/KIWI8.SHP";
 
-struct RunResult
+CommandRun Pdf(std::vector<std::string> args)
 {
-    int status;
-    std::string err;
-};
-
-RunResult Pdf(std::vector<std::string> args)
-{
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    testing::internal::CaptureStderr();
-    const int status = PdfCommand(static_cast<int>(args.size()), argv.data());
-    return RunResult { status, testing::internal::GetCapturedStderr() };
+    return RunCommand(PdfCommand, std::move(args));
 }
 
 TEST(PdfSurface, BreaksEveryExampleTopicIntoTheScreensLines)
@@ -77,7 +65,7 @@ protected:
 
 TEST_F(PdfCommandTest, ExampleFileHasEveryTopicInOrderWithOutlineAndLinks)
 {
-    const RunResult r = Pdf({ kExample, output });
+    const CommandRun r = Pdf({ kExample, output });
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
     TopicTable topics;
@@ -115,7 +103,7 @@ TEST_F(PdfCommandTest, ExampleFileHasEveryTopicInOrderWithOutlineAndLinks)
 
 TEST_F(PdfCommandTest, TextIsWordsAndGreekLettersAreSelectable)
 {
-    const RunResult r = Pdf({ helpFile, output });
+    const CommandRun r = Pdf({ helpFile, output });
     ASSERT_EQ(r.status, 0) << r.err;
     const pdfread::Facts facts = pdfread::Read(output);
     EXPECT_EQ(pdfread::Words(pdfread::Text(output, 1)),
@@ -126,7 +114,7 @@ TEST_F(PdfCommandTest, TextIsWordsAndGreekLettersAreSelectable)
 
 TEST_F(PdfCommandTest, MissingTargetIsReportedAndNotClickable)
 {
-    const RunResult r = Pdf({ helpFile, output });
+    const CommandRun r = Pdf({ helpFile, output });
     ASSERT_EQ(r.status, 0) << r.err;
     // Line 1, the column of its "\A".
     const std::string line = TempDir::Read(helpFile).substr(0, 200);
@@ -182,7 +170,7 @@ TEST_F(PdfCommandTest, NamedTopicsInTheirOrderPaperAndWidth)
 TEST_F(PdfCommandTest, TargetThatCannotBeWrittenLeavesTheOldFile)
 {
     TempDir::Write(output, "old");
-    const RunResult bad = Pdf({ helpFile, dir.File("no/such/folder.pdf") });
+    const CommandRun bad = Pdf({ helpFile, dir.File("no/such/folder.pdf") });
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("kann nicht erstellt werden"), std::string::npos) << bad.err;
     // A topic that is not there: nothing is written.
@@ -205,7 +193,7 @@ TEST(PdfCommand, WrongCallsAreRefused)
         { "a.shp", "b.pdf", "c" },
     };
     for (const auto &call : calls) {
-        const RunResult r = Pdf(call);
+        const CommandRun r = Pdf(call);
         EXPECT_EQ(r.status, 2) << call.back();
         EXPECT_NE(r.err.find("usage: shptool pdf"), std::string::npos) << call.back();
     }

@@ -1,6 +1,6 @@
 // shptool render, called in-process, and the example help file.
 #include "../format/TempDir.h"
-#include "Commands.h"
+#include "../tools/CommandRun.h"
 #include "EngineFixture.h"
 #include "PageGeometry.h"
 #include "TopicLookup.h"
@@ -14,25 +14,9 @@
 
 namespace {
 
-struct RunResult
+CommandRun Render(std::vector<std::string> args)
 {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-RunResult Render(std::vector<std::string> args)
-{
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = RenderCommand(static_cast<int>(args.size()), argv.data());
-    RunResult result { status, testing::internal::GetCapturedStdout(), "" };
-    result.err = testing::internal::GetCapturedStderr();
-    return result;
+    return RunCommand(RenderCommand, std::move(args));
 }
 
 class RenderCommandTest : public ::testing::Test
@@ -50,7 +34,7 @@ protected:
 TEST_F(RenderCommandTest, PrintsHotAreasAndPageHeightAndWritesTheImage)
 {
     const std::string png = dir.File("page.png");
-    const RunResult r
+    const CommandRun r
         = Render({ helpFile, "contents", "--anchors", "--png", png, "--width", "300" });
     ASSERT_EQ(r.status, 0) << r.err;
     // One line per hot area, the target in UTF-8, then the page height,
@@ -102,8 +86,8 @@ TEST_F(RenderCommandTest, ZoomLaysOutForTheScaledWidthAndScalesHotAreasAndHeight
         "eleven twelve thirteen fourteen fifteen sixteen\r\nA=a\r\n");
     const std::string png = dir.File("zoomed.png");
     for (const char *factor : { "2", "200%", "2.0" }) {
-        const RunResult plain = Render({ helpFile, "CONTENTS", "--anchors", "--width", "150" });
-        const RunResult zoomed = Render(
+        const CommandRun plain = Render({ helpFile, "CONTENTS", "--anchors", "--width", "150" });
+        const CommandRun zoomed = Render(
             { helpFile, "CONTENTS", "--anchors", "--width", "300", "--zoom", factor, "--png", png });
         ASSERT_EQ(zoomed.status, 0) << zoomed.err;
         const auto plainAreas = Areas(plain.out);
@@ -121,14 +105,14 @@ TEST_F(RenderCommandTest, ZoomLaysOutForTheScaledWidthAndScalesHotAreasAndHeight
     }
     // Laid out at 300 pixels unzoomed, the text wraps elsewhere: the link
     // stands on another line.
-    const RunResult wide = Render({ helpFile, "CONTENTS", "--anchors", "--width", "300" });
-    const RunResult half = Render({ helpFile, "CONTENTS", "--anchors", "--width", "150" });
+    const CommandRun wide = Render({ helpFile, "CONTENTS", "--anchors", "--width", "300" });
+    const CommandRun half = Render({ helpFile, "CONTENTS", "--anchors", "--width", "150" });
     EXPECT_NE(Areas(wide.out)[0][1], Areas(half.out)[0][1]);
 }
 
 TEST_F(RenderCommandTest, MissingTopicShowsTheNotFoundPage)
 {
-    const RunResult r = Render({ helpFile, "NOPE", "--anchors" });
+    const CommandRun r = Render({ helpFile, "NOPE", "--anchors" });
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out.substr(0, 7), "height\t"); // no hot areas
 }
@@ -167,7 +151,7 @@ TEST_F(RenderCommandTest, BadArgumentsAndFilesFailWithAMessage)
             "--width needs a whole number of pixels, at least 1 and at most 32767" },
     };
     for (const Bad &bad : cases) {
-        const RunResult r = Render(bad.args);
+        const CommandRun r = Render(bad.args);
         EXPECT_EQ(r.status, bad.status) << bad.message;
         EXPECT_NE(r.err.find(bad.message), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << bad.message;
@@ -178,7 +162,7 @@ TEST_F(RenderCommandTest, BadArgumentsAndFilesFailWithAMessage)
 
 TEST_F(RenderCommandTest, ImageGoesToStandardOutputForADash)
 {
-    const RunResult r = Render({ helpFile, "contents", "--png", "-" });
+    const CommandRun r = Render({ helpFile, "contents", "--png", "-" });
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_GE(r.out.size(), 8u);
     EXPECT_EQ(r.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
@@ -216,7 +200,7 @@ TEST_F(RenderCommandTest, FindMarksTheWordsBehindTheGlyphs)
 {
     const std::string png = dir.File("page.png");
     TempDir::Write(helpFile, "T=one mov two \\Bmov\\b three\r\n");
-    const RunResult r = Render({ helpFile, "T", "--find", "MOV", "--hits", "--png", png });
+    const CommandRun r = Render({ helpFile, "T", "--find", "MOV", "--hits", "--png", png });
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::array<long long, 4>> hits;
     std::istringstream lines(r.out);

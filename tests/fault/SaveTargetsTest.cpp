@@ -117,8 +117,9 @@ const TargetCase kCases[] = {
         [](const TempDir &dir, const After &a) {
             EXPECT_EQ(a.st.st_mode & 07777, 0604u);
             const std::string path = dir.File("HELP.SHP");
-            if (::setxattr(path.c_str(), "user.probe", "", 0, 0) == 0 || errno != ENOTSUP)
+            if (::setxattr(path.c_str(), "user.probe", "", 0, 0) == 0 || errno != ENOTSUP) {
                 EXPECT_EQ(Attribute(path, "user.note"), "x");
+            }
             EXPECT_EQ(a.names, (std::vector<std::string> { "HELP.SHP" }));
         } },
     { "hard_link_stays_one_file", false,

@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Cp1252, LocaleDoesNotChangeTheComparison)
 {
     for (const char *locale : { "C", "tr_TR.ISO-8859-9", "tr_TR.UTF-8", "de_DE.UTF-8" }) {
-        std::setlocale(LC_ALL, locale);
+        // setup.sh generates these locales; without them the test proves nothing.
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale << " is not installed";
         EXPECT_TRUE(Cp1252::SameName("i", "I")) << locale;
         EXPECT_TRUE(Cp1252::SameName("\xE4", "\xC4")) << locale;
         EXPECT_EQ(Cp1252::ToUpper("i\xE4\xFF\xDF\xB5"), "I\xC4\x9F\xDF\xB5") << locale;

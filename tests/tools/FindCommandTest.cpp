@@ -1,6 +1,6 @@
 // shptool find, called in-process.
 #include "../format/TempDir.h"
-#include "Commands.h"
+#include "CommandRun.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -8,25 +8,9 @@
 
 namespace {
 
-struct RunResult
+CommandRun Find(std::vector<std::string> args)
 {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-RunResult Find(std::vector<std::string> args)
-{
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = FindCommand(static_cast<int>(args.size()), argv.data());
-    RunResult result { status, testing::internal::GetCapturedStdout(), "" };
-    result.err = testing::internal::GetCapturedStderr();
-    return result;
+    return RunCommand(FindCommand, std::move(args));
 }
 
 class FindCommandTest : public ::testing::Test
@@ -46,7 +30,7 @@ protected:
 
 TEST_F(FindCommandTest, PrintsNameLineAndMarkedExcerptBestFirst)
 {
-    const RunResult r = Find({ helpFile, "\xC3\xA4rger" });
+    const CommandRun r = Find({ helpFile, "\xC3\xA4rger" });
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
         "\xC3\x84RGER\t2\t\n"
@@ -57,7 +41,7 @@ TEST_F(FindCommandTest, PrintsNameLineAndMarkedExcerptBestFirst)
 
 TEST_F(FindCommandTest, CapIsReportedWithTheCount)
 {
-    const RunResult r = Find({ helpFile, "--max", "1", "rger" });
+    const CommandRun r = Find({ helpFile, "--max", "1", "rger" });
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "\xC3\x84RGER\t2\t\n");
     EXPECT_EQ(r.err, "shptool find: 3 topics found, the first 1 listed\n");
@@ -65,7 +49,7 @@ TEST_F(FindCommandTest, CapIsReportedWithTheCount)
 
 TEST_F(FindCommandTest, WordNoPageCanShowIsNamed)
 {
-    const RunResult r = Find({ helpFile, "more", "\xE6\x97\xA5" });
+    const CommandRun r = Find({ helpFile, "more", "\xE6\x97\xA5" });
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("\"\xE6\x97\xA5\""), std::string::npos) << r.err;

@@ -111,7 +111,7 @@ TEST_F(FindBarTest, EnterAndClickShowTheTopicLikeALink)
     const QRect row = list->visualItemRect(list->item(3));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     EXPECT_EQ(History().back(), "XYZ");
-    form.BitBtn2Click(); // Back
+    form.BackButton()->click(); // Back
     EXPECT_EQ(History().back(), "MOVE");
 }
 

@@ -41,7 +41,7 @@ protected:
     {
         Show(topic);
         focus->setFocus(Qt::OtherFocusReason);
-        Settle(20);
+        WaitFor([&] { return Focused() == focus; });
         ASSERT_EQ(Focused(), focus);
     }
 };
@@ -213,7 +213,7 @@ TEST_F(ViewerWindow, PaintingKeepsFocusAndMark)
     MoveMouse(PointOf(1));
     for (int i = 0; i < 3; ++i)
         Area()->viewport()->repaint();
-    Settle(50);
+    Flush();
     EXPECT_EQ(Mark(), 1);
     EXPECT_EQ(Focused(), form.PreviousButton());
 }
@@ -238,16 +238,19 @@ TEST_P(FollowKey, OnMarkedLinkIsNotAlsoPressingFocusedButton)
     Start("CONTENTS", form.PreviousButton());
     MoveMouse(PointOf(0));
     Press(GetParam().key);
-    Settle();
-    EXPECT_EQ(History(), (std::vector<std::string> { "CONTENTS", "A" }));
+    const std::vector<std::string> expected { "CONTENTS", "A" };
+    WaitFor([&] { return History() == expected; });
+    Flush(); // the focused button is not pressed as well
+    EXPECT_EQ(History(), expected);
 }
 
 TEST_P(FollowKey, WithoutMarkPressesFocusedButton)
 {
     Start("B", form.ContentsButton());
     Press(GetParam().key);
-    Settle();
-    EXPECT_EQ(History(), (std::vector<std::string> { "B", "CONTENTS" }));
+    const std::vector<std::string> expected { "B", "CONTENTS" };
+    WaitFor([&] { return History() == expected; });
+    EXPECT_EQ(History(), expected);
 }
 
 const FollowKeyCase kFollowKeys[] = { { "space", Qt::Key_Space }, { "enter", Qt::Key_Return } };
@@ -308,7 +311,8 @@ TEST_P(LetterKey, RunsItsCommandExactlyOnce)
         form.ContentsButton()->setFocus(Qt::OtherFocusReason);
     }
     Press(c.key, c.mods);
-    Settle(); // a mnemonic presses its button with a short animation
+    // A mnemonic presses its button with a short animation.
+    WaitFor([&] { return History() == c.history; });
     EXPECT_EQ(History(), c.history);
 }
 
@@ -321,7 +325,8 @@ TEST_F(ViewerWindow, BackLetterWhileBackDisabledRunsBackHarmlessly)
     ASSERT_FALSE(BackEnabled());
     Press(Qt::Key_Z);
     Press(Qt::Key_Z, Qt::AltModifier);
-    Settle();
+    WaitFor([&] { return !form.BackButton()->isDown(); });
+    Flush();
     EXPECT_EQ(History(), std::vector<std::string> { "A" });
     EXPECT_FALSE(BackEnabled());
     EXPECT_EQ(Page(), "Page A, to \\AB|\\Ub\\u\\a");
@@ -365,8 +370,8 @@ TEST_P(WayInput, RunsBackOrForwardExactlyOnce)
     for (const char *name : { "A", "B", "C", "D" })
         Show(name);
     if (c.forward) {
-        form.BitBtn2Click();
-        form.BitBtn2Click(); // shows B; D and C wait for Forward
+        form.BackButton()->click();
+        form.BackButton()->click(); // shows B; D and C wait for Forward
     }
     form.ContentsButton()->setFocus(Qt::OtherFocusReason);
     if (c.key != Qt::Key_unknown) {
@@ -375,7 +380,7 @@ TEST_P(WayInput, RunsBackOrForwardExactlyOnce)
         QWidget *on = c.onButton ? static_cast<QWidget *>(form.NextButton()) : Area()->viewport();
         QTest::mouseClick(on, c.button, Qt::NoModifier, QPoint(5, 5));
     }
-    Settle(20);
+    WaitFor([&] { return Page() == "c"; });
     // Either way C is on display, once, with D ahead of it.
     EXPECT_EQ(History(), (std::vector<std::string> { "A", "B", "C" }));
     EXPECT_EQ(form.ForwardList(), std::vector<std::string> { "D" });
@@ -425,7 +430,7 @@ TEST_F(ViewerWindow, ClosingOnlyHidesAndKeepsStateWithoutEndingTheProgram)
 {
     Show("A");
     Show("B");
-    form.Immeroben1Click();
+    form.StayOnTopItem()->trigger();
     // Close the viewer, the only window, inside the program's event loop: the
     // loop must go on until it is ended on purpose.
     QTimer::singleShot(0, &form, [&] { EXPECT_TRUE(form.close()); });
@@ -441,11 +446,11 @@ TEST_F(ViewerWindow, ClosingOnlyHidesAndKeepsStateWithoutEndingTheProgram)
 
 TEST_F(ViewerWindow, StayOnTopTogglesFlagAndKeepsWindowShown)
 {
-    form.Immeroben1Click();
+    form.StayOnTopItem()->trigger();
     EXPECT_TRUE(form.StayOnTopItem()->isChecked());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(form.isVisible());
-    form.Immeroben1Click();
+    form.StayOnTopItem()->trigger();
     EXPECT_FALSE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(form.isVisible());
 }

@@ -177,15 +177,15 @@ protected:
         else if (step.starts_with("load "))
             Load(rest(5));
         else if (step == "back")
-            form.BitBtn2Click();
+            form.BackButton()->click();
         else if (step == "prev")
-            form.BitBtn3Click();
+            form.PreviousButton()->click();
         else if (step == "next")
-            form.BitBtn4Click();
+            form.NextButton()->click();
         else if (step == "contents")
-            form.BitBtn1Click();
+            form.ContentsButton()->click();
         else if (step == "forward")
-            form.Vorwaerts1Click();
+            form.ForwardItem()->trigger();
         else if (step.starts_with("recent "))
             ChooseRecent(std::stoi(rest(7)));
         else

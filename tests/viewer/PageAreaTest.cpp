@@ -90,8 +90,10 @@ TEST_F(PageAreaTest, ShortPageFillsTheVisibleAreaAndFollowsItsHeight)
     Show("SHORT");
     EXPECT_EQ(Area()->PageHeight(), Area()->VisibleHeight());
     EXPECT_EQ(Area()->ScrollRange(), Area()->VisibleHeight() + 5);
+    const int before = Area()->VisibleHeight();
     form.resize(form.width(), form.height() + 100);
-    Settle(50);
+    WaitFor([&] { return Area()->VisibleHeight() == before + 100; });
+    EXPECT_EQ(Area()->VisibleHeight(), before + 100);
     EXPECT_EQ(Area()->PageHeight(), Area()->VisibleHeight());
 }
 
@@ -100,8 +102,10 @@ TEST_F(PageAreaTest, NewWidthLaysTextOutAnew)
     Show("WRAP");
     const TCoord narrow = Area()->PageHeight();
     ASSERT_GT(narrow, 2 * Area()->VisibleHeight());
+    const int width = Area()->viewport()->width();
     form.resize(form.width() * 2, form.height());
-    Settle(50);
+    // The page is laid out anew with the next paint.
+    WaitFor([&] { return Area()->viewport()->width() > width && Area()->PageHeight() < narrow * 2 / 3; });
     EXPECT_EQ(Area()->PageWidth(), Area()->viewport()->width());
     EXPECT_LT(Area()->PageHeight(), narrow * 2 / 3);
 }

@@ -7,6 +7,7 @@
 #include "ViewerFixture.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPrinter>
 
@@ -82,6 +83,36 @@ TEST_F(PrintTest, ExportWritesTheTopicShownAsAPdf)
     EXPECT_TRUE(facts.PageLinks.at(0).empty()) << "B is not in this PDF";
     EXPECT_EQ(pdfread::Words(pdfread::Text(pdf)), "Text von b");
     EXPECT_THROW(form.ExportPdf(dir.File("no/folder/a.pdf")), UserError);
+}
+
+TEST_F(PrintTest, ExportFromTheMenuAsksForTheFileAndShowsAFailureInTheErrorBox)
+{
+    Load("A=Text\r\n");
+    Show("A");
+    QStringList asked, errors;
+    QString answer;
+    TSyntaxHelpForm::TDialogs dialogs = TSyntaxHelpForm::RealDialogs();
+    dialogs.AskPdfPath = [&](QWidget *, const QString &suggested) {
+        asked << QFileInfo(suggested).fileName();
+        return answer;
+    };
+    dialogs.ShowError = [&](QWidget *, const QString &message) { errors << message; };
+    form.SetDialogs(dialogs);
+
+    answer = QString::fromStdString(dir.File("menu.pdf"));
+    form.PdfExportItem()->trigger();
+    EXPECT_EQ(asked, QStringList { "A.pdf" });
+    EXPECT_EQ(pdfread::Words(pdfread::Text(answer.toStdString())), "Text");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+
+    answer = QString::fromStdString(dir.File("no/folder/menu.pdf"));
+    form.PdfExportItem()->trigger();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Datei "))) << errors[0].toStdString();
+
+    answer.clear(); // cancelled: nothing written, nothing shown
+    form.PdfExportItem()->trigger();
+    EXPECT_EQ(errors.size(), 1);
 }
 
 } // namespace

@@ -179,7 +179,7 @@ TEST(ViewerSettingsWindow, RemembersSizePositionZoomDarkPageAndStayOnTop)
         form.SetZoom(200);
         form.DarkPageItem()->trigger();
         form.StayOnTopItem()->trigger();
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         form.close(); // closing writes the file
     }
     const TViewerSettings saved = LoadViewerSettings(path);
@@ -263,7 +263,7 @@ TEST(DarkPageWindow, FollowsTheDesktopPaletteUntilChosenAndPaintsDark)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.ShowTopic("A");
     const auto pageAt = [&] {
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents();
         return form.PageArea()->viewport()->grab().toImage().pixel(0, 0) & 0xFFFFFF;
     };
     EXPECT_EQ(pageAt(), LightPageColors().Page);

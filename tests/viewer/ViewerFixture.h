@@ -50,8 +50,16 @@ protected:
         QTest::keyClick(to, key, mods);
     }
 
-    // Lets queued events run (deferred paints, the button press animation).
-    static void Settle(int ms = 250) { QTest::qWait(ms); }
+    // Runs the events queued so far (deferred paints, layouts), without
+    // waiting for time to pass: for checks that nothing changes.
+    static void Flush()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    // Runs events until done() holds (a button's press animation, a
+    // deferred paint), at most five seconds; whether it came to hold.
+    template<class Condition> static bool WaitFor(Condition done) { return QTest::qWaitFor(done, 5000); }
 
     // The middle of anchor i, in viewport coordinates.
     QPoint PointOf(int anchor) const

@@ -171,12 +171,12 @@ TEST_F(ZoomedWindow, MouseFindsHotAreasWhereTheyAreOnScreen)
 TEST_F(ZoomedWindow, FocusFrameIsDrawnAroundTheLinkOnScreen)
 {
     form.SetZoom(200);
-    Settle(20);
+    Flush();
     const QImage before = Shot();
     const QRect onScreen = Area()->ScreenRect(form.Engine().Anchors[0].Area);
     MoveMouse(onScreen.center());
     ASSERT_EQ(Mark(), 0);
-    Settle(20);
+    Flush();
     const QImage after = Shot();
     QRect changed;
     for (int y = 0; y < after.height(); ++y)
@@ -192,7 +192,7 @@ TEST_F(ZoomedWindow, CheckMarkIsDrawnWhereItStandsOnScreen)
     Show("HOOK");
     for (int zoom : { 100, 200, 300 }) {
         form.SetZoom(zoom);
-        Settle(20);
+        Flush();
         // The mark's 11 x 11 page pixels at (5, 5), on screen. The whole
         // window is taken: the page is drawn at its place within it.
         const QPoint origin = Area()->viewport()->mapTo(&form, QPoint(0, 0));

@@ -62,14 +62,14 @@ struct THelpEngine::TLayoutKey
     TColor PageColor = 0;
     TColor LinkColor = 0;
     std::array<TColor, kMarkupColorCount> MarkupColors {};
-    bool ReferenceMeasuring = false;
+    bool MeasureInFull = false;
 
     bool Matches(const THelpEngine &engine, const TDrawSurface &surface, int pageWidth) const
     {
         return Surface == &surface && PageWidth == pageWidth && BaseFontSize == engine.BaseFontSize
             && TextColor == engine.TextColor && PageColor == engine.PageColor
             && LinkColor == engine.LinkColor && MarkupColors == engine.MarkupColors
-            && ReferenceMeasuring == engine.m_referenceMeasuring
+            && MeasureInFull == engine.m_measureInFull
             && Text == engine.TopicText;
     }
 };
@@ -159,7 +159,7 @@ void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
     layout->Key.PageColor = PageColor;
     layout->Key.LinkColor = LinkColor;
     layout->Key.MarkupColors = MarkupColors;
-    layout->Key.ReferenceMeasuring = m_referenceMeasuring;
+    layout->Key.MeasureInFull = m_measureInFull;
     const TDrawState initial { TFontFace::SansSerif, BaseFontSize, fsNone, TextColor, PageColor, 1,
         PageColor, false };
     Anchors.swap(layout->Anchors);

@@ -132,7 +132,7 @@ public:
     // every character and measure every surplus table cell, as the plain
     // algorithm does (quadratic); false (the default) keeps a running width
     // and skips work whose result is never used. Both give the same page.
-    void SetReferenceMeasuring(bool on) { m_referenceMeasuring = on; }
+    void SetMeasureInFull(bool on) { m_measureInFull = on; }
 
 private:
     struct TLayoutKey;
@@ -144,7 +144,7 @@ private:
     void MarkHits(TDrawSurface &surface);
 
     TCoord m_pageHeight = 0;
-    bool m_referenceMeasuring = false;
+    bool m_measureInFull = false;
     std::unique_ptr<TPageLayout> m_layout; // the last layout, replayed by PaintPage
     std::uint64_t m_layoutCount = 0; // layouts made so far
     std::uint64_t m_marksLayout = 0; // the layout the marks were found in (0: none)

@@ -5,7 +5,7 @@
 // additive (TDrawSurface::TextAdvance), so the width of the pending text is
 // kept as a running sum instead of being measured anew each time; while a
 // link is collected the break test is skipped, since link text never breaks.
-// SetReferenceMeasuring(true) measures the whole pending text every time
+// SetMeasureInFull(true) measures the whole pending text every time
 // instead; both give the same result.
 #include "HelpEngine.h"
 #include "MarkupStyle.h"
@@ -21,11 +21,11 @@ class TParagraphRun
 {
 public:
     TParagraphRun(
-        TDrawSurface &surface, TCoord left, TCoord top, TCoord lineWidth, bool referenceMeasuring)
+        TDrawSurface &surface, TCoord left, TCoord top, TCoord lineWidth, bool measureInFull)
         : m_surface(surface)
         , m_left(left)
         , m_right(left + lineWidth)
-        , m_referenceMeasuring(referenceMeasuring)
+        , m_measureInFull(measureInFull)
         , X(left)
         , Y(top)
     {
@@ -35,13 +35,13 @@ public:
     bool Collect(char c, bool link)
     {
         m_pending.push_back(c);
-        if (!m_referenceMeasuring)
+        if (!m_measureInFull)
             m_advance += m_surface.TextAdvance(std::string_view(&c, 1));
         if (c == ' ') {
             m_lastSpace = m_pending.size();
             m_advanceAtSpace = m_advance;
         }
-        if (link && !m_referenceMeasuring)
+        if (link && !m_measureInFull)
             return false; // link text never breaks: the width is not needed
         if (X + PendingWidth() <= m_right)
             return false;
@@ -78,7 +78,7 @@ public:
 
     TCoord PendingWidth()
     {
-        return m_referenceMeasuring ? m_surface.TextWidth(m_pending) : AdvanceToPixels(m_advance);
+        return m_measureInFull ? m_surface.TextWidth(m_pending) : AdvanceToPixels(m_advance);
     }
     TCoord PendingHeight() { return m_surface.TextHeight(m_pending); }
     const std::string &Pending() const { return m_pending; }
@@ -87,7 +87,7 @@ public:
     void SetPendingBackslash()
     {
         m_pending.assign(1, '\\');
-        m_advance = m_referenceMeasuring ? 0 : m_surface.TextAdvance(m_pending);
+        m_advance = m_measureInFull ? 0 : m_surface.TextAdvance(m_pending);
         m_lastSpace = 0;
         m_advanceAtSpace = 0;
     }
@@ -107,7 +107,7 @@ private:
     TDrawSurface &m_surface;
     const TCoord m_left;
     const TCoord m_right;
-    const bool m_referenceMeasuring;
+    const bool m_measureInFull;
     std::string m_pending; // text collected since the last command, one style
     TCoord m_advance = 0; // TextAdvance of m_pending (running width)
     std::size_t m_lastSpace = 0; // 1-based position of the last space in m_pending; 0 = none
@@ -126,7 +126,7 @@ void THelpEngine::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top
 {
     if (lineWidth < 1)
         lineWidth = kUnboundedLineWidth;
-    TParagraphRun run(surface, left, top, lineWidth, m_referenceMeasuring);
+    TParagraphRun run(surface, left, top, lineWidth, m_measureInFull);
     auto lineStart = [&] { return left + Indent; };
     bool link = false;
     std::optional<std::string> anchorTarget; // the pending TAnchor

@@ -1,4 +1,5 @@
 #include "PdfSurface.h"
+#include "PenFills.h"
 
 #include "QtFonts.h"
 
@@ -343,15 +344,9 @@ void TPdfSurface::Fill(const TRect &r, TColor color)
 
 void TPdfSurface::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
 {
-    if (!m_cr || x1 >= x2 || y1 >= y2)
+    if (!m_cr)
         return;
-    if (!m_state.BrushClear)
-        Fill(TRect { x1, y1, x2, y2 }, m_state.BrushColor);
-    const TCoord w = m_state.PenWidth;
-    Fill(TRect { x1, y1, x2, std::min(y1 + w, y2) }, m_state.PenColor);
-    Fill(TRect { x1, std::max(y2 - w, y1), x2, y2 }, m_state.PenColor);
-    Fill(TRect { x1, y1, std::min(x1 + w, x2), y2 }, m_state.PenColor);
-    Fill(TRect { std::max(x2 - w, x1), y1, x2, y2 }, m_state.PenColor);
+    FillRectangle(m_state, x1, y1, x2, y2, [this](const TRect &r, TColor c) { Fill(r, c); });
 }
 
 void TPdfSurface::MoveTo(TCoord x, TCoord y)
@@ -368,22 +363,15 @@ void TPdfSurface::LineTo(TCoord x, TCoord y)
     m_penY = y;
     if (!m_cr || (x0 == x && y0 == y))
         return;
-    const TCoord w = m_state.PenWidth;
-    if (y0 == y) {
-        const TCoord left = x > x0 ? x0 : x + 1;
-        const TCoord right = x > x0 ? x : x0 + 1;
-        Fill(TRect { left, y0, right, y0 + w }, m_state.PenColor);
-    } else if (x0 == x) {
-        const TCoord top = y > y0 ? y0 : y + 1;
-        const TCoord bottom = y > y0 ? y : y0 + 1;
-        Fill(TRect { x0, top, x0 + w, bottom }, m_state.PenColor);
-    } else if (m_state.PenColor != kPaperColor) {
-        SetSource(m_cr, m_state.PenColor);
-        cairo_set_line_width(m_cr, static_cast<double>(w));
-        cairo_move_to(m_cr, static_cast<double>(x0) + 0.5, static_cast<double>(y0) + 0.5);
-        cairo_line_to(m_cr, static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
-        cairo_stroke(m_cr);
-    }
+    if (FillAxisLine(m_state, x0, y0, x, y, [this](const TRect &r, TColor c) { Fill(r, c); }))
+        return;
+    if (m_state.PenColor == kPaperColor)
+        return;
+    SetSource(m_cr, m_state.PenColor);
+    cairo_set_line_width(m_cr, static_cast<double>(m_state.PenWidth));
+    cairo_move_to(m_cr, static_cast<double>(x0) + 0.5, static_cast<double>(y0) + 0.5);
+    cairo_line_to(m_cr, static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
+    cairo_stroke(m_cr);
 }
 
 void TPdfSurface::SetPixel(TCoord x, TCoord y, TColor color)

@@ -1,5 +1,7 @@
 #include "QtSurface.h"
 
+#include "PenFills.h"
+
 #include "QtFonts.h"
 
 #include <QGlyphRun>
@@ -208,15 +210,9 @@ void TQtSurface::Fill(const TRect &r, TColor color)
 
 void TQtSurface::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
 {
-    if (!m_painter || x1 >= x2 || y1 >= y2)
+    if (!m_painter)
         return;
-    if (!m_state.BrushClear)
-        Fill(TRect { x1, y1, x2, y2 }, m_state.BrushColor);
-    const TCoord w = m_state.PenWidth;
-    Fill(TRect { x1, y1, x2, std::min(y1 + w, y2) }, m_state.PenColor);
-    Fill(TRect { x1, std::max(y2 - w, y1), x2, y2 }, m_state.PenColor);
-    Fill(TRect { x1, y1, std::min(x1 + w, x2), y2 }, m_state.PenColor);
-    Fill(TRect { std::max(x2 - w, x1), y1, x2, y2 }, m_state.PenColor);
+    FillRectangle(m_state, x1, y1, x2, y2, [this](const TRect &r, TColor c) { Fill(r, c); });
 }
 
 void TQtSurface::MoveTo(TCoord x, TCoord y)
@@ -233,29 +229,19 @@ void TQtSurface::LineTo(TCoord x, TCoord y)
     m_penY = y;
     if (!m_painter || (x0 == x && y0 == y))
         return;
-    const TCoord w = m_state.PenWidth;
-    if (y0 == y) {
-        const TCoord left = x > x0 ? x0 : x + 1;
-        const TCoord right = x > x0 ? x : x0 + 1;
-        Fill(TRect { left, y0, right, y0 + w }, m_state.PenColor);
-    } else if (x0 == x) {
-        const TCoord top = y > y0 ? y0 : y + 1;
-        const TCoord bottom = y > y0 ? y : y0 + 1;
-        Fill(TRect { x0, top, x0 + w, bottom }, m_state.PenColor);
-    } else {
-        // Slanted lines: the engine draws none; drawn plainly when both ends
-        // are near the clip, left out otherwise.
-        const TRect reach { m_clip.Left - 4096, m_clip.Top - 4096, m_clip.Right + 4096,
-            m_clip.Bottom + 4096 };
-        if (!reach.Contains(x0, y0) || !reach.Contains(x, y))
-            return;
-        QPen pen(ToQColor(m_state.PenColor));
-        pen.setWidth(static_cast<int>(w));
-        m_painter->setPen(pen);
-        m_painter->drawLine(
-            QPoint(static_cast<int>(x0 - m_originX), static_cast<int>(y0 - m_originY)),
-            QPoint(static_cast<int>(x - m_originX), static_cast<int>(y - m_originY)));
-    }
+    if (FillAxisLine(m_state, x0, y0, x, y, [this](const TRect &r, TColor c) { Fill(r, c); }))
+        return;
+    // Slanted lines: the engine draws none; drawn plainly when both ends are
+    // near the clip, left out otherwise.
+    const TRect reach { m_clip.Left - 4096, m_clip.Top - 4096, m_clip.Right + 4096,
+        m_clip.Bottom + 4096 };
+    if (!reach.Contains(x0, y0) || !reach.Contains(x, y))
+        return;
+    QPen pen(ToQColor(m_state.PenColor));
+    pen.setWidth(static_cast<int>(m_state.PenWidth));
+    m_painter->setPen(pen);
+    m_painter->drawLine(QPoint(static_cast<int>(x0 - m_originX), static_cast<int>(y0 - m_originY)),
+        QPoint(static_cast<int>(x - m_originX), static_cast<int>(y - m_originY)));
 }
 
 void TQtSurface::SetPixel(TCoord x, TCoord y, TColor color)

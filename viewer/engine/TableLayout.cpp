@@ -6,7 +6,7 @@
 // Indent, through "\S" and "\s" (the font is restored after measuring, Indent
 // is not). So a surplus cell that holds neither "\S" nor "\s" only has its
 // style commands applied, and none is kept in memory: a table followed by a
-// million cell separators costs one pass over them. SetReferenceMeasuring
+// million cell separators costs one pass over them. SetMeasureInFull
 // measures every surplus cell instead; the result is the same.
 #include "HelpEngine.h"
 #include "MarkupStyle.h"
@@ -164,18 +164,18 @@ void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y,
         return;
     const std::size_t cellCount = static_cast<std::size_t>(columns) * rows;
 
-    // Cells. Beyond columns x rows only the reference way keeps them.
+    // Cells. Beyond columns x rows only measuring in full keeps them.
     TCellReader reader(tableText);
     std::vector<std::string> texts;
     std::vector<TCellDesc> cells;
     std::string cell;
     bool centered = false;
-    while ((m_referenceMeasuring || texts.size() < cellCount) && reader.Next(cell, centered)) {
+    while ((m_measureInFull || texts.size() < cellCount) && reader.Next(cell, centered)) {
         texts.push_back(cell);
         cells.push_back(TCellDesc { 0, 0, 0, 0, centered });
     }
     const std::size_t surplusStart = reader.Pos();
-    const bool surplusLeft = !m_referenceMeasuring && texts.size() == cellCount && !reader.Done();
+    const bool surplusLeft = !m_measureInFull && texts.size() == cellCount && !reader.Done();
     if (surplusLeft)
         reader.SkipRest(); // grid and frame may stand anywhere
     while (texts.size() < cellCount) {

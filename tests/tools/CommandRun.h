@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-// shptool check called in process, its output captured.
+// A shptool subcommand called in process, its output captured.
 struct CommandRun
 {
     int status;
@@ -15,7 +15,7 @@ struct CommandRun
     std::string err;
 };
 
-inline CommandRun RunCheck(std::vector<std::string> args)
+inline CommandRun RunCommand(int (*command)(int, char **), std::vector<std::string> args)
 {
     std::vector<char *> argv;
     for (std::string &a : args)
@@ -23,11 +23,16 @@ inline CommandRun RunCheck(std::vector<std::string> args)
     argv.push_back(nullptr);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const int status = CheckCommand(static_cast<int>(args.size()), argv.data());
+    const int status = command(static_cast<int>(args.size()), argv.data());
     std::fflush(stdout);
     std::fflush(stderr);
     CommandRun run { status, "", "" };
     run.out = ::testing::internal::GetCapturedStdout();
     run.err = ::testing::internal::GetCapturedStderr();
     return run;
+}
+
+inline CommandRun RunCheck(std::vector<std::string> args)
+{
+    return RunCommand(CheckCommand, std::move(args));
 }

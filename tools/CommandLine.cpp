@@ -1,0 +1,38 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+namespace CommandLine {
+
+int Fail(const char *command, const char *usage, const std::string &message, int status)
+{
+    std::fprintf(stderr, "shptool %s: %s\n", command, message.c_str());
+    if (status == 2)
+        std::fprintf(stderr, "usage: shptool %s\n", usage);
+    return status;
+}
+
+std::optional<int> ParseWholeNumber(const char *text, int limit)
+{
+    int value = 0;
+    const char *end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, value);
+    if (ec != std::errc() || ptr != end || value < 1 || value > limit)
+        return std::nullopt;
+    return value;
+}
+
+std::string TakePositional(
+    const std::string &arg, const std::vector<std::string *> &positionals, std::size_t &taken)
+{
+    if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-')
+        return "unknown option " + arg;
+    if (taken == positionals.size())
+        return "too many arguments";
+    *positionals[taken++] = arg;
+    return {};
+}
+
+} // namespace CommandLine

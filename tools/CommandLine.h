@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the subcommands' argument reading shares.
+namespace CommandLine {
+
+// Prints "shptool COMMAND: message" on stderr and, for status 2 (a wrong
+// call), "usage: shptool USAGE"; returns status.
+int Fail(const char *command, const char *usage, const std::string &message, int status);
+
+// A whole number from 1 to limit, or nothing.
+std::optional<int> ParseWholeNumber(const char *text, int limit);
+
+// An argument that none of the command's options took: an option ("--…")
+// is unknown, anything else fills the next of positionals. Returns an error
+// message, empty when the argument was taken.
+std::string TakePositional(
+    const std::string &arg, const std::vector<std::string *> &positionals, std::size_t &taken);
+
+} // namespace CommandLine
