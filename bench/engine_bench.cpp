@@ -258,6 +258,7 @@ int main(int argc, char **argv)
         std::sort(marked.begin(), marked.end());
         plainMs = plain[plain.size() / 2];
         markedMs = marked[marked.size() / 2];
+    }
     // Zoomed: the viewer's page area kWidth x kVisible screen pixels.
     double zoomStep = 0;
     double darkSwitch = 0;
