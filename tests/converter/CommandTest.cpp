@@ -1,6 +1,6 @@
 // shptool convert: the same conversion from the command line.
 #include "../format/TempDir.h"
-#include "Commands.h"
+#include "../tools/CommandRun.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -10,29 +10,9 @@
 
 namespace {
 
-struct TCommandRun
+CommandRun Convert(std::initializer_list<std::string> args)
 {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-TCommandRun Convert(std::initializer_list<std::string> args)
-{
-    std::vector<std::string> storage(args);
-    std::vector<char *> argv;
-    for (std::string &a : storage)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = ConvertCommand(static_cast<int>(storage.size()), argv.data());
-    std::fflush(stdout);
-    std::fflush(stderr);
-    TCommandRun run { status, "", "" };
-    run.out = ::testing::internal::GetCapturedStdout();
-    run.err = ::testing::internal::GetCapturedStderr();
-    return run;
+    return RunCommand(ConvertCommand, std::vector<std::string>(args));
 }
 
 class ConvertCommandTest : public ::testing::Test
@@ -47,7 +27,7 @@ protected:
 
 TEST_F(ConvertCommandTest, ConvertsSilentlyWithTitleFromUtf8)
 {
-    const TCommandRun run = Convert({ source, target, "--title", "\xC3\x84rger" });
+    const CommandRun run = Convert({ source, target, "--title", "\xC3\x84rger" });
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
@@ -59,7 +39,7 @@ TEST_F(ConvertCommandTest, ConvertsSilentlyWithTitleFromUtf8)
 
 TEST_F(ConvertCommandTest, DashWritesThePageToStandardOutput)
 {
-    const TCommandRun run = Convert({ source, "-", "--verbose" });
+    const CommandRun run = Convert({ source, "-", "--verbose" });
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, 19), "<html><head><title>");
     EXPECT_EQ(run.out.substr(run.out.size() - 16), "</body></html>\r\n");
@@ -77,7 +57,7 @@ TEST_F(ConvertCommandTest, FifoSourceWithoutAWriterIsNotWaitedFor)
 {
     const std::string fifo = dir.File("pipe.shp");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const TCommandRun run = Convert({ fifo, target });
+    const CommandRun run = Convert({ fifo, target });
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(TempDir::Read(target).find("<body"), std::string::npos);
 }
@@ -100,7 +80,7 @@ TEST_F(ConvertCommandTest, TitleCharactersWithoutCodePageByteAreWarnedAbout)
     };
     for (const TCase &c : cases) {
         const std::string title = c.args.back();
-        const TCommandRun run = c.args.size() == 2
+        const CommandRun run = c.args.size() == 2
             ? Convert({ source, target, c.args[0], c.args[1] })
             : Convert({ source, target, c.args[0] });
         EXPECT_EQ(run.status, 0) << title;
@@ -114,7 +94,7 @@ TEST_F(ConvertCommandTest, TitleCharactersWithoutCodePageByteAreWarnedAbout)
 
 TEST_F(ConvertCommandTest, VerboseTellsWhatWasWritten)
 {
-    const TCommandRun run = Convert({ "--verbose", source, target });
+    const CommandRun run = Convert({ "--verbose", source, target });
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "Konvertierung abgeschlossen: 1 Themen nach " + target + "\n");
 }
@@ -122,7 +102,7 @@ TEST_F(ConvertCommandTest, VerboseTellsWhatWasWritten)
 TEST_F(ConvertCommandTest, FailurePrintsTheMessageAndKeepsTheOldPage)
 {
     TempDir::Write(target, "OLD");
-    const TCommandRun run = Convert({ dir.File("missing.shp"), target });
+    const CommandRun run = Convert({ dir.File("missing.shp"), target });
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "shptool: Datei nicht gefunden\n");
     EXPECT_EQ(TempDir::Read(target), "OLD");
@@ -130,7 +110,7 @@ TEST_F(ConvertCommandTest, FailurePrintsTheMessageAndKeepsTheOldPage)
 
 TEST_F(ConvertCommandTest, WrongCallsPrintTheUsage)
 {
-    for (const TCommandRun &run : { Convert({ source }), Convert({ source, target, "--title" }),
+    for (const CommandRun &run : { Convert({ source }), Convert({ source, target, "--title" }),
              Convert({ source, target, "--colour" }), Convert({ source, target, "extra" }) }) {
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("usage: shptool convert SOURCE TARGET"), std::string::npos);
