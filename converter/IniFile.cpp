@@ -65,7 +65,7 @@ std::optional<std::vector<std::string>> ReadLines(const std::string &path, Env &
     std::string line;
     while (reader.Next(&line))
         lines.push_back(line);
-    if (reader.failed())
+    if (reader.Failed())
         return std::nullopt;
     return lines;
 }

@@ -61,7 +61,7 @@ bool TSourceReader::Classify(std::string *line)
     for (;;) {
         if (!m_lines.Next(line)) {
             m_ended = true;
-            if (m_lines.failed())
+            if (m_lines.Failed())
                 return false;
             // The end mark: what stands before it on its line is the last line.
             const size_t keep = m_held.find_last_not_of(kEndMark);

@@ -30,8 +30,8 @@ public:
     // the data or on a read error, which Failed() then reports.
     bool Next(std::string *line);
 
-    bool Failed() const { return m_lines.failed(); }
-    int ErrorNumber() const { return m_lines.errorNumber(); }
+    bool Failed() const { return m_lines.Failed(); }
+    int ErrorNumber() const { return m_lines.ErrorNumber(); }
 
 private:
     bool Classify(std::string *line);

@@ -20,12 +20,12 @@ public:
     LineReader &operator=(const LineReader &) = delete;
 
     // The next line into *line (without its line end). False at the end of
-    // the data or on a read error, which failed() then reports.
+    // the data or on a read error, which Failed() then reports.
     bool Next(std::string *line);
 
-    // True when reading failed; errorNumber() then holds the errno value.
-    bool failed() const { return m_error != 0; }
-    int errorNumber() const { return m_error; }
+    // True when reading failed; ErrorNumber() then holds the errno value.
+    bool Failed() const { return m_error != 0; }
+    int ErrorNumber() const { return m_error; }
 
 private:
     bool Fill();

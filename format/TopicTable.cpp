@@ -33,7 +33,7 @@ int ReadAllLines(ReadableFile &file, std::vector<std::string> *lines)
         lines->push_back(std::move(line));
         line = std::string();
     }
-    return reader.errorNumber();
+    return reader.ErrorNumber();
 }
 
 } // namespace

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(i < table.Lines().size() && line == table.Lines()[i]);
             ++i;
         }
-        FUZZ_CHECK(!reader.failed() && i == table.Lines().size());
+        FUZZ_CHECK(!reader.Failed() && i == table.Lines().size());
     }
 
     // A topic line is found by its own name, or an earlier line of the same name is.
