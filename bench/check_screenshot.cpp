@@ -14,6 +14,8 @@
 #include <QTreeView>
 #include <cstdio>
 
+using namespace shp;
+
 int main(int argc, char **argv)
 {
     if (argc != 3) {

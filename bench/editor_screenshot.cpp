@@ -21,6 +21,8 @@
 #include <QTest>
 #include <cstdio>
 
+using namespace shp;
+
 int main(int argc, char **argv)
 {
     if (argc < 4) {

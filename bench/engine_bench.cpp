@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+using namespace shp;
+
 namespace {
 
 constexpr int kWidth = 400;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace shp;
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {

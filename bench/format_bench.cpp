@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using namespace shp;
+
 namespace {
 
 // Realistic topic lines: a name, "=", markup of a few hundred to a few

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace shp;
+
 namespace {
 
 constexpr int kBlankLines = 100000;

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+using namespace shp;
+
 using namespace marquill;
 
 namespace {

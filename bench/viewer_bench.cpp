@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+using namespace shp;
+
 namespace {
 
 TSyntaxHelpForm *g_form = nullptr;

@@ -23,6 +23,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace shp;
+
 int main(int argc, char **argv)
 {
     std::vector<char *> positional;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace shp {
+
 namespace {
 
 constexpr size_t kShownLength = 60;
@@ -262,3 +264,5 @@ std::vector<TDiagnostic> CheckHelpFile(const TopicTable &topics)
     CheckHelpFile(topics, [&](const TDiagnostic &d) { out.push_back(d); });
     return out;
 }
+
+} // namespace shp

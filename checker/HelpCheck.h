@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace shp {
+
 class TopicTable;
 
 // The help file checker: finds what makes a help file misbehave before a
@@ -80,3 +82,5 @@ std::vector<TDiagnostic> CheckTopicText(const TopicTable &topics, std::string_vi
 
 // "error" or "warning": the word the compiler convention uses.
 const char *SeverityName(TSeverity severity);
+
+} // namespace shp

@@ -1,5 +1,7 @@
 #include "MarkupScan.h"
 
+namespace shp {
+
 namespace markup_scan {
 
 bool IsCommand(char c)
@@ -27,3 +29,5 @@ bool TableCountsShown(std::string_view t)
 }
 
 } // namespace markup_scan
+
+} // namespace shp

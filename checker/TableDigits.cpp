@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace shp {
+
 namespace {
 
 constexpr size_t kNone = std::string_view::npos;
@@ -81,3 +83,5 @@ std::vector<TRefusedTableCount> RefusedTableCounts(std::string_view text)
     }
     return out;
 }
+
+} // namespace shp

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <memory>
 
+using namespace shp;
+
 namespace folioweb {
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include <array>
 
+using namespace shp;
+
 namespace folioweb {
 
 namespace {

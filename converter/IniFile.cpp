@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+using namespace shp;
+
 namespace folioweb {
 namespace {
 

@@ -17,7 +17,7 @@ class TIniFile
 {
 public:
     // The file is reached through env, which must outlive this object.
-    explicit TIniFile(std::string path, Env &env = Env::Default())
+    explicit TIniFile(std::string path, shp::Env &env = shp::Env::Default())
         : m_path(std::move(path))
         , m_env(&env)
     {
@@ -39,7 +39,7 @@ public:
 
 private:
     std::string m_path;
-    Env *m_env;
+    shp::Env *m_env;
 };
 
 } // namespace folioweb

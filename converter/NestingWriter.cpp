@@ -6,6 +6,8 @@
 #include "HtmlText.h"
 #include "TagCodes.h"
 
+using namespace shp;
+
 namespace folioweb {
 namespace {
 

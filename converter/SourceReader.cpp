@@ -1,5 +1,7 @@
 #include "SourceReader.h"
 
+using namespace shp;
+
 namespace folioweb {
 namespace {
 

@@ -22,7 +22,7 @@ class TSourceReader
 {
 public:
     // Reads from an open file, which must outlive the reader.
-    explicit TSourceReader(ReadableFile &file);
+    explicit TSourceReader(shp::ReadableFile &file);
     TSourceReader(const TSourceReader &) = delete;
     TSourceReader &operator=(const TSourceReader &) = delete;
 
@@ -37,7 +37,7 @@ private:
     bool Classify(std::string *line);
     bool ReplayTail(std::string *line);
 
-    LineReader m_lines;
+    shp::LineReader m_lines;
     std::string m_held; // a line ending in bytes 26, held back
     std::vector<std::pair<size_t, uint64_t>> m_tail; // lines after it: (bytes 26, repeats)
     size_t m_replay = 0; // next entry of m_tail to give out

@@ -17,6 +17,8 @@
 #include <array>
 #include <cstring>
 
+using namespace shp;
+
 namespace folioweb {
 namespace {
 

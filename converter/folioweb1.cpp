@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+using namespace shp;
+
 namespace folioweb {
 
 namespace {

@@ -33,13 +33,13 @@ public:
     // "Stream-Write-Fehler" (writing failed, e.g. a full disk). Both files
     // are reached through env.
     void Convert(const std::string &source, const std::string &target, const std::string &title,
-        Env &env = Env::Default());
+        shp::Env &env = shp::Env::Default());
 
     // Lines of the help file converted so far.
     uint64_t TopicCount() const { return m_translator.TopicCount(); }
 
 private:
-    void WriteTopics(ReadableFile &sourceFile, const std::string &source);
+    void WriteTopics(shp::ReadableFile &sourceFile, const std::string &source);
 
     TNestingWriter m_writer; // the page's output and tag stacks
     TTopicTranslator m_translator { m_writer }; // one help file line at a time

@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <functional>
 
+using namespace shp;
+
 namespace marquill {
 
 // The rows of the window: a view of its diagnostics and of the topic names

@@ -35,7 +35,7 @@ public:
     void Refresh();
 
     // The diagnostics listed, row by row.
-    const std::vector<TDiagnostic> &Diagnostics() const { return m_found; }
+    const std::vector<shp::TDiagnostic> &Diagnostics() const { return m_found; }
 
     // Opens the topic of row in the topic editor, caret at its column.
     void ListView1Activated(int row);
@@ -46,7 +46,7 @@ public:
 private:
     TForm1 *m_manager;
     TCheckResultModel *m_model;
-    std::vector<TDiagnostic> m_found;
+    std::vector<shp::TDiagnostic> m_found;
 };
 
 } // namespace marquill

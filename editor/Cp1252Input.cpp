@@ -3,6 +3,8 @@
 #include "Cp1252.h"
 #include "QtText.h"
 
+using namespace shp;
+
 namespace marquill {
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+using namespace shp;
+
 namespace marquill {
 
 namespace EditorLook {

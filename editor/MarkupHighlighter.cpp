@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <algorithm>
 
+using namespace shp;
+
 namespace marquill {
 
 namespace {

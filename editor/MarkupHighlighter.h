@@ -9,7 +9,9 @@
 #include <vector>
 
 class QTextDocument;
+namespace shp {
 class TopicTable;
+} // namespace shp
 
 namespace marquill {
 
@@ -43,7 +45,7 @@ public:
     // to z upper-cased, letter case ignored, first match, a text that is
     // neither empty nor two double quotes). Rescans the text when that
     // changes what links lead somewhere.
-    void SetTopics(const TopicTable &topics);
+    void SetTopics(const shp::TopicTable &topics);
 
     // The checker's faults for the topic in the text area; replaces the last
     // ones. Rescans the text.

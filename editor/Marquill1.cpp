@@ -27,6 +27,8 @@
 #include <QTextBlock>
 #include <algorithm>
 
+using namespace shp;
+
 namespace marquill {
 
 namespace {

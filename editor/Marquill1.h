@@ -13,7 +13,9 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace shp {
 class TSyntaxHelpForm;
+} // namespace shp
 
 namespace marquill {
 
@@ -95,7 +97,7 @@ public:
 
     // The table assistant and the viewer, created after this window; the
     // viewer serves the live preview (none: no live preview).
-    void Connect(TTabAssi *tabAssi, TSyntaxHelpForm *viewer = nullptr);
+    void Connect(TTabAssi *tabAssi, shp::TSyntaxHelpForm *viewer = nullptr);
 
     // Empties the name field and the text area for a new topic.
     void ClearTopic();
@@ -209,7 +211,7 @@ private:
     TTopicStore &m_store;
     TDialogs m_dialogs;
     TTabAssi *m_tabAssi = nullptr;
-    TSyntaxHelpForm *m_viewer = nullptr;
+    shp::TSyntaxHelpForm *m_viewer = nullptr;
     TMarkupHighlighter *m_highlighter = nullptr;
     std::vector<std::pair<QWidget *, QPoint>> m_rightControls; // moved with the right edge
     QTimer m_liveTimer; // single shot, restarted by every change of the text

@@ -31,6 +31,8 @@
 #include <QUndoStack>
 #include <new>
 
+using namespace shp;
+
 namespace marquill {
 
 namespace {
@@ -75,7 +77,6 @@ TForm1::TForm1(QWidget *parent)
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setUniformItemSizes(true); // one height for all: fast with many topics
-
 
     struct TButtonSpec
     {

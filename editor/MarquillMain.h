@@ -20,7 +20,9 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QUndoStack;
+namespace shp {
 class TSyntaxHelpForm;
+} // namespace shp
 
 namespace marquill {
 
@@ -79,13 +81,13 @@ public:
 
     // The topic editor and the viewer, created after this window; both must
     // live as long as it does.
-    void Connect(THelpEditForm *editor, TSyntaxHelpForm *viewer);
+    void Connect(THelpEditForm *editor, shp::TSyntaxHelpForm *viewer);
 
     void SetDialogs(TDialogs dialogs) { m_dialogs = std::move(dialogs); }
 
     // The help file in memory; the list shows its names. It changes only
     // through the calls below.
-    const TopicTable &Topics() const override { return m_topics; }
+    const shp::TopicTable &Topics() const override { return m_topics; }
 
     // At start: offers each recovery file left behind, newest first, until
     // one is restored ("Wiederherstellen": its topics become the unsaved
@@ -239,11 +241,11 @@ private:
     QAction *CheckAction; // "Prüfen"
     QAction *AlsPDF1; // "Als PDF exportieren…", in the context menu
 
-    TopicTable m_topics; // a recovery write may be reading it
+    shp::TopicTable m_topics; // a recovery write may be reading it
     TDialogs m_dialogs;
     TTopicListModel *m_list;
     THelpEditForm *m_editor = nullptr;
-    TSyntaxHelpForm *m_viewer = nullptr;
+    shp::TSyntaxHelpForm *m_viewer = nullptr;
     TCheckResultForm *m_check = nullptr;
     QUndoStack *m_steps;
     QAction *m_undoAction = nullptr;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+using namespace shp;
+
 namespace marquill {
 
 TMarquillProgram::TMarquillProgram()

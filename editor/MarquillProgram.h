@@ -26,7 +26,7 @@ public:
 
     TForm1 Form1;
     THelpEditForm HelpEditForm;
-    TSyntaxHelpForm SyntaxHelpForm;
+    shp::TSyntaxHelpForm SyntaxHelpForm;
     TTabAssi TabAssi;
 };
 

@@ -13,6 +13,8 @@
 #include <QRandomGenerator>
 #include <algorithm>
 
+using namespace shp;
+
 namespace marquill {
 
 namespace {

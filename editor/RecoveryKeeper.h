@@ -15,7 +15,9 @@
 #include <vector>
 
 class QLockFile;
+namespace shp {
 class TopicTable;
+} // namespace shp
 
 namespace marquill {
 
@@ -52,7 +54,7 @@ class TRecoveryKeeper : public QObject
 
 public:
     // The table must outlive the keeper.
-    TRecoveryKeeper(const TopicTable &topics, const QString &folder, QObject *parent = nullptr);
+    TRecoveryKeeper(const shp::TopicTable &topics, const QString &folder, QObject *parent = nullptr);
     ~TRecoveryKeeper() override; // stops and waits for a write in progress
     TRecoveryKeeper(const TRecoveryKeeper &) = delete;
     TRecoveryKeeper &operator=(const TRecoveryKeeper &) = delete;
@@ -100,7 +102,7 @@ private:
     void JoinWriter();
     void Schedule();
 
-    const TopicTable &m_topics;
+    const shp::TopicTable &m_topics;
     QString m_folder;
     QString m_path; // this Marquill's recovery file, "" until the first write
     std::string m_helpFile;

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+using namespace shp;
+
 namespace marquill {
 
 TTabAssi::TTabAssi(QWidget *parent)

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace shp;
+
 namespace marquill {
 
 namespace {

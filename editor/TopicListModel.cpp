@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace shp;
+
 namespace marquill {
 
 TTopicListModel::TTopicListModel(const TopicTable &topics, QObject *parent)

@@ -3,7 +3,9 @@
 #include <QAbstractListModel>
 #include <functional>
 
+namespace shp {
 class TopicTable;
+} // namespace shp
 
 namespace marquill {
 
@@ -24,7 +26,7 @@ class TTopicListModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    explicit TTopicListModel(const TopicTable &topics, QObject *parent = nullptr);
+    explicit TTopicListModel(const shp::TopicTable &topics, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -46,7 +48,7 @@ private:
     // then lets the views read the table afresh.
     void Recover(const std::function<void()> &endAnnouncement);
 
-    const TopicTable &m_topics;
+    const shp::TopicTable &m_topics;
 };
 
 } // namespace marquill

@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QToolTip>
 
+using namespace shp;
+
 namespace marquill {
 
 TTopicMemo::TTopicMemo(QWidget *parent)

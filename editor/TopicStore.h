@@ -2,7 +2,9 @@
 
 #include <string>
 
+namespace shp {
 class TopicTable;
+} // namespace shp
 
 namespace marquill {
 
@@ -15,7 +17,7 @@ public:
     virtual ~TTopicStore() = default;
 
     // The help file in memory.
-    virtual const TopicTable &Topics() const = 0;
+    virtual const shp::TopicTable &Topics() const = 0;
     // The index of the selected list entry, -1 for none.
     virtual int SelectedIndex() const = 0;
     // A new line at index (0 to LineCount()), or line index replaced. An

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 
+using namespace shp;
+
 int main(int argc, char **argv)
 {
     HeapReserve::Enable(); // help files of hundreds of MB load in one heap step

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <unistd.h>
 
+namespace shp {
+
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
@@ -473,3 +475,5 @@ void AtomicFileWriter::Discard()
         m_createdTarget = false;
     }
 }
+
+} // namespace shp

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace shp {
+
 // Writes a file so that the user keeps the file they had: its contents
 // survive any failure, and its owner, group, mode, extended attributes
 // (the ACL among them), hard links and symbolic links stay as they were.
@@ -122,3 +124,5 @@ private:
 // /dev/fd/N or /proc/self/fd/N stands for (also through symbolic links to
 // such a name); -1 for every other name.
 int OpenFileNumberOf(const std::string &path, Env &env);
+
+} // namespace shp

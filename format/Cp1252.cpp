@@ -1,5 +1,7 @@
 #include "Cp1252.h"
 
+namespace shp {
+
 namespace Cp1252 {
 namespace {
 
@@ -180,3 +182,5 @@ bool SameName(std::string_view a, std::string_view b)
 }
 
 } // namespace Cp1252
+
+} // namespace shp

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace shp {
+
 // Windows-1252 text. Help files, topic texts and names are kept as byte
 // strings in this code page everywhere in the cores; they are decoded only
 // where they reach the screen. One fixed table serves both directions. The
@@ -55,3 +57,5 @@ std::string ToUpperAscii(std::string_view bytes);
 bool SameName(std::string_view a, std::string_view b);
 
 } // namespace Cp1252
+
+} // namespace shp

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace shp {
+
 std::string FolderOf(const std::string &path)
 {
     const std::string::size_type slash = path.rfind('/');
@@ -35,3 +37,5 @@ int MemoryReadableFile::Stat(FileInfo *info)
     info->size = m_bytes.size();
     return 0;
 }
+
+} // namespace shp

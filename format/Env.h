@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace shp {
+
 // The one seam between the kit's cores and the operating system. Every open,
 // read, write, sync, rename, stat and remove of the cores goes through an
 // Env: the programs use Env::Default() (POSIX); tests use an in-memory one
@@ -188,3 +190,5 @@ private:
     std::string_view m_bytes;
     size_t m_pos = 0;
 };
+
+} // namespace shp

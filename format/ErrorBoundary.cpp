@@ -4,6 +4,8 @@
 
 #include <exception>
 
+namespace shp {
+
 namespace ErrorBoundary {
 
 bool RunHandler(const ErrorShower &show, const std::function<void()> &work)
@@ -18,3 +20,5 @@ bool RunHandler(const ErrorShower &show, const std::function<void()> &work)
 }
 
 } // namespace ErrorBoundary
+
+} // namespace shp

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace shp {
+
 // The one error boundary of the windows. Every handler whose work can fail
 // runs that work through RunHandler: a UserError is shown with its message,
 // any other exception (running out of memory above all) with a German
@@ -18,3 +20,5 @@ using ErrorShower = std::function<void(const QString &message)>;
 bool RunHandler(const ErrorShower &show, const std::function<void()> &work);
 
 } // namespace ErrorBoundary
+
+} // namespace shp

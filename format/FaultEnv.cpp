@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+namespace shp {
+
 namespace {
 
 class FaultReadable : public ReadableFile
@@ -290,3 +292,5 @@ bool FaultEnv::CanWrite(const std::string &path)
         return false;
     return m_base.CanWrite(path);
 }
+
+} // namespace shp

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace shp {
+
 // Wraps another Env and makes chosen calls fail, for tests: the Nth call
 // of all, the Nth call of one kind, or the write that reaches byte N of
 // everything written. Calls that are not made to fail go to the wrapped
@@ -114,3 +116,5 @@ private:
     bool m_failed = false;
     Op m_failedOp = Op::OpenRead;
 };
+
+} // namespace shp

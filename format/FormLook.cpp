@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+namespace shp {
+
 namespace FormLook {
 namespace {
 
@@ -51,3 +53,5 @@ void PressButtonsOnEnter(QWidget *window)
 }
 
 } // namespace FormLook
+
+} // namespace shp

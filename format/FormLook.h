@@ -5,6 +5,8 @@
 class QApplication;
 class QWidget;
 
+namespace shp {
+
 // The look that the windows and message boxes of both programs share.
 namespace FormLook {
 
@@ -22,3 +24,5 @@ void UseFormFont(QApplication &app);
 void PressButtonsOnEnter(QWidget *window);
 
 } // namespace FormLook
+
+} // namespace shp

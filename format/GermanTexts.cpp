@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace shp {
+
 void UseGermanTexts(QCoreApplication &app)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
@@ -16,3 +18,5 @@ void UseGermanTexts(QCoreApplication &app)
     else
         delete translator;
 }
+
+} // namespace shp

@@ -10,6 +10,8 @@
 #define SHP_HEAP_RESERVE 1
 #endif
 
+namespace shp {
+
 namespace {
 constexpr std::size_t kThreshold = std::size_t(32) << 20; // smaller loads fault little
 constexpr std::size_t kMaxReserve = std::size_t(1) << 30; // M_TOP_PAD is an int
@@ -70,3 +72,5 @@ HeapReserve::~HeapReserve()
         mallopt(M_TOP_PAD, kDefaultTopPad);
 #endif
 }
+
+} // namespace shp

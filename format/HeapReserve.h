@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace shp {
+
 // While alive, lets the heap grow in one step by about `bytes` and asks the
 // kernel to back that fresh part with huge pages. Loading a large help file
 // allocates one string per line; with 4 KiB pages every first touch of new
@@ -27,3 +29,5 @@ public:
 private:
     bool m_active = false;
 };
+
+} // namespace shp

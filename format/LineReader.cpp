@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace shp {
+
 LineReader::LineReader(ReadableFile &file, size_t chunkSize)
     : m_file(file)
     , m_buffer(chunkSize < 16 ? 16 : chunkSize)
@@ -75,3 +77,5 @@ size_t LineReader::Find(char c, size_t *cache)
     }
     return *cache;
 }
+
+} // namespace shp

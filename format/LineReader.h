@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace shp {
+
 // Reads a help file line by line in chunks, by the line-end rules of the
 // help file: CR LF, a lone CR and a lone LF each end a line; a last line
 // without a line end is a line as well; the line end at the end of the file
@@ -43,3 +45,5 @@ private:
     size_t m_nextCr = kUnknown; // position of the next CR in the buffer (m_end: none)
     size_t m_nextLf = kUnknown; // position of the next LF in the buffer (m_end: none)
 };
+
+} // namespace shp

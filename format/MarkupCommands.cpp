@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace shp {
+
 namespace MarkupCommands {
 
 size_t Find(std::string_view text, size_t pos, char command)
@@ -38,3 +40,5 @@ std::optional<int> TableNumber(std::string_view pair)
 }
 
 } // namespace MarkupCommands
+
+} // namespace shp

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+namespace shp {
+
 // How the converter (and the checker, which foresees what the converter
 // refuses) reads the commands of topic text: a command is a backslash and
 // the byte after it, found from left to right with no escaping, so in
@@ -20,3 +22,5 @@ size_t Find(std::string_view text, size_t pos, char command);
 std::optional<int> TableNumber(std::string_view pair);
 
 } // namespace MarkupCommands
+
+} // namespace shp

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace shp {
+
 namespace {
 
 class MemReadable : public ReadableFile
@@ -334,3 +336,5 @@ bool MemEnv::CanWrite(const std::string &path)
         return !node->readOnly;
     return node->info.owner == user ? (node->info.mode & 0200) != 0 : (node->info.mode & 0002) != 0;
 }
+
+} // namespace shp

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace shp {
+
 // An Env whose files live in memory, for tests: no disk, no root needed,
 // the same results on every machine. Paths are absolute and plain ("/d/f":
 // no "." or "..", no doubled slashes); there are no symbolic links and no
@@ -77,3 +79,5 @@ private:
     uint64_t m_nextInode = 2;
     uint64_t m_nextName = 0;
 };
+
+} // namespace shp

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace shp {
+
 namespace {
 
 // FoldCase of every byte, looked up instead of computed in the hot loops.
@@ -234,3 +236,5 @@ void NameIndex::LinesExchanging(const std::vector<std::string> &lines, int a, in
             s.first = static_cast<int32_t>(FirstCarrying(lines, upper, static_cast<size_t>(a) + 1, static_cast<size_t>(b)));
     }
 }
+
+} // namespace shp

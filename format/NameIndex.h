@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace shp {
+
 // The look-up index of a TopicTable: for every name, with letter case
 // folded (Cp1252::FoldCase), the first line in file order that carries it,
 // and how many lines carry it. Lines without "=" are not in it; a line that
@@ -78,3 +80,5 @@ private:
     size_t m_used = 0;         // slots not empty (live or gone)
     bool m_built = false;
 };
+
+} // namespace shp

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+namespace shp {
+
 // Cuts a topic text into its paragraphs at every "\\" (two backslashes),
 // searching from the left and resuming right behind each separator. Two
 // separators in a row enclose an empty paragraph; a separator at the very
@@ -25,3 +27,5 @@ void ForEachParagraph(std::string_view text, F onParagraph)
         pos = sep + 2;
     }
 }
+
+} // namespace shp

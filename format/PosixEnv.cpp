@@ -13,6 +13,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+namespace shp {
+
 namespace {
 
 void FillInfo(const struct stat &st, FileInfo *info)
@@ -343,3 +345,5 @@ Env &Env::Default()
     static PosixEnv env;
     return env;
 }
+
+} // namespace shp

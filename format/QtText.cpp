@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+namespace shp {
+
 QString FromCp1252(std::string_view bytes)
 {
     QString out;
@@ -27,3 +29,5 @@ std::string ToLocalPath(const QString &path)
 {
     return QFile::encodeName(path).toStdString();
 }
+
+} // namespace shp

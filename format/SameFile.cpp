@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace shp {
+
 namespace {
 
 // Removes "." and ".." components and doubled slashes from an absolute path.
@@ -60,3 +62,5 @@ bool IsSameFile(const std::string &a, const std::string &b, Env &env)
         return ia.device == ib.device && ia.inode == ib.inode;
     return Resolved(a, env) == Resolved(b, env);
 }
+
+} // namespace shp

@@ -1,5 +1,7 @@
 #include "SymbolEncoding.h"
 
+namespace shp {
+
 namespace {
 
 // 0x20 to 0x7E.
@@ -44,3 +46,5 @@ char32_t SymbolToUnicode(unsigned char byte)
         return kHigh[byte - 0xA0];
     return 0;
 }
+
+} // namespace shp

@@ -10,6 +10,8 @@
 #include <memory>
 #include <utility>
 
+namespace shp {
+
 std::string_view LineName(std::string_view line)
 {
     std::string_view::size_type eq = line.find('=');
@@ -171,3 +173,5 @@ void TopicTable::Changed()
     static std::atomic<std::uint64_t> versions { 0 };
     m_version = ++versions;
 }
+
+} // namespace shp

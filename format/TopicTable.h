@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace shp {
+
 // The name of a topic line: the bytes before its first "=", empty when the
 // line has no "=".
 std::string_view LineName(std::string_view line);
@@ -89,3 +91,5 @@ private:
     mutable NameIndex m_index; // built by the first FindName
     std::uint64_t m_version = 0;
 };
+
+} // namespace shp

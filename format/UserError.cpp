@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace shp {
+
 std::string MessageWith(const std::string &pattern, const std::string &value)
 {
     std::string::size_type at = pattern.find("%s");
@@ -20,3 +22,5 @@ std::string MessageFor(const std::exception &error)
         return Msg::OutOfMemory;
     return MessageWith(Msg::UnexpectedFault, error.what());
 }
+
+} // namespace shp

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace shp {
+
 // The one error type of the kit. It carries the message the user sees, in
 // German and UTF-8, ready for the standard error box or stderr. Cores throw
 // it where a user action fails; windows let it reach the place where the
@@ -40,3 +42,5 @@ inline constexpr const char *OldContentsKept
 inline constexpr const char *OutOfMemory = "Nicht genügend Arbeitsspeicher";
 inline constexpr const char *UnexpectedFault = "Unerwarteter Fehler: %s";
 } // namespace Msg
+
+} // namespace shp

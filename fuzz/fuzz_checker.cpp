@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace shp;
+
 namespace {
 
 bool IsMarkupCode(const char *code)

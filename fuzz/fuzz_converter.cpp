@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace shp;
+
 namespace {
 
 bool StartsWith(std::string_view s, std::string_view p)

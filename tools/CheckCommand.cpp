@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+using namespace shp;
+
 namespace {
 
 int CheckUsage()

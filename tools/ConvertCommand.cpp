@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace shp;
+
 namespace {
 
 int ConvertUsage()

@@ -22,6 +22,8 @@
 #include <cstring>
 #include <string>
 
+using namespace shp;
+
 namespace {
 
 int FindUsage()

@@ -48,6 +48,8 @@
 #include <optional>
 #include <string>
 
+using namespace shp;
+
 namespace {
 
 constexpr int kMaxImageHeight = 32767;

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace shp;
+
 int ViewCommand(int argc, char **argv)
 {
     if (argc < 1 || argc > 2) {

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+using namespace shp;
+
 namespace {
 
 struct Subcommand

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace shp {
+
 namespace {
 
 // The colours of one image: the enabled set, or the greys of the disabled one.
@@ -131,3 +133,5 @@ QIcon ButtonIcon(TButtonImage image)
     }
     return icon;
 }
+
+} // namespace shp

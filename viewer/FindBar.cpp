@@ -13,6 +13,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+namespace shp {
+
 namespace {
 
 constexpr std::size_t kMaxResults = 1000; // results listed; the rest are counted
@@ -330,3 +332,5 @@ bool TFindBar::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 }
+
+} // namespace shp

@@ -12,6 +12,8 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+namespace shp {
+
 class TopicTable;
 
 // The find bar of the help viewer: a line for the words and the list of the
@@ -92,3 +94,5 @@ private:
     std::vector<std::string> m_unmatchable; // words of the newest search that cannot match
     bool m_searching = false;
 };
+
+} // namespace shp

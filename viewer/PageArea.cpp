@@ -10,6 +10,8 @@
 #include <cmath>
 #include <algorithm>
 
+namespace shp {
+
 namespace {
 
 // The largest range the scroll bar gets; larger page ranges are scaled.
@@ -293,3 +295,5 @@ void TPageArea::keyPressEvent(QKeyEvent *event)
     // The window binds the scroll keys itself; the page takes no key.
     event->ignore();
 }
+
+} // namespace shp

@@ -5,6 +5,8 @@
 
 #include <QAbstractScrollArea>
 
+namespace shp {
+
 // The scrolling page of the help viewer (ScrollBox1 with its page PaintBox1):
 // a scroll area whose viewport paints the engine's page, always as wide as
 // the viewport. It owns the vertical scroll range in 64-bit page
@@ -108,3 +110,5 @@ private:
     int m_zoom = 100; // percent
     int m_wheelZoom = 0; // Ctrl+wheel angle not yet turned into a step, 1/8 degrees
 };
+
+} // namespace shp

@@ -13,6 +13,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+namespace shp {
+
 namespace {
 
 // The name of the topic on display for titles and file names; the window's
@@ -72,3 +74,5 @@ void TSyntaxHelpForm::AlsPDF1Click()
     ErrorBoundary::RunHandler([this](const QString &message) { m_dialogs.ShowError(this, message); },
         [&] { ExportPdf(QFile::encodeName(path).toStdString()); });
 }
+
+} // namespace shp

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace shp {
+
 namespace {
 
 // Where the window opens and how large it is: a frame of 298 x 355 pixels
@@ -794,3 +796,5 @@ bool TSyntaxHelpForm::eventFilter(QObject *watched, QEvent *event)
     }
     return c != 0 && FormKeyPress(c);
 }
+
+} // namespace shp

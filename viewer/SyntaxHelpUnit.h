@@ -16,6 +16,8 @@ class QAction;
 class QMenu;
 class QPrinter;
 class QPushButton;
+namespace shp {
+
 class TFindBar;
 class TPageArea;
 
@@ -242,3 +244,5 @@ private:
     QString m_settingsPath; // empty: no settings file
     std::optional<bool> m_darkChoice; // the dark page as chosen, else as the desktop is
 };
+
+} // namespace shp

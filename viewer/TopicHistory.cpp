@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace shp {
+
 void TTopicHistory::Append(std::string name)
 {
     m_length += 1 + name.size();
@@ -28,3 +30,5 @@ std::vector<std::string> TTopicHistory::Recent(std::size_t count) const
             recent.push_back(*it);
     return recent;
 }
+
+} // namespace shp

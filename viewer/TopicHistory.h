@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace shp {
+
 // The names of the topics the viewer has shown, oldest first; the last entry
 // is the topic on display. Each entry is one name, whatever bytes it holds
 // (a name may contain "|"). Plain C++.
@@ -42,3 +44,5 @@ private:
     std::vector<std::string> m_entries;
     std::size_t m_length = 0;
 };
+
+} // namespace shp

@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <algorithm>
 
+namespace shp {
+
 int PrintTopic(QPrinter &printer, const THelpEngine &look, const std::string &markup)
 {
     QPainter painter;
@@ -43,3 +45,5 @@ int PrintTopic(QPrinter &printer, const THelpEngine &look, const std::string &ma
     painter.end();
     return static_cast<int>(bands.size());
 }
+
+} // namespace shp

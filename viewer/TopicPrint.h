@@ -3,6 +3,8 @@
 #include <string>
 
 class QPrinter;
+namespace shp {
+
 class THelpEngine;
 
 // Prints a topic's markup on a printer the way a help PDF is cut: laid out
@@ -11,3 +13,5 @@ class THelpEngine;
 // cut into pages between lines (a table between rows). Returns the number
 // of pages printed; 0 when the printer cannot be painted on.
 int PrintTopic(QPrinter &printer, const THelpEngine &look, const std::string &markup);
+
+} // namespace shp

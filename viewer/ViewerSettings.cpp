@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <charconv>
 
+namespace shp {
+
 namespace {
 
 constexpr std::string_view kSection = "[Syntaxhilfe]";
@@ -168,3 +170,5 @@ QRect PlaceOnScreens(const QRect &frame, const QList<QRect> &screens)
     placed.moveTop(std::clamp(placed.top(), screen.top(), screen.bottom() - placed.height() + 1));
     return placed;
 }
+
+} // namespace shp

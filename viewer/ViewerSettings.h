@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace shp {
+
 // What the help viewer window remembers per user between runs, and the small
 // settings file it keeps it in:
 //
@@ -62,3 +64,5 @@ bool SaveViewerSettings(const QString &path, const TViewerSettings &settings);
 // kept inside it. Screens without area are passed over; without any screen
 // the frame stays.
 QRect PlaceOnScreens(const QRect &frame, const QList<QRect> &screens);
+
+} // namespace shp

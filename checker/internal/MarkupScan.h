@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace shp {
+
 enum class TMarkupFault {
     LinkWithoutBar,  // "\A" with no "|" in the rest of its paragraph (or cell)
     TableWithoutEnd, // "\T" with no "\t" in the rest of its paragraph
@@ -155,3 +157,5 @@ void ScanMarkup(std::string_view text, V &visitor, TMarkupBuffers &buffers)
         pos = separator + 2;
     }
 }
+
+} // namespace shp

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace shp {
+
 struct TRefusedTableCount
 {
     size_t at;        // offset of the "\T" in the topic text
@@ -21,3 +23,5 @@ struct TRefusedTableCount
 // one that stops a conversion; later ones stop it once those before are
 // mended.
 std::vector<TRefusedTableCount> RefusedTableCounts(std::string_view text);
+
+} // namespace shp

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace shp;
+
 namespace {
 
 const char *const kTable = "MOV=m\r\nQUOTES=\"\"\r\nONEQUOTE=\"\r\nEMPTY=\r\nQ=\"x\"\r\n";

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace shp;
+
 namespace {
 
 std::string Summary(const std::vector<TDiagnostic> &found)

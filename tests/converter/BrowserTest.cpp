@@ -11,6 +11,8 @@
 #include <sstream>
 #include <vector>
 
+using namespace shp;
+
 namespace {
 
 // Runs in the page once it has loaded: lists links without anchor, then

@@ -13,6 +13,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using namespace shp;
+
 namespace {
 
 const std::string kFrameEnd

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+using namespace shp;
+
 namespace {
 
 class FoliowebSettings : public ::testing::Test

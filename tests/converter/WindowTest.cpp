@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+using namespace shp;
+
 namespace {
 
 using folioweb::TForm1;

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace shp;
+
 namespace {
 
 const std::string kCases = SHP_SOURCE_DIR "/tests/checker/cases/";

@@ -129,7 +129,7 @@ protected:
         std::vector<std::string> names;
         const QAbstractItemModel *model = manager.TopicList()->model();
         for (int row = 0; row < model->rowCount(); ++row)
-            names.push_back(ToCp1252(model->index(row, 0).data().toString()));
+            names.push_back(shp::ToCp1252(model->index(row, 0).data().toString()));
         return names;
     }
 
@@ -195,6 +195,6 @@ protected:
     ScriptedDialogs &dialogs = scripted.dialogs;
     TForm1 &manager = scripted.program.Form1;
     THelpEditForm &editor = scripted.program.HelpEditForm;
-    TSyntaxHelpForm &viewer = scripted.program.SyntaxHelpForm;
+    shp::TSyntaxHelpForm &viewer = scripted.program.SyntaxHelpForm;
     TTabAssi &tabAssi = scripted.program.TabAssi;
 };

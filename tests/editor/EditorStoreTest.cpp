@@ -9,6 +9,8 @@
 
 #include <new>
 
+using namespace shp;
+
 namespace {
 
 class TRefusingStore : public TTopicStore

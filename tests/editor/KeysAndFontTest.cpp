@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace shp;
+
 namespace {
 
 class KeysAndFont : public EditorFixture

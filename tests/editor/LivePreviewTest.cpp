@@ -8,6 +8,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+using namespace shp;
+
 class LivePreviewTest : public EditorFixture
 {
 protected:

@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+using namespace shp;
+
 using Names = std::vector<std::string>;
 
 class ManagerTest : public EditorFixture

@@ -8,6 +8,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+using namespace shp;
+
 namespace {
 
 QTextCharFormat FormatAt(const QTextBlock &block, int column)

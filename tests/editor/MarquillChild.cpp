@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <cstdio>
 
+using namespace shp;
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QMenu>
 
+using namespace shp;
+
 namespace {
 
 class PdfExportTest : public EditorFixture

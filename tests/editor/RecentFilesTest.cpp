@@ -9,6 +9,8 @@
 #include <QTest>
 #include <filesystem>
 
+using namespace shp;
+
 using Names = std::vector<std::string>;
 
 class RecentFilesTest : public EditorFixture

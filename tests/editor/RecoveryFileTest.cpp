@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace shp;
+
 using namespace marquill;
 
 namespace {

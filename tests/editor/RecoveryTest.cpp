@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+using namespace shp;
+
 using Names = std::vector<std::string>;
 using Answer = TForm1::RestoreAnswer;
 

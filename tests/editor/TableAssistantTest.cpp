@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <QTest>
 
+using namespace shp;
+
 namespace {
 
 std::string Cells(int n)

@@ -8,6 +8,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+using namespace shp;
+
 using Names = std::vector<std::string>;
 
 class TopicEditorTest : public EditorFixture

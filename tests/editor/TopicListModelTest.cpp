@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace shp;
+
 using namespace marquill;
 
 namespace {

@@ -8,6 +8,8 @@
 #include <QUndoStack>
 #include <random>
 
+using namespace shp;
+
 using Names = std::vector<std::string>;
 
 namespace {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using namespace shp;
+
 namespace {
 
 std::string Repeat(std::string_view piece, int n)

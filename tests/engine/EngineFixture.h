@@ -14,11 +14,11 @@
 class EnginePage
 {
 public:
-    THelpEngine Engine;
-    TRecordingSurface Surface;
+    shp::THelpEngine Engine;
+    shp::TRecordingSurface Surface;
 
     // Paints the markup as the whole page; forgets what was drawn before.
-    void Paint(std::string_view text, int pageWidth = 400, TCoord clientHeight = 0)
+    void Paint(std::string_view text, int pageWidth = 400, shp::TCoord clientHeight = 0)
     {
         Surface.ClearOps();
         Engine.TopicText = std::string(text);
@@ -30,13 +30,13 @@ public:
     {
         std::vector<std::string> out;
         for (const auto &op : Surface.Ops())
-            if (op.Kind == TRecordingSurface::TOpKind::Text)
+            if (op.Kind == shp::TRecordingSurface::TOpKind::Text)
                 out.push_back(std::to_string(op.X1) + "," + std::to_string(op.Y1) + ":" + op.Text);
         return out;
     }
 
     // The drawing calls of one kind, as TOp::ToString lines.
-    std::vector<std::string> Ops(TRecordingSurface::TOpKind kind) const
+    std::vector<std::string> Ops(shp::TRecordingSurface::TOpKind kind) const
     {
         std::vector<std::string> out;
         for (const auto &op : Surface.Ops())
@@ -48,10 +48,10 @@ public:
     // Hot areas, one "target left,top,right,bottom" each.
     std::vector<std::string> Anchors() const { return AnchorLines(Engine.Anchors); }
 
-    static std::vector<std::string> AnchorLines(const std::vector<TAnchor> &anchors)
+    static std::vector<std::string> AnchorLines(const std::vector<shp::TAnchor> &anchors)
     {
         std::vector<std::string> out;
-        for (const TAnchor &a : anchors)
+        for (const shp::TAnchor &a : anchors)
             out.push_back(a.Target + " " + std::to_string(a.Area.Left) + ","
                 + std::to_string(a.Area.Top) + "," + std::to_string(a.Area.Right) + ","
                 + std::to_string(a.Area.Bottom));

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <random>
 
+using namespace shp;
+
 namespace {
 
 // Random markup made of words, spaces, every command, links and tables.

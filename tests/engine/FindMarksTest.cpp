@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace shp;
+
 namespace {
 
 std::string Rect(const TRect &r)

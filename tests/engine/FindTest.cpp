@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace shp;
+
 namespace {
 
 // The visible text in UTF-8, separators shown as "|".

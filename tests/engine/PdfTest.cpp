@@ -14,6 +14,8 @@
 #include <regex>
 #include <set>
 
+using namespace shp;
+
 namespace {
 
 const std::string kExample = std::string(SHP_SOURCE_DIR) + "/examples/KIWI8.SHP";

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+using namespace shp;
+
 namespace {
 
 constexpr QRgb kPage = qRgb(255, 255, 215);

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <gtest/gtest.h>
 
+using namespace shp;
+
 namespace {
 
 CommandRun Render(std::vector<std::string> args)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+using namespace shp;
+
 namespace {
 
 const std::string kOldPage = "<html><body>alte Seite</body></html>\r\n";

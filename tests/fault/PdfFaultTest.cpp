@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace shp;
+
 namespace {
 
 const std::string kOldPdf = "%PDF-1.5 alt\n";

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+using namespace shp;
+
 namespace {
 
 std::string OldHelpFile()

@@ -20,6 +20,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+using namespace shp;
+
 namespace {
 
 const std::string kOld = "ALT=1\r\n";

@@ -3,6 +3,8 @@
 #include <clocale>
 #include <gtest/gtest.h>
 
+using namespace shp;
+
 namespace {
 
 TEST(Cp1252, EveryByteRoundTripsThroughUnicodeAndUtf8)
@@ -52,7 +54,6 @@ void PrintTo(const NameCase &c, std::ostream *os)
 {
     *os << c.a << " / " << c.b;
 }
-
 
 class NameComparison : public ::testing::TestWithParam<NameCase>
 {

@@ -8,6 +8,8 @@
 #include <new>
 #include <stdexcept>
 
+using namespace shp;
+
 namespace {
 
 struct BoundaryCase

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace shp;
+
 namespace {
 
 constexpr size_t kNone = std::string_view::npos;

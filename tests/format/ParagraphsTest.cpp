@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+using namespace shp;
+
 namespace {
 
 struct ParagraphCase
@@ -17,7 +19,6 @@ void PrintTo(const ParagraphCase &c, std::ostream *os)
 {
     *os << c.name;
 }
-
 
 class Paragraphs : public ::testing::TestWithParam<ParagraphCase>
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace shp;
+
 namespace {
 
 TEST(QtText, EveryByteRoundTripsThroughQString)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <random>
 
+using namespace shp;
+
 namespace {
 
 // The first line in file order whose name equals name with case folded.

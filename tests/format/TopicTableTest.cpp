@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace shp;
+
 namespace {
 
 class TopicTableTest : public ::testing::Test
@@ -50,7 +52,6 @@ void PrintTo(const LineEndCase &c, std::ostream *os)
 {
     *os << c.name;
 }
-
 
 class LineEnds : public TopicTableTest, public ::testing::WithParamInterface<LineEndCase>
 {

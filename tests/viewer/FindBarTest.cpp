@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 
+using namespace shp;
+
 namespace {
 
 constexpr const char *kFile = "CONTENTS=see \\AMOV|\\Umov\\u\\a\r\n"

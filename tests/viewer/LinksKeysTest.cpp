@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <ostream>
 
+using namespace shp;
+
 namespace {
 
 std::string LongTopic()

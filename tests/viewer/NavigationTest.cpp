@@ -8,6 +8,8 @@
 #include <optional>
 #include <ostream>
 
+using namespace shp;
+
 namespace {
 
 struct NavCase

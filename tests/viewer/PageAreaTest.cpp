@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <ostream>
 
+using namespace shp;
+
 namespace {
 
 struct BarCase

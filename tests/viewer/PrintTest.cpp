@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QPrinter>
 
+using namespace shp;
+
 namespace {
 
 class PrintTest : public ViewerFixture

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <ostream>
 
+using namespace shp;
+
 namespace {
 
 TViewerSettings Full()

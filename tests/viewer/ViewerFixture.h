@@ -20,7 +20,7 @@ protected:
     // A preview: the file's lines become the viewer's topics.
     void Load(std::string_view bytes)
     {
-        TopicTable table;
+        shp::TopicTable table;
         table.LoadBytes(bytes);
         form.Topics.CopyFrom(table);
     }
@@ -40,7 +40,7 @@ protected:
     int Mark() const { return form.Engine().FocusedAnchor; }
     int AnchorCount() const { return static_cast<int>(form.Engine().Anchors.size()); }
     bool BackEnabled() const { return form.BackButton()->isEnabled(); }
-    TPageArea *Area() const { return form.PageArea(); }
+    shp::TPageArea *Area() const { return form.PageArea(); }
     QWidget *Focused() const { return QApplication::focusWidget(); }
 
     // A key press and release, as the keyboard delivers it to the focused control.
@@ -64,7 +64,7 @@ protected:
     // The middle of anchor i, in viewport coordinates.
     QPoint PointOf(int anchor) const
     {
-        const TRect &r = form.Engine().Anchors.at(static_cast<size_t>(anchor)).Area;
+        const shp::TRect &r = form.Engine().Anchors.at(static_cast<size_t>(anchor)).Area;
         return QPoint(static_cast<int>((r.Left + r.Right) / 2),
             static_cast<int>((r.Top + r.Bottom) / 2 - Area()->ScrollPos()));
     }
@@ -80,5 +80,5 @@ protected:
         QTest::mouseClick(Area()->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     }
 
-    TSyntaxHelpForm form;
+    shp::TSyntaxHelpForm form;
 };

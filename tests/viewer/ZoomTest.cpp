@@ -11,6 +11,8 @@
 #include <QWheelEvent>
 #include <ostream>
 
+using namespace shp;
+
 namespace {
 
 std::string Words(int count)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace shp {
+
 namespace {
 
 constexpr TCoord kFar = std::numeric_limits<TCoord>::max() / 4;
@@ -291,3 +293,5 @@ TRect TDisplayRecorder::ClipRect() const
 {
     return TRect { -kFar, -kFar, kFar, kFar };
 }
+
+} // namespace shp

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace shp {
+
 // Page coordinates: whole pixels, origin at the page's top-left corner, x to
 // the right, y downwards. 64 bits, so that no topic is too tall or too wide.
 using TCoord = std::int64_t;
@@ -123,3 +125,5 @@ public:
     // The part of the page this paint renews.
     virtual TRect ClipRect() const = 0;
 };
+
+} // namespace shp

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace shp {
+
 namespace {
 
 // One drawn text op as the search reads it.
@@ -137,3 +139,5 @@ void FindMarks(TDrawSurface &surface, const TDisplayList &drawing, std::string_v
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
     hitsOut = std::move(hits);
 }
+
+} // namespace shp

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+namespace shp {
+
 namespace {
 
 struct TFoldTables
@@ -121,3 +123,5 @@ bool TFindWords::AllIn(std::u32string_view folded) const
             return false;
     return true;
 }
+
+} // namespace shp

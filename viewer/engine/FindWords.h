@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace shp {
+
 // The words of a search and how they compare with the text of a page.
 //
 // The page shows characters: a byte of a text face shows its Windows-1252
@@ -68,3 +70,5 @@ private:
     std::vector<std::string> m_unmatchable;
     std::u32string m_phrase;
 };
+
+} // namespace shp

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace shp {
+
 namespace {
 
 // The check mark, rows top to bottom, 'X' black.
@@ -213,3 +215,5 @@ void THelpEngine::ToggleFocusFrame(TDrawSurface &surface, int index)
     surface.SetBrush(PageColor, false);
     surface.DrawFocusRect(Anchors[index].Area);
 }
+
+} // namespace shp

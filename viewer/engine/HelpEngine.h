@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace shp {
+
 // One link hot area of the page.
 struct TAnchor
 {
@@ -153,3 +155,5 @@ private:
     struct TMarks;
     std::unique_ptr<TMarks> m_marks;
 };
+
+} // namespace shp

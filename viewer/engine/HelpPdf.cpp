@@ -8,6 +8,8 @@
 #include <set>
 #include <unordered_map>
 
+namespace shp {
+
 namespace {
 
 // The key names are found by: letter case folded.
@@ -93,3 +95,5 @@ int WriteTopicPdf(std::string_view title, const std::string &markup, const std::
     file.Commit();
     return pdf.SheetCount();
 }
+
+} // namespace shp

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace shp {
+
 class TopicTable;
 
 // A link whose target topic is not in the help file.
@@ -45,3 +47,5 @@ THelpPdfResult WriteHelpPdf(const TopicTable &topics, const std::vector<int> &li
 // throwing like WriteHelpPdf. Returns the number of sheets.
 int WriteTopicPdf(std::string_view title, const std::string &markup, const std::string &path,
     const TSheet &sheet);
+
+} // namespace shp

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+namespace shp {
+
 namespace {
 
 int StepSize(int size, int step)
@@ -65,3 +67,5 @@ bool ApplyStyleCommand(TDrawSurface &surface, char letter, TColor textColor,
     surface.SetFontColor(markup[static_cast<std::size_t>(index)]);
     return true;
 }
+
+} // namespace shp

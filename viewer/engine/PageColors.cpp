@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace shp {
+
 namespace {
 
 // The dark page: a neutral dark grey.
@@ -112,3 +114,5 @@ TPageColors DarkPageColors()
             = DarkCounterpart(light.Markup[static_cast<std::size_t>(i)], kDarkPage);
     return dark;
 }
+
+} // namespace shp

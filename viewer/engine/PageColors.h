@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace shp {
+
 // The colours a page is painted with: the page, the text, the links and the
 // twelve colours of the markup's colour commands. Plain C++.
 
@@ -52,3 +54,5 @@ inline constexpr double kMinTextContrast = 4.5;
 // The contrast ratio of two colours, 1 to 21: (L1 + 0.05) / (L2 + 0.05) of
 // their relative luminances (sRGB), the lighter one above.
 double ContrastRatio(TColor a, TColor b);
+
+} // namespace shp

@@ -2,6 +2,8 @@
 
 #include "DrawSurface.h"
 
+namespace shp {
+
 // The fixed measures of the help page, pixels.
 inline constexpr TCoord kPageMarginLeft = 5; // left edge of every paragraph
 inline constexpr TCoord kPageMarginTop = 5; // top of the first paragraph
@@ -15,3 +17,5 @@ inline constexpr TCoord kUnboundedLineWidth = 32767; // the line width that neve
 // 14-pixel vertical scroll bar of Qt's Fusion style, which is always shown.
 // The command-line tool renders at this width unless told otherwise.
 inline constexpr int kInitialPageWidth = 276;
+
+} // namespace shp

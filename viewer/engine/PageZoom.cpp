@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace shp {
+
 namespace PageZoom {
 
 namespace {
@@ -56,3 +58,5 @@ TRect ToScreen(const TRect &page, int percent)
 }
 
 } // namespace PageZoom
+
+} // namespace shp

@@ -2,6 +2,8 @@
 
 #include "DrawSurface.h"
 
+namespace shp {
+
 // The zoom of the help page, in percent of the page's own pixels. At zoom z
 // one page pixel covers z/100 screen pixels: the page is laid out for the
 // width the screen gives it divided by that factor, and drawn scaled up (or
@@ -32,3 +34,5 @@ TCoord ToScreen(TCoord page, int percent);
 TRect ToScreen(const TRect &page, int percent);
 
 } // namespace PageZoom
+
+} // namespace shp

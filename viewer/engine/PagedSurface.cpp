@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace shp {
+
 std::vector<TSpan> CutPage(std::vector<TSpan> blocks, TCoord pageHeight, TCoord bandHeight)
 {
     bandHeight = std::max<TCoord>(bandHeight, 1);
@@ -140,3 +142,5 @@ std::vector<TSpan> BandsOfTopic(
     const TCoord contentBottom = engine.PageHeight() - kPageMarginBottom;
     return CutPage(paged.Blocks(), contentBottom, bandHeight);
 }
+
+} // namespace shp

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace shp {
+
 class THelpEngine;
 
 // A vertical stretch of the page: Top included, Bottom excluded, pixels.
@@ -90,3 +92,5 @@ private:
 // bands at most bandHeight tall.
 std::vector<TSpan> BandsOfTopic(
     THelpEngine &engine, TPagedSurface &paged, int pageWidth, TCoord bandHeight);
+
+} // namespace shp

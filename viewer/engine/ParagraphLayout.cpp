@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace shp {
+
 namespace {
 
 // The working values of one LayoutParagraph call.
@@ -237,3 +239,5 @@ void THelpEngine::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top
         lineWidth = run.X - left;
     height = run.Y - top + run.LineHeight;
 }
+
+} // namespace shp

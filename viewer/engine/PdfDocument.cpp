@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace shp {
+
 TSheet TSheet::Of(TPaperSize paper, int pageWidth)
 {
     TSheet sheet;
@@ -170,3 +172,5 @@ void TPdfDocument::Finish()
     cairo_surface_finish(m_pdf);
     Check();
 }
+
+} // namespace shp

@@ -11,6 +11,8 @@
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
+namespace shp {
+
 class THelpEngine;
 class TPagedSurface;
 class TPdfSurface;
@@ -83,3 +85,5 @@ private:
     int m_topics = 0;
     int m_sheets = 0;
 };
+
+} // namespace shp

@@ -11,6 +11,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+namespace shp {
+
 namespace {
 
 TRect Intersect(const TRect &a, const TRect &b)
@@ -409,3 +411,5 @@ void TPdfSurface::DrawBitmap(
         cairo_fill(m_cr);
     }
 }
+
+} // namespace shp

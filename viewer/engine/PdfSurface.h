@@ -11,6 +11,8 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_font_face cairo_font_face_t;
+namespace shp {
+
 class TQtFontCache;
 struct TQtFont;
 
@@ -90,3 +92,5 @@ private:
     std::vector<char> m_utf8; // buffers of TextOut
     std::vector<std::uint64_t> m_glyphs;
 };
+
+} // namespace shp

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace shp {
+
 int PixelSizeOf(int points)
 {
     const int clamped = std::clamp(points, 1, 1000);
@@ -99,3 +101,5 @@ const TQtFont &TQtFontCache::Get(TFontFace face, int points, unsigned style)
         it = m_fonts.emplace(key, MakeFont(face, pixels, shape)).first;
     return *it->second;
 }
+
+} // namespace shp

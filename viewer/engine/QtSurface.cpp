@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace shp {
+
 namespace {
 
 QColor ToQColor(TColor color)
@@ -349,3 +351,5 @@ void TQtSurface::DrawFocusRect(const TRect &r)
     }
     m_painter->restore();
 }
+
+} // namespace shp

@@ -5,6 +5,8 @@
 #include <memory>
 
 class QPainter;
+namespace shp {
+
 class TQtFontCache;
 struct TQtFont;
 
@@ -76,3 +78,5 @@ private:
     TCoord m_penX = 0;
     TCoord m_penY = 0;
 };
+
+} // namespace shp

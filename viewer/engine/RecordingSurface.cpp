@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace shp {
+
 namespace {
 
 std::string Hex(TColor color)
@@ -193,3 +195,5 @@ void TRecordingSurface::DrawFocusRect(const TRect &r)
     op.Y2 = r.Bottom;
     Record(std::move(op), r);
 }
+
+} // namespace shp

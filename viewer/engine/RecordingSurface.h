@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace shp {
+
 // A surface for tests and fuzzers: fixed, simple metrics and a record of
 // every drawing call, so that tests assert exact coordinates. It draws no
 // pixel.
@@ -88,3 +90,5 @@ private:
     TRect m_clip { -(TCoord(1) << 60), -(TCoord(1) << 60), TCoord(1) << 60, TCoord(1) << 60 };
     std::vector<TOp> m_ops;
 };
+
+} // namespace shp

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace shp {
+
 namespace {
 
 // A two-character decimal count at text[at]: both characters digits.
@@ -285,3 +287,5 @@ void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y,
     x = cellX;
     lineHeight = std::max(lineHeight, rowTop - y0);
 }
+
+} // namespace shp

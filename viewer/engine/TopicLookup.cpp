@@ -3,6 +3,8 @@
 #include "Cp1252.h"
 #include "TopicTable.h"
 
+namespace shp {
+
 // "Umständen" and "Verfügung" in Windows-1252: a = 0xE4, u = 0xFC.
 const char *const kNotFoundPage
     = "\\H\\BDas gesuchte Thema wurde nicht gefunden.\\b\\h\\\\ \\\\Bitte beachten Sie: Die "
@@ -40,3 +42,5 @@ std::string PageTextOfText(std::string text, bool *found)
         *found = !text.empty();
     return text.empty() ? std::string(kNotFoundPage) : text;
 }
+
+} // namespace shp

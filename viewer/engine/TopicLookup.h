@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace shp {
+
 class TopicTable;
 
 // The page shown for a topic that is not found (Windows-1252 markup): a bold
@@ -24,3 +26,5 @@ int ShownLineOf(const TopicTable &topics, std::string_view name);
 // of enclosing double quotes; kNotFoundPage when that leaves it empty.
 // *found (when given) tells whether the text itself was taken.
 std::string PageTextOfText(std::string text, bool *found = nullptr);
+
+} // namespace shp

@@ -11,6 +11,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+namespace shp {
+
 #endif
 
 namespace {
@@ -302,3 +304,5 @@ TFindOutcome FindTopics(const TopicTable &topics, const TFindWords &words, const
     outcome.Complete = true;
     return outcome;
 }
+
+} // namespace shp

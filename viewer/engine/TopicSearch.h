@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace shp {
+
 class TopicTable;
 
 // How well a topic matches a search; better ranks come first.
@@ -62,3 +64,5 @@ struct TFindOptions
 // skipped) is the line's markup read.
 TFindOutcome FindTopics(
     const TopicTable &topics, const TFindWords &words, const TFindOptions &options = {});
+
+} // namespace shp

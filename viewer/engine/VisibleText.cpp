@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace shp {
+
 namespace {
 
 // Reads the visible text of a topic and hands each character to the sink:
@@ -254,3 +256,5 @@ bool VisibleTextHolds(std::string_view topicText, const TFindWords &words)
     ReadVisible(topicText, watch);
     return watch.AllFound();
 }
+
+} // namespace shp

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace shp {
+
 // The text of a topic as the page shows it: markup commands removed, link
 // targets left out, a "\/" as the backslash it shows, bytes of the face
 // "Symbol" as their signs, the cells of a table in order (only the cells the
@@ -33,3 +35,5 @@ void VisibleTextOf(std::string_view topicText, TVisibleText &out);
 // Whether the visible text of a topic text holds every word (TFindWords::AllIn
 // of its Folded); reads only as far as the last word's first occurrence.
 bool VisibleTextHolds(std::string_view topicText, const TFindWords &words);
+
+} // namespace shp

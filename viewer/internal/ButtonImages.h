@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+namespace shp {
+
 // The images of the viewer's four buttons, drawn by our own code.
 enum class TButtonImage {
     Book, // contents: a closed book
@@ -20,3 +22,5 @@ QPixmap ButtonPixmap(TButtonImage image, bool enabled, qreal devicePixelRatio = 
 QIcon ButtonIcon(TButtonImage image);
 
 inline constexpr int ButtonImageSize = 16; // pixels
+
+} // namespace shp

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace shp {
+
 // The drawing operations of one page layout, in drawing order, each with the
 // state it was drawn in and the page area it may touch. Replaying the ops
 // that meet a clip rectangle gives the same pixels there as drawing them all.
@@ -144,3 +146,5 @@ private:
     bool m_finished = false;
     TCoord m_drawnBottom = 0;
 };
+
+} // namespace shp

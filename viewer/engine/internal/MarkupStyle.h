@@ -3,6 +3,8 @@
 #include "DrawSurface.h"
 #include "PageColors.h"
 
+namespace shp {
+
 // The style commands of the markup: the letters after a backslash that change
 // only the drawing font (style, size, face, colour). Shared by the paragraph
 // layout and by the table engine, which replays them for cells it need not
@@ -15,3 +17,5 @@
 // wrapping. Returns false, changing nothing, for any other letter.
 bool ApplyStyleCommand(TDrawSurface &surface, char letter, TColor textColor,
     const std::array<TColor, kMarkupColorCount> &markup);
+
+} // namespace shp

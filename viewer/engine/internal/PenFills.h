@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace shp {
+
 // The pen drawn as filled rectangles, for surfaces that draw a frame and
 // straight lines that way. fill(const TRect &, TColor) paints a rectangle of
 // the page.
@@ -47,3 +49,5 @@ bool FillAxisLine(const TDrawState &state, TCoord x0, TCoord y0, TCoord x, TCoor
     }
     return false;
 }
+
+} // namespace shp

@@ -8,6 +8,8 @@
 #include <memory>
 #include <tuple>
 
+namespace shp {
+
 // The fonts of the three faces on Linux, at a fixed 96 pixels per inch
 // (10 points = 13 pixels), whatever the screen says:
 // - "MS Sans Serif": Liberation Sans, else Arimo, DejaVu Sans, any sans serif;
@@ -59,3 +61,5 @@ public:
 private:
     std::map<std::tuple<int, int, unsigned>, std::unique_ptr<TQtFont>> m_fonts;
 };
+
+} // namespace shp
