@@ -17,8 +17,12 @@ int main(int argc, char **argv)
     const long long target = std::atoll(argv[2]) * 1000000LL;
     const int topics = static_cast<int>(target / 1500) + 1;
     static const char *words[] = { "Register", "\\Bwert\\b", "Speicher", "\\Lmov a,b\\l", "Flagge",
-        "\xFC" "ber", "Adresse", "\\2gr\xFC" "n\\.", "Takt", "\\\\", "\\S", "\\d", "\\s", "\\c",
-        "\\T0201\\-a\\,b\\t" };
+        "\xFC"
+        "ber",
+        "Adresse",
+        "\\2gr\xFC"
+        "n\\.",
+        "Takt", "\\\\", "\\S", "\\d", "\\s", "\\c", "\\T0201\\-a\\,b\\t" };
     std::mt19937 rng(7);
     std::ofstream out(argv[1], std::ios::binary);
     std::string line = "CONTENTS=\\H\\BInhalt\\b\\h\\\\";

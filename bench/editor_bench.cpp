@@ -7,24 +7,24 @@
 // Prints the median of several runs of each and the ratio to the reference.
 //
 //   editor_bench [RUNS] [LARGE_HELP_FILE]
-#include "MarquillProgram.h"
-#include <QPushButton>
 #include "HeapReserve.h"
 #include "Marquill1.h"
 #include "MarquillMain.h"
+#include "MarquillProgram.h"
 #include "RecoveryKeeper.h"
 #include "SyntaxHelpUnit.h"
 #include "TabAssiUnit.h"
 #include "TopicMemo.h"
+#include <QPushButton>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QUndoStack>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <QUndoStack>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -103,7 +103,9 @@ void RecoveryOfALargeFile(TForm1 &manager, const std::string &bigFile, int runs)
         keeper->WriteNow();
         start.push_back(keeper->LastStartMilliseconds());
         keeper->Flush(); // the whole write, on its thread
-        whole.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        whole.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
 
         manager.SelectIndex(r + 1);
         manager.DownButton()->click();
@@ -120,7 +122,8 @@ void RecoveryOfALargeFile(TForm1 &manager, const std::string &bigFile, int runs)
         manager.Topics().LineCount(), runs);
     std::printf("  %-52s %9.3f ms\n", "window thread: start a recovery write", Median(start));
     std::printf("  %-52s %9.3f ms\n", "window thread: a change while a write runs", Median(change));
-    std::printf("  %-52s %9.3f ms\n", "window thread: the same change, no write running", Median(plainChange));
+    std::printf("  %-52s %9.3f ms\n", "window thread: the same change, no write running",
+        Median(plainChange));
     std::printf("  %-52s %9.3f ms\n", "writing thread: the whole write", Median(whole));
     std::printf("  %-52s %9.3f ms\n", "SaveFile on the window thread (reference)", Median(save));
 }
@@ -246,13 +249,22 @@ int main(int argc, char **argv)
         manager.LoadTopicFile(path);
         std::mt19937 rng(11);
         for (int step = 0; step < 10000; ++step) {
-            const int index = static_cast<int>(rng() % static_cast<unsigned>(manager.Topics().LineCount() - 1));
+            const int index
+                = static_cast<int>(rng() % static_cast<unsigned>(manager.Topics().LineCount() - 1));
             manager.SelectIndex(index);
             switch (step % 4) {
-            case 0: manager.DeleteButton()->click(); break; // Löschen
-            case 1: manager.DownButton()->click(); break; // Abwärts
-            case 2: manager.ReplaceTopic(index, TopicLine(index, rng)); break; // stored in place
-            case 3: manager.InsertTopic(index + 1, TopicLine(TopicCount + step, rng)); break; // stored new
+            case 0:
+                manager.DeleteButton()->click();
+                break; // Löschen
+            case 1:
+                manager.DownButton()->click();
+                break; // Abwärts
+            case 2:
+                manager.ReplaceTopic(index, TopicLine(index, rng));
+                break; // stored in place
+            case 3:
+                manager.InsertTopic(index + 1, TopicLine(TopicCount + step, rng));
+                break; // stored new
             }
         }
         const int steps = manager.Steps()->count();
@@ -260,8 +272,8 @@ int main(int argc, char **argv)
         manager.Steps()->clear();
         const double undoBytes = withSteps - HeapBytes();
         std::printf("  %-52s %9.1f MB  (table %.1f MB, %.2f x table)\n",
-            QStringLiteral("undo history: %1 steps").arg(steps).toUtf8().constData(), undoBytes / 1e6,
-            tableBytes / 1e6, undoBytes / tableBytes);
+            QStringLiteral("undo history: %1 steps").arg(steps).toUtf8().constData(),
+            undoBytes / 1e6, tableBytes / 1e6, undoBytes / tableBytes);
     }
 
     ::unlink(path.c_str());

@@ -4,10 +4,10 @@
 // Best run under Xvfb so that the real X11 platform draws the controls:
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24" editor_screenshot HELPFILE TOPIC OUT.PNG
-#include "MarquillProgram.h"
 #include "MarkupHighlighter.h"
 #include "Marquill1.h"
 #include "MarquillMain.h"
+#include "MarquillProgram.h"
 #include "SyntaxHelpUnit.h"
 #include "TabAssiUnit.h"
 #include "TopicMemo.h"

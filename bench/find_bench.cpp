@@ -45,7 +45,8 @@ int main(int argc, char **argv)
                 firstMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         };
         const TFindOutcome outcome = FindTopics(topics, words, options);
-        const double wholeMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double wholeMs
+            = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         whole.push_back(wholeMs);
         first.push_back(firstMs < 0 ? wholeMs : firstMs);
         found = outcome.Found;

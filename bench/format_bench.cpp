@@ -27,9 +27,10 @@ namespace {
 // thousand bytes.
 std::string TopicLine(int i, std::mt19937 &rng)
 {
-    static const char *words[] = { "Register", "\\Bwert\\b", "Speicher", "\\Lmov a,b\\l",
-                                   "Flagge", "\xFC" "ber", "Adresse", "\\AADD|\\UADD\\u\\a",
-                                   "\\2gr\xFCn\\.", "Takt", "\\\\", "\\S", "\\d", "\\s" };
+    static const char *words[] = { "Register", "\\Bwert\\b", "Speicher", "\\Lmov a,b\\l", "Flagge",
+        "\xFC"
+        "ber",
+        "Adresse", "\\AADD|\\UADD\\u\\a", "\\2gr\xFCn\\.", "Takt", "\\\\", "\\S", "\\d", "\\s" };
     std::string line = "TOPIC" + std::to_string(i) + "=";
     int n = 60 + static_cast<int>(rng() % 300);
     for (int k = 0; k < n; ++k) {
@@ -79,7 +80,7 @@ int Find(const char *path)
     }
     std::sort(us.begin(), us.end());
     std::printf("%d topics: FindName median %.1f us, worst %.1f us per look-up\n", n,
-                us[us.size() / 2], us.back());
+        us[us.size() / 2], us.back());
     return 0;
 }
 
@@ -108,6 +109,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: format_bench generate FILE MB | load FILE | roundtrip FILE OUT | find FILE\n");
+    std::fprintf(stderr,
+        "usage: format_bench generate FILE MB | load FILE | roundtrip FILE OUT | find FILE\n");
     return 2;
 }

@@ -7,17 +7,17 @@
 // one paragraph without any "\\" (one line of the text area).
 //
 //   topic_editor_bench [RUNS]
-#include "MarquillProgram.h"
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <fstream>
-#include "Marquill1.h"
 #include "MarkupHighlighter.h"
+#include "Marquill1.h"
 #include "MarquillMain.h"
+#include "MarquillProgram.h"
 #include "SyntaxHelpUnit.h"
 #include "TabAssiUnit.h"
 #include "TopicMemo.h"
 #include "TopicTable.h"
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <fstream>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -189,8 +189,8 @@ int main(int argc, char **argv)
         const std::string text = HelpText(example, bytes, "\\\\");
         const double live = LiveLatency(w, text, runs);
         const double show = ShowTopicTime(w, text, runs);
-        std::printf("live %zu bytes: key to repaint %.2f ms; ShowTopic %.2f ms\n", text.size(),
-            live, show);
+        std::printf(
+            "live %zu bytes: key to repaint %.2f ms; ShowTopic %.2f ms\n", text.size(), live, show);
     }
     struct Shape
     {

@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,8 +91,8 @@ int main(int argc, char **argv)
     const size_t link = positional.size() > 2 ? static_cast<size_t>(std::atoi(positional[2])) : 0;
     const auto &anchors = viewer.Engine().Anchors;
     if (link < anchors.size())
-        QTest::mouseMove(
-            viewer.PageArea()->viewport(), viewer.PageArea()->ScreenRect(anchors[link].Area).center());
+        QTest::mouseMove(viewer.PageArea()->viewport(),
+            viewer.PageArea()->ScreenRect(anchors[link].Area).center());
     QTest::qWait(200);
     if (!viewer.grab().save(QString::fromLocal8Bit(positional[1]))) {
         std::fprintf(stderr, "viewer_screenshot: cannot write %s\n", positional[1]);

@@ -47,7 +47,10 @@ class TTextChecker
 {
 public:
     TTextChecker(const TopicTable &topics, int line, size_t base, std::vector<TDiagnostic> &out)
-        : m_topics(topics), m_line(line), m_base(base), m_out(out)
+        : m_topics(topics)
+        , m_line(line)
+        , m_base(base)
+        , m_out(out)
     {
     }
 
@@ -76,7 +79,8 @@ public:
         switch (fault) {
         case TMarkupFault::LinkWithoutBar:
             Add(at, length, TSeverity::Warning, CheckCode::LinkWithoutBar,
-                "Nach \\A fehlt \"|\": der Rest des Absatzes wird zum Verweisziel und nicht gezeigt");
+                "Nach \\A fehlt \"|\": der Rest des Absatzes wird zum Verweisziel und nicht "
+                "gezeigt");
             break;
         case TMarkupFault::TableWithoutEnd:
             Add(at, length, TSeverity::Warning, CheckCode::TableWithoutEnd,
@@ -233,20 +237,26 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
                 "Das Thema hat keinen Namen"));
         } else {
             if (name.size() > kLongestName)
-                found.push_back(Make(number, 0, name.size(), TSeverity::Warning, CheckCode::NameTooLong,
-                    "Der Name ist länger als 511 Zeichen: Verweise und der Verlauf tragen ihn nicht"));
+                found.push_back(
+                    Make(number, 0, name.size(), TSeverity::Warning, CheckCode::NameTooLong,
+                        "Der Name ist länger als 511 Zeichen: Verweise und der Verlauf tragen ihn "
+                        "nicht"));
             const size_t bar = name.find('|');
             if (bar != std::string_view::npos)
                 found.push_back(Make(number, bar, 1, TSeverity::Warning, CheckCode::NameWithBar,
                     "Der Name enthält \"|\": Verweise und der Verlauf schneiden ihn dort ab"));
             const int first = topics.FindName(name);
             if (first != static_cast<int>(i)) {
-                found.push_back(Make(number, 0, name.size(), TSeverity::Error, CheckCode::DuplicateName,
-                    "Der Name \"" + Shown(name) + "\" steht schon in Zeile " + std::to_string(first + 1)
-                        + " (Groß- und Kleinschreibung zählen nicht): dieses Thema wird nie gezeigt"));
+                found.push_back(
+                    Make(number, 0, name.size(), TSeverity::Error, CheckCode::DuplicateName,
+                        "Der Name \"" + Shown(name) + "\" steht schon in Zeile "
+                            + std::to_string(first + 1)
+                            + " (Groß- und Kleinschreibung zählen nicht): dieses Thema wird nie "
+                              "gezeigt"));
             } else if (contents >= 0 && !reached[i]) {
-                found.push_back(Make(number, 0, name.size(), TSeverity::Warning, CheckCode::Unreachable,
-                    "Kein Verweis führt von CONTENTS zu \"" + Shown(name) + "\""));
+                found.push_back(
+                    Make(number, 0, name.size(), TSeverity::Warning, CheckCode::Unreachable,
+                        "Kein Verweis führt von CONTENTS zu \"" + Shown(name) + "\""));
             }
         }
         if (faulty[i])

@@ -20,35 +20,48 @@ class TopicTable;
 // is. Plain C++, no Qt.
 
 enum class TSeverity {
-    Error,   // the file shows or converts wrongly: a link leads nowhere, a topic can never be shown, the converter stops
+    Error, // the file shows or converts wrongly: a link leads nowhere, a topic can never be shown,
+           // the converter stops
     Warning, // probably not what the author meant, but nothing breaks
 };
 
 // One fault.
 struct TDiagnostic
 {
-    int Line = 0;        // file line, from 1; 0 for a topic text checked alone
-    int Column = 1;      // byte offset from 1, within the line (or the text checked alone), of the command at fault
-    int Length = 1;      // bytes the fault covers from Column on (for marking it), at least 1
+    int Line = 0; // file line, from 1; 0 for a topic text checked alone
+    int Column = 1; // byte offset from 1, within the line (or the text checked alone), of the
+                    // command at fault
+    int Length = 1; // bytes the fault covers from Column on (for marking it), at least 1
     TSeverity Severity = TSeverity::Warning;
     const char *Code = ""; // stable code, one of CheckCode; static storage
-    std::string Message; // German, UTF-8; names in it are decoded from Windows-1252 and cut to 60 characters
+    std::string Message; // German, UTF-8; names in it are decoded from Windows-1252 and cut to 60
+                         // characters
 };
 
 // The stable codes. Tools and tests may rely on them; the messages may change.
 namespace CheckCode {
-inline constexpr const char *LinkNotFound = "link-not-found";         // error: the viewer shows the not-found page for the link's target
-inline constexpr const char *Unreachable = "unreachable";             // warning: no chain of links leads from CONTENTS to the topic
-inline constexpr const char *NoContents = "no-contents";              // warning: the file has no CONTENTS topic to start from
-inline constexpr const char *DuplicateName = "duplicate-name";        // error: an earlier line has the same name, case ignored
-inline constexpr const char *NotATopic = "not-a-topic";               // warning: a non-blank line without "="
-inline constexpr const char *EmptyName = "empty-name";                // warning: a line that begins with "="
-inline constexpr const char *TableCount = "table-count";              // error: the viewer draws no table, the converter may stop
-inline constexpr const char *LinkWithoutBar = "link-without-bar";     // warning: "\A" with no "|" after it in its paragraph
-inline constexpr const char *TableWithoutEnd = "table-without-end";   // warning: "\T" with no "\t" after it in its paragraph
-inline constexpr const char *UnknownCommand = "unknown-command";      // warning: a backslash and a letter that is no command
-inline constexpr const char *NameWithBar = "name-with-bar";           // warning: a link or the history cuts the name at "|"
-inline constexpr const char *NameTooLong = "name-too-long";           // warning: a name of more than 511 characters
+inline constexpr const char *LinkNotFound
+    = "link-not-found"; // error: the viewer shows the not-found page for the link's target
+inline constexpr const char *Unreachable
+    = "unreachable"; // warning: no chain of links leads from CONTENTS to the topic
+inline constexpr const char *NoContents
+    = "no-contents"; // warning: the file has no CONTENTS topic to start from
+inline constexpr const char *DuplicateName
+    = "duplicate-name"; // error: an earlier line has the same name, case ignored
+inline constexpr const char *NotATopic = "not-a-topic"; // warning: a non-blank line without "="
+inline constexpr const char *EmptyName = "empty-name"; // warning: a line that begins with "="
+inline constexpr const char *TableCount
+    = "table-count"; // error: the viewer draws no table, the converter may stop
+inline constexpr const char *LinkWithoutBar
+    = "link-without-bar"; // warning: "\A" with no "|" after it in its paragraph
+inline constexpr const char *TableWithoutEnd
+    = "table-without-end"; // warning: "\T" with no "\t" after it in its paragraph
+inline constexpr const char *UnknownCommand
+    = "unknown-command"; // warning: a backslash and a letter that is no command
+inline constexpr const char *NameWithBar
+    = "name-with-bar"; // warning: a link or the history cuts the name at "|"
+inline constexpr const char *NameTooLong
+    = "name-too-long"; // warning: a name of more than 511 characters
 } // namespace CheckCode
 
 // The longest name that links and the viewer's history carry whole.

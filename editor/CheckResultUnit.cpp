@@ -23,8 +23,11 @@ namespace marquill {
 class TCheckResultModel : public QAbstractTableModel
 {
 public:
-    TCheckResultModel(const std::vector<TDiagnostic> &found, const TopicTable &topics, QObject *parent)
-        : QAbstractTableModel(parent), m_found(found), m_topics(topics)
+    TCheckResultModel(
+        const std::vector<TDiagnostic> &found, const TopicTable &topics, QObject *parent)
+        : QAbstractTableModel(parent)
+        , m_found(found)
+        , m_topics(topics)
     {
     }
 
@@ -46,9 +49,12 @@ public:
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return {};
         switch (section) {
-        case 0: return QStringLiteral("Thema");
-        case 1: return QStringLiteral("Spalte");
-        default: return QStringLiteral("Meldung");
+        case 0:
+            return QStringLiteral("Thema");
+        case 1:
+            return QStringLiteral("Spalte");
+        default:
+            return QStringLiteral("Meldung");
         }
     }
 
@@ -62,13 +68,19 @@ public:
                     ? QStyle::SP_MessageBoxCritical
                     : QStyle::SP_MessageBoxWarning);
         if (role == Qt::ToolTipRole)
-            return QStringLiteral("Zeile %1, Spalte %2 [%3]").arg(d.Line).arg(d.Column).arg(QString::fromLatin1(d.Code));
+            return QStringLiteral("Zeile %1, Spalte %2 [%3]")
+                .arg(d.Line)
+                .arg(d.Column)
+                .arg(QString::fromLatin1(d.Code));
         if (role != Qt::DisplayRole)
             return {};
         switch (index.column()) {
-        case 0: return TopicOf(d);
-        case 1: return d.Column;
-        default: return QString::fromStdString(d.Message);
+        case 0:
+            return TopicOf(d);
+        case 1:
+            return d.Column;
+        default:
+            return QString::fromStdString(d.Message);
         }
     }
 
@@ -134,7 +146,8 @@ void TCheckResultForm::Refresh()
     if (m_found.empty())
         Label1->setText(QStringLiteral("Keine Befunde."));
     else
-        Label1->setText(QStringLiteral("%1 %2, %3 %4")
+        Label1->setText(
+            QStringLiteral("%1 %2, %3 %4")
                 .arg(errors)
                 .arg(QStringLiteral("Fehler"))
                 .arg(warnings)

@@ -40,7 +40,7 @@ public:
     // Opens the topic of row in the topic editor, caret at its column.
     void ListView1Activated(int row);
 
-    QLabel *Label1;       // "3 Fehler, 1 Warnung" or "Keine Befunde."
+    QLabel *Label1; // "3 Fehler, 1 Warnung" or "Keine Befunde."
     QTreeView *ListView1; // the diagnostics
 
 private:

@@ -35,8 +35,7 @@ std::string Break(std::string_view text, bool atLineMarks)
         }
         letterNext = c == '\\' && !letterNext;
         ++lineLength;
-        if (!letterNext
-            && ((c == ' ' && lineLength > LongLine) || lineLength >= 2 * LongLine)) {
+        if (!letterNext && ((c == ' ' && lineLength > LongLine) || lineLength >= 2 * LongLine)) {
             out += '\n';
             lineLength = 0;
         }
@@ -76,9 +75,8 @@ bool SameBeforeParagraph(std::string_view before, std::string_view after, std::s
     // The caret where it stood before the edit: the edit changed the length
     // of the text in front of it.
     caret = std::min(caret, after.size());
-    const std::size_t caretBefore = after.size() - caret > before.size()
-        ? 0
-        : before.size() - (after.size() - caret);
+    const std::size_t caretBefore
+        = after.size() - caret > before.size() ? 0 : before.size() - (after.size() - caret);
     std::size_t start = 0; // of the caret's paragraph in `before`
     for (std::size_t i = 0; i + 2 <= caretBefore; ++i) {
         if (before[i] == '\\' && before[i + 1] == '\\') {

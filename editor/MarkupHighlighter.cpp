@@ -150,13 +150,14 @@ void TMarkupHighlighter::highlightBlock(const QString &text)
     const TMarkupState start = before ? before->End : TMarkupState();
 
     const TTargetCheck check = [this](std::u16string_view target) {
-        return TargetExists(ToCp1252(QString::fromRawData(
-            reinterpret_cast<const QChar *>(target.data()), static_cast<qsizetype>(target.size()))));
+        return TargetExists(
+            ToCp1252(QString::fromRawData(reinterpret_cast<const QChar *>(target.data()),
+                static_cast<qsizetype>(target.size()))));
     };
-    TMarkupLineScan scan = ScanMarkupLine(
-        std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()),
-            static_cast<std::size_t>(text.size())),
-        start, check);
+    TMarkupLineScan scan
+        = ScanMarkupLine(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()),
+                             static_cast<std::size_t>(text.size())),
+            start, check);
 
     for (const TMarkupSpan &span : scan.Spans)
         setFormat(span.Start, span.Length, m_formats[static_cast<int>(span.Kind)]);
@@ -169,8 +170,8 @@ void TMarkupHighlighter::highlightBlock(const QString &text)
     data->End = std::move(scan.End);
     data->Faults.clear();
     for (const TMarkFaultSpan &fault : scan.Faults)
-        data->Faults.push_back({ fault.Start, fault.Length,
-            QString::fromUtf8(FaultMessage(fault.Fault)) });
+        data->Faults.push_back(
+            { fault.Start, fault.Length, QString::fromUtf8(FaultMessage(fault.Fault)) });
 
     // The checker's faults: topic offsets, lines without their breaks.
     if (!m_diagnostics.empty()) {
@@ -186,8 +187,8 @@ void TMarkupHighlighter::highlightBlock(const QString &text)
             const std::size_t from = std::max(d.Offset, lineStart);
             const std::size_t to = std::min(end, lineEnd);
             if (from < to)
-                data->Faults.push_back({ static_cast<int>(from - lineStart),
-                    static_cast<int>(to - from), d.Message });
+                data->Faults.push_back(
+                    { static_cast<int>(from - lineStart), static_cast<int>(to - from), d.Message });
         }
     }
 

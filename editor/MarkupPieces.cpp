@@ -104,7 +104,8 @@ private:
             if (c == u',' || c == u't') {
                 if (s.Where == Mode::TableTarget) // the cell or table ends the target
                     Add(m_segment, from - m_segment, TMarkupKind::LinkTarget);
-                Add(from, i + 1 - from, c == u',' ? TMarkupKind::CellSeparator : TMarkupKind::TableEnd);
+                Add(from, i + 1 - from,
+                    c == u',' ? TMarkupKind::CellSeparator : TMarkupKind::TableEnd);
                 s.Where = c == u',' ? Mode::Table : Mode::Text;
                 s.Pending.clear();
                 return true;

@@ -87,8 +87,8 @@ struct TMarkupLineScan
 // Scans one line that starts in state `start`. A link target or table head
 // that began on an earlier line is checked where it ends; its fault covers
 // the part on this line.
-TMarkupLineScan ScanMarkupLine(std::u16string_view line, const TMarkupState &start,
-    const TTargetCheck &targetExists = {});
+TMarkupLineScan ScanMarkupLine(
+    std::u16string_view line, const TMarkupState &start, const TTargetCheck &targetExists = {});
 
 // The tooltip text of a fault (German).
 std::string FaultMessage(TMarkFault fault); // UTF-8

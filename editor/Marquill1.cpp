@@ -3,22 +3,21 @@
 #include "Cp1252Input.h"
 #include "EditorLines.h"
 #include "EditorLook.h"
+#include "ErrorBoundary.h"
 #include "FormLook.h"
 #include "HelpCheck.h"
 #include "MarkupHighlighter.h"
-#include "ErrorBoundary.h"
 #include "QtText.h"
-#include "SyntaxHelpUnit.h"
 #include "SpinEdit.h"
+#include "SyntaxHelpUnit.h"
 #include "TabAssiUnit.h"
 #include "TableMarkup.h"
 #include "TopicLookup.h"
-#include "UserError.h"
 #include "TopicMemo.h"
 #include "TopicStore.h"
+#include "UserError.h"
 
 #include <QCheckBox>
-#include <optional>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <algorithm>
+#include <optional>
 
 using namespace shp;
 
@@ -91,36 +91,65 @@ struct THelpEditForm::TGridButton
 
 // The grid of markup buttons, row by row.
 const THelpEditForm::TGridButton THelpEditForm::Grid[MarkupButtonCount] = {
-    { TMarkupButton::StandardColour, &THelpEditForm::BitBtn13, 1, 1, "Standard", TButtonLook::Coloured, 0x000000, 20, "\\." },
-    { TMarkupButton::Brown, &THelpEditForm::BitBtn12, 2, 1, "Braun", TButtonLook::Coloured, 0x800000, 19, "\\1" },
-    { TMarkupButton::SetIndent, &THelpEditForm::Button14, 3, 1, "Einzug", TButtonLook::Plain, 0, 27, "\\S" },
-    { TMarkupButton::DarkGreen, &THelpEditForm::BitBtn11, 1, 2, "Du.Grün", TButtonLook::Coloured, 0x008000, 18, "\\2" },
-    { TMarkupButton::Navy, &THelpEditForm::BitBtn10, 2, 2, "Navy", TButtonLook::Coloured, 0x000080, 17, "\\3" },
-    { TMarkupButton::GoToIndent, &THelpEditForm::Button15, 3, 2, "Ez.verw.", TButtonLook::Plain, 0, 28, "\\d" },
-    { TMarkupButton::GreyGreen, &THelpEditForm::BitBtn9, 1, 3, "Graugrün", TButtonLook::Coloured, 0x008080, 16, "\\4" },
-    { TMarkupButton::Purple, &THelpEditForm::BitBtn7, 2, 3, "Purpur", TButtonLook::Coloured, 0x800080, 14, "\\5" },
-    { TMarkupButton::ClearIndent, &THelpEditForm::Button16, 3, 3, "Ez.lösch.", TButtonLook::Plain, 0, 29, "\\s" },
-    { TMarkupButton::Red, &THelpEditForm::BitBtn8, 1, 4, "Rot", TButtonLook::Coloured, 0xFF0000, 15, "\\6" },
-    { TMarkupButton::Green, &THelpEditForm::BitBtn6, 2, 4, "Grün", TButtonLook::Coloured, 0x00FF00, 13, "\\7" },
-    { TMarkupButton::Backslash, &THelpEditForm::Button17, 3, 4, "\\", TButtonLook::Plain, 0, 30, "\\/" },
-    { TMarkupButton::Blue, &THelpEditForm::BitBtn5, 1, 5, "Blau", TButtonLook::Coloured, 0x0000FF, 12, "\\8" },
-    { TMarkupButton::Turquoise, &THelpEditForm::BitBtn4, 2, 5, "Türkis", TButtonLook::Coloured, 0x00FFFF, 11, "\\9" },
-    { TMarkupButton::CheckMark, &THelpEditForm::Button18, 3, 5, "\u2713", TButtonLook::CheckMark, 0, 31, "\\c" },
-    { TMarkupButton::Violet, &THelpEditForm::BitBtn3, 1, 6, "Violett", TButtonLook::Coloured, 0xFF00FF, 10, "\\0" },
-    { TMarkupButton::Smaller, &THelpEditForm::Button13, 2, 6, "-2pt", TButtonLook::Plain, 0, 26, "\\h" },
-    { TMarkupButton::Larger, &THelpEditForm::Button12, 3, 6, "+2pt", TButtonLook::Plain, 0, 25, "\\H" },
-    { TMarkupButton::LightGrey, &THelpEditForm::BitBtn1, 1, 7, "Hellgrau", TButtonLook::Coloured, 0x808080, 8, "\\<" },
-    { TMarkupButton::DarkGrey, &THelpEditForm::BitBtn2, 2, 7, "Dunkelgr.", TButtonLook::Coloured, 0x808080, 9, "\\>" },
-    { TMarkupButton::Courier, &THelpEditForm::Button10, 3, 7, "Courier", TButtonLook::Plain, 0, 23, "\\L" },
+    { TMarkupButton::StandardColour, &THelpEditForm::BitBtn13, 1, 1, "Standard",
+        TButtonLook::Coloured, 0x000000, 20, "\\." },
+    { TMarkupButton::Brown, &THelpEditForm::BitBtn12, 2, 1, "Braun", TButtonLook::Coloured,
+        0x800000, 19, "\\1" },
+    { TMarkupButton::SetIndent, &THelpEditForm::Button14, 3, 1, "Einzug", TButtonLook::Plain, 0, 27,
+        "\\S" },
+    { TMarkupButton::DarkGreen, &THelpEditForm::BitBtn11, 1, 2, "Du.Grün", TButtonLook::Coloured,
+        0x008000, 18, "\\2" },
+    { TMarkupButton::Navy, &THelpEditForm::BitBtn10, 2, 2, "Navy", TButtonLook::Coloured, 0x000080,
+        17, "\\3" },
+    { TMarkupButton::GoToIndent, &THelpEditForm::Button15, 3, 2, "Ez.verw.", TButtonLook::Plain, 0,
+        28, "\\d" },
+    { TMarkupButton::GreyGreen, &THelpEditForm::BitBtn9, 1, 3, "Graugrün", TButtonLook::Coloured,
+        0x008080, 16, "\\4" },
+    { TMarkupButton::Purple, &THelpEditForm::BitBtn7, 2, 3, "Purpur", TButtonLook::Coloured,
+        0x800080, 14, "\\5" },
+    { TMarkupButton::ClearIndent, &THelpEditForm::Button16, 3, 3, "Ez.lösch.", TButtonLook::Plain,
+        0, 29, "\\s" },
+    { TMarkupButton::Red, &THelpEditForm::BitBtn8, 1, 4, "Rot", TButtonLook::Coloured, 0xFF0000, 15,
+        "\\6" },
+    { TMarkupButton::Green, &THelpEditForm::BitBtn6, 2, 4, "Grün", TButtonLook::Coloured, 0x00FF00,
+        13, "\\7" },
+    { TMarkupButton::Backslash, &THelpEditForm::Button17, 3, 4, "\\", TButtonLook::Plain, 0, 30,
+        "\\/" },
+    { TMarkupButton::Blue, &THelpEditForm::BitBtn5, 1, 5, "Blau", TButtonLook::Coloured, 0x0000FF,
+        12, "\\8" },
+    { TMarkupButton::Turquoise, &THelpEditForm::BitBtn4, 2, 5, "Türkis", TButtonLook::Coloured,
+        0x00FFFF, 11, "\\9" },
+    { TMarkupButton::CheckMark, &THelpEditForm::Button18, 3, 5, "\u2713", TButtonLook::CheckMark, 0,
+        31, "\\c" },
+    { TMarkupButton::Violet, &THelpEditForm::BitBtn3, 1, 6, "Violett", TButtonLook::Coloured,
+        0xFF00FF, 10, "\\0" },
+    { TMarkupButton::Smaller, &THelpEditForm::Button13, 2, 6, "-2pt", TButtonLook::Plain, 0, 26,
+        "\\h" },
+    { TMarkupButton::Larger, &THelpEditForm::Button12, 3, 6, "+2pt", TButtonLook::Plain, 0, 25,
+        "\\H" },
+    { TMarkupButton::LightGrey, &THelpEditForm::BitBtn1, 1, 7, "Hellgrau", TButtonLook::Coloured,
+        0x808080, 8, "\\<" },
+    { TMarkupButton::DarkGrey, &THelpEditForm::BitBtn2, 2, 7, "Dunkelgr.", TButtonLook::Coloured,
+        0x808080, 9, "\\>" },
+    { TMarkupButton::Courier, &THelpEditForm::Button10, 3, 7, "Courier", TButtonLook::Plain, 0, 23,
+        "\\L" },
     { TMarkupButton::Bold, &THelpEditForm::Button2, 1, 8, "Fett", TButtonLook::Bold, 0, 2, "\\B" },
-    { TMarkupButton::BoldOff, &THelpEditForm::Button3, 2, 8, "Fett aus", TButtonLook::Plain, 0, 3, "\\b" },
-    { TMarkupButton::CourierOff, &THelpEditForm::Button11, 3, 8, "Cou.aus", TButtonLook::Plain, 0, 24, "\\l" },
-    { TMarkupButton::Underline, &THelpEditForm::Button4, 1, 9, "Unters.", TButtonLook::Underlined, 0, 4, "\\U" },
-    { TMarkupButton::UnderlineOff, &THelpEditForm::Button5, 2, 9, "U. aus", TButtonLook::Plain, 0, 5, "\\u" },
-    { TMarkupButton::Symbol, &THelpEditForm::Button8, 3, 9, "Symbol", TButtonLook::Plain, 0, 21, "\\Y" },
-    { TMarkupButton::Italic, &THelpEditForm::Button6, 1, 10, "Kursiv", TButtonLook::Italic, 0, 6, "\\I" },
-    { TMarkupButton::ItalicOff, &THelpEditForm::Button7, 2, 10, "Kurs. aus", TButtonLook::Plain, 0, 7, "\\i" },
-    { TMarkupButton::SymbolOff, &THelpEditForm::Button9, 3, 10, "Sym.aus", TButtonLook::Plain, 0, 22, "\\y" },
+    { TMarkupButton::BoldOff, &THelpEditForm::Button3, 2, 8, "Fett aus", TButtonLook::Plain, 0, 3,
+        "\\b" },
+    { TMarkupButton::CourierOff, &THelpEditForm::Button11, 3, 8, "Cou.aus", TButtonLook::Plain, 0,
+        24, "\\l" },
+    { TMarkupButton::Underline, &THelpEditForm::Button4, 1, 9, "Unters.", TButtonLook::Underlined,
+        0, 4, "\\U" },
+    { TMarkupButton::UnderlineOff, &THelpEditForm::Button5, 2, 9, "U. aus", TButtonLook::Plain, 0,
+        5, "\\u" },
+    { TMarkupButton::Symbol, &THelpEditForm::Button8, 3, 9, "Symbol", TButtonLook::Plain, 0, 21,
+        "\\Y" },
+    { TMarkupButton::Italic, &THelpEditForm::Button6, 1, 10, "Kursiv", TButtonLook::Italic, 0, 6,
+        "\\I" },
+    { TMarkupButton::ItalicOff, &THelpEditForm::Button7, 2, 10, "Kurs. aus", TButtonLook::Plain, 0,
+        7, "\\i" },
+    { TMarkupButton::SymbolOff, &THelpEditForm::Button9, 3, 10, "Sym.aus", TButtonLook::Plain, 0,
+        22, "\\y" },
 };
 
 const THelpEditForm::TGridButton &THelpEditForm::GridButton(TMarkupButton which)
@@ -361,8 +390,8 @@ void THelpEditForm::RefitTableAround(std::size_t start, std::size_t end)
     m_tabAssi->Fill(head.Columns, head.Rows, head.GridLines, head.Frame);
     if (m_tabAssi->exec() != QDialog::Accepted)
         return;
-    const std::optional<std::string> refit = RefitTable(table, m_tabAssi->Columns(),
-        m_tabAssi->Rows(), m_tabAssi->GridLines(), m_tabAssi->Frame());
+    const std::optional<std::string> refit = RefitTable(
+        table, m_tabAssi->Columns(), m_tabAssi->Rows(), m_tabAssi->GridLines(), m_tabAssi->Frame());
     if (!refit) {
         m_dialogs.ShowMessage(QStringLiteral("Die Tabelle bleibt unver\u00E4ndert: Zellen, die "
                                              "wegfallen w\u00FCrden, enthalten Text."));
@@ -482,7 +511,8 @@ void THelpEditForm::keyPressEvent(QKeyEvent *event)
 
 bool THelpEditForm::RunHandler(const std::function<void()> &work)
 {
-    return ErrorBoundary::RunHandler([this](const QString &message) { m_dialogs.ShowError(message); }, work);
+    return ErrorBoundary::RunHandler(
+        [this](const QString &message) { m_dialogs.ShowError(message); }, work);
 }
 
 THelpEditForm::TDialogs THelpEditForm::StandardDialogs()

@@ -16,20 +16,20 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
-#include <QLocale>
-#include <QTimer>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
-#include <algorithm>
-#include <sys/stat.h>
+#include <QTimer>
 #include <QUndoStack>
+#include <algorithm>
 #include <new>
+#include <sys/stat.h>
 
 using namespace shp;
 
@@ -117,10 +117,11 @@ TForm1::TForm1(QWidget *parent)
     MakeUndoActions();
     MakeRecentMenu();
     connect(m_recovery, &TRecoveryKeeper::WriteFailed, this, [this](const QString &error) {
-        m_dialogs.ShowWarning(QStringLiteral("Die Wiederherstellungsdatei kann nicht geschrieben werden (%1). "
-                                   "Die Arbeit geht weiter, doch ungesicherte Änderungen sind bei "
-                                   "einem Absturz verloren.")
-                        .arg(error));
+        m_dialogs.ShowWarning(
+            QStringLiteral("Die Wiederherstellungsdatei kann nicht geschrieben werden (%1). "
+                           "Die Arbeit geht weiter, doch ungesicherte Änderungen sind bei "
+                           "einem Absturz verloren.")
+                .arg(error));
     });
 }
 
@@ -190,7 +191,8 @@ void TForm1::OpenRecent(const QString &path)
         return;
     if (!QFileInfo::exists(path)) {
         m_recent->Remove(path);
-        m_dialogs.ShowError(QString::fromStdString(MessageWith(Msg::CannotOpen, ToLocalPath(path))));
+        m_dialogs.ShowError(
+            QString::fromStdString(MessageWith(Msg::CannotOpen, ToLocalPath(path))));
         return;
     }
     LoadWithMessage(path);
@@ -250,9 +252,10 @@ void TForm1::RestoreTopics(const std::string &helpFile, std::vector<std::string>
 void TForm1::ClaimHelpFile(const std::string &path, bool warn)
 {
     if (!m_recovery->ClaimHelpFile(path) && warn)
-        m_dialogs.ShowWarning(QStringLiteral("Die Datei %1 ist bereits in einem anderen Marquill geöffnet. "
-                                   "Wer zuletzt sichert, überschreibt die Änderungen des anderen.")
-                        .arg(FromLocalPath(path)));
+        m_dialogs.ShowWarning(
+            QStringLiteral("Die Datei %1 ist bereits in einem anderen Marquill geöffnet. "
+                           "Wer zuletzt sichert, überschreibt die Änderungen des anderen.")
+                .arg(FromLocalPath(path)));
 }
 
 void TForm1::UpdateUndoActions()
@@ -334,7 +337,8 @@ void TForm1::InsertTopic(int index, std::string line)
     if (index < 0 || index > m_topics.LineCount())
         throw UserError(MessageWith(Msg::IndexOutOfRange, std::to_string(index)));
     const QString name = StepTopicName(LineName(line), index);
-    PushStep(std::make_unique<TInsertTopicStep>(StepTarget(), index, std::move(line), QStringLiteral("Hinzufügen von %1").arg(name)));
+    PushStep(std::make_unique<TInsertTopicStep>(
+        StepTarget(), index, std::move(line), QStringLiteral("Hinzufügen von %1").arg(name)));
     m_recovery->Changed(true); // a store is written at once
 }
 
@@ -496,7 +500,8 @@ void TForm1::ExchangeWithSelected(int other)
     const int sel = SelectedIndex();
     const QString text = other < sel ? QStringLiteral("Verschieben von %1 nach oben")
                                      : QStringLiteral("Verschieben von %1 nach unten");
-    PushStep(std::make_unique<TMoveTopicStep>(StepTarget(), sel, other, text.arg(StepTopicName(m_topics.NameAt(sel), sel))));
+    PushStep(std::make_unique<TMoveTopicStep>(
+        StepTarget(), sel, other, text.arg(StepTopicName(m_topics.NameAt(sel), sel))));
 }
 
 void TForm1::CheckActionClick()
@@ -586,7 +591,8 @@ void TForm1::PushStep(std::unique_ptr<TTopicStep> step)
 
 bool TForm1::RunHandler(const std::function<void()> &work)
 {
-    return ErrorBoundary::RunHandler([this](const QString &message) { m_dialogs.ShowError(message); }, work);
+    return ErrorBoundary::RunHandler(
+        [this](const QString &message) { m_dialogs.ShowError(message); }, work);
 }
 
 TForm1::TDialogs TForm1::StandardDialogs()
@@ -642,12 +648,13 @@ TForm1::TDialogs TForm1::StandardDialogs()
             QStringLiteral("Marquill wurde nicht ordnungsgemäß beendet. Es gibt ungesicherte "
                            "Änderungen an %1 vom %2.")
                 .arg(file,
-                    QLocale(QLocale::German).toString(time, QStringLiteral("dd.MM.yyyy, HH:mm:ss"))),
+                    QLocale(QLocale::German)
+                        .toString(time, QStringLiteral("dd.MM.yyyy, HH:mm:ss"))),
             QMessageBox::NoButton, this);
-        QPushButton *restore =
-            box.addButton(QStringLiteral("Wiederherstellen"), QMessageBox::AcceptRole);
-        QPushButton *discard =
-            box.addButton(QStringLiteral("Verwerfen"), QMessageBox::DestructiveRole);
+        QPushButton *restore
+            = box.addButton(QStringLiteral("Wiederherstellen"), QMessageBox::AcceptRole);
+        QPushButton *discard
+            = box.addButton(QStringLiteral("Verwerfen"), QMessageBox::DestructiveRole);
         box.setDefaultButton(restore);
         box.exec();
         if (box.clickedButton() == restore)

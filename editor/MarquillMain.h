@@ -189,7 +189,8 @@ private slots:
     void Button6Click(); // "Sichern"
     void Button7Click(); // "Aufwärts"
     void Button8Click(); // "Abwärts"
-    void CheckActionClick(); // "Prüfen" (F7, context menu): shows the window "Prüfergebnis", checked afresh
+    void CheckActionClick(); // "Prüfen" (F7, context menu): shows the window "Prüfergebnis",
+                             // checked afresh
     void AlsPDF1Click(); // "Als PDF exportieren…" (context menu): asks for a file, then ExportPdf
 
 private:

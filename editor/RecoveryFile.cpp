@@ -71,7 +71,10 @@ std::string Hex(uint64_t n)
 class TParser
 {
 public:
-    explicit TParser(std::string_view data) : m_data(data) { }
+    explicit TParser(std::string_view data)
+        : m_data(data)
+    {
+    }
 
     bool Literal(std::string_view text)
     {

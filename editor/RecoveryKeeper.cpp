@@ -31,7 +31,8 @@ bool MakeFolder(const QString &folder)
 {
     if (!QDir().mkpath(folder))
         return false;
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return true;
 }
 
@@ -46,7 +47,8 @@ QString NewFileName(const std::string &helpFile)
     if (base.startsWith(QLatin1Char('.')))
         base.prepend(QLatin1Char('_'));
     return base + QLatin1Char('-')
-        + QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, QLatin1Char('0'))
+        + QString::number(QRandomGenerator::global()->generate(), 16)
+              .rightJustified(8, QLatin1Char('0'))
         + QStringLiteral(".recovery");
 }
 
@@ -69,7 +71,8 @@ std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder)
 {
     std::vector<TFoundRecovery> found;
     const QDir dir(folder);
-    const QStringList names = dir.entryList({ QStringLiteral("*.recovery") }, QDir::Files, QDir::Name);
+    const QStringList names
+        = dir.entryList({ QStringLiteral("*.recovery") }, QDir::Files, QDir::Name);
     for (const QString &name : names) {
         const QString path = dir.filePath(name);
         QLockFile probe(LockPathOf(path));
@@ -87,8 +90,9 @@ std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder)
         }
         found.push_back(std::move(left));
     }
-    std::sort(found.begin(), found.end(),
-        [](const TFoundRecovery &a, const TFoundRecovery &b) { return a.header.savedAt > b.header.savedAt; });
+    std::sort(found.begin(), found.end(), [](const TFoundRecovery &a, const TFoundRecovery &b) {
+        return a.header.savedAt > b.header.savedAt;
+    });
     return found;
 }
 
@@ -164,7 +168,9 @@ bool TRecoveryKeeper::ClaimHelpFile(const std::string &path)
         return true;
     const QString absolute = QFileInfo(FromLocalPath(path)).absoluteFilePath();
     const QByteArray key
-        = QCryptographicHash::hash(QFile::encodeName(absolute), QCryptographicHash::Sha1).toHex().left(16);
+        = QCryptographicHash::hash(QFile::encodeName(absolute), QCryptographicHash::Sha1)
+              .toHex()
+              .left(16);
     auto claim = std::make_unique<QLockFile>(
         m_folder + QStringLiteral("/open-") + QString::fromLatin1(key) + QStringLiteral(".lock"));
     claim->setStaleLockTime(0);
@@ -201,7 +207,8 @@ void TRecoveryKeeper::StartWrite()
         const QString path = m_folder + QLatin1Char('/') + NewFileName(m_helpFile);
         auto lock = std::make_unique<QLockFile>(LockPathOf(path));
         if (!MakeFolder(m_folder) || !lock->tryLock(0)) {
-            Finish(false, QString::fromStdString(MessageWith(Msg::CannotCreate, ToLocalPath(path))));
+            Finish(
+                false, QString::fromStdString(MessageWith(Msg::CannotCreate, ToLocalPath(path))));
             return;
         }
         m_path = path;

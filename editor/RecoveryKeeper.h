@@ -54,7 +54,8 @@ class TRecoveryKeeper : public QObject
 
 public:
     // The table must outlive the keeper.
-    TRecoveryKeeper(const shp::TopicTable &topics, const QString &folder, QObject *parent = nullptr);
+    TRecoveryKeeper(
+        const shp::TopicTable &topics, const QString &folder, QObject *parent = nullptr);
     ~TRecoveryKeeper() override; // stops and waits for a write in progress
     TRecoveryKeeper(const TRecoveryKeeper &) = delete;
     TRecoveryKeeper &operator=(const TRecoveryKeeper &) = delete;

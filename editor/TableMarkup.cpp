@@ -83,7 +83,8 @@ std::optional<TTableRange> TableAround(std::string_view text, std::size_t caret)
     std::size_t end = text.find("\\\\", start);
     while (end != std::string_view::npos && end < caret) // a line mark the caret stands inside
         end = text.find("\\\\", end + 1);
-    const std::string_view paragraph = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+    const std::string_view paragraph
+        = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
 
     for (std::size_t i = 0; i + 1 < paragraph.size(); ++i) {
         if (paragraph[i] != '\\')
@@ -135,9 +136,9 @@ std::string TableHeadFault(std::string_view table)
     if (ReadCounts(table, &head))
         return std::string();
     return MessageWith(
-            "Der Tabellenkopf \u201E\\T%s\u201C ist ung\u00FCltig: Nach \\T stehen Spalten und "
-            "Zeilen als zweistellige Zahlen von 01 bis 99. Die Tabelle bleibt unver\u00E4ndert.",
-            Cp1252::ToUtf8(table.substr(2, 4)));
+        "Der Tabellenkopf \u201E\\T%s\u201C ist ung\u00FCltig: Nach \\T stehen Spalten und "
+        "Zeilen als zweistellige Zahlen von 01 bis 99. Die Tabelle bleibt unver\u00E4ndert.",
+        Cp1252::ToUtf8(table.substr(2, 4)));
 }
 
 TTableHead ReadTableHead(std::string_view table)

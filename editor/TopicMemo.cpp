@@ -5,10 +5,10 @@
 #include "MarkupHighlighter.h"
 #include "QtText.h"
 
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QHelpEvent>
 #include <QTextBlock>
 #include <QToolTip>
 

@@ -132,11 +132,16 @@ unsigned char FoldCase(unsigned char b)
     if (b >= 0xC0 && b <= 0xDE && b != 0xD7)
         return b + 32;
     switch (b) {
-    case 0x8A: return 0x9A; // Š -> š
-    case 0x8C: return 0x9C; // Œ -> œ
-    case 0x8E: return 0x9E; // Ž -> ž
-    case 0x9F: return 0xFF; // Ÿ -> ÿ
-    default: return b;
+    case 0x8A:
+        return 0x9A; // Š -> š
+    case 0x8C:
+        return 0x9C; // Œ -> œ
+    case 0x8E:
+        return 0x9E; // Ž -> ž
+    case 0x9F:
+        return 0xFF; // Ÿ -> ÿ
+    default:
+        return b;
     }
 }
 
@@ -147,11 +152,16 @@ unsigned char ToUpper(unsigned char b)
     if (b >= 0xE0 && b <= 0xFE && b != 0xF7)
         return b - 32;
     switch (b) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return b; // "ß" (0xDF) and "µ" (0xB5) have no capital here
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9E:
+        return 0x8E;
+    case 0xFF:
+        return 0x9F;
+    default:
+        return b; // "ß" (0xDF) and "µ" (0xB5) have no capital here
     }
 }
 
@@ -176,7 +186,8 @@ bool SameName(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
+        if (FoldCase(static_cast<unsigned char>(a[i]))
+            != FoldCase(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }

@@ -73,7 +73,8 @@ size_t LineReader::Find(char c, size_t *cache)
 {
     if (*cache == kUnknown || *cache < m_pos) {
         const void *hit = std::memchr(m_buffer.data() + m_pos, c, m_end - m_pos);
-        *cache = hit ? static_cast<size_t>(static_cast<const char *>(hit) - m_buffer.data()) : m_end;
+        *cache
+            = hit ? static_cast<size_t>(static_cast<const char *>(hit) - m_buffer.data()) : m_end;
     }
     return *cache;
 }

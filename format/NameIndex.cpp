@@ -42,7 +42,8 @@ bool SameFolded(std::string_view a, std::string_view b)
 }
 
 // The first line at or after from, before to, that carries name; to when none.
-size_t FirstCarrying(const std::vector<std::string> &lines, std::string_view name, size_t from, size_t to)
+size_t FirstCarrying(
+    const std::vector<std::string> &lines, std::string_view name, size_t from, size_t to)
 {
     for (size_t i = from; i < to; ++i) {
         std::string_view other;
@@ -85,7 +86,8 @@ void NameIndex::Drop()
     m_built = false;
 }
 
-long NameIndex::SlotOf(const std::vector<std::string> &lines, std::string_view name, uint32_t hash) const
+long NameIndex::SlotOf(
+    const std::vector<std::string> &lines, std::string_view name, uint32_t hash) const
 {
     if (m_slots.empty())
         return -1;
@@ -169,7 +171,8 @@ void NameIndex::Remove(const std::vector<std::string> &lines, int index)
         return;
     }
     if (s.first == index) // the next line of the name takes over
-        s.first = static_cast<int32_t>(FirstCarrying(lines, name, static_cast<size_t>(index) + 1, lines.size()));
+        s.first = static_cast<int32_t>(
+            FirstCarrying(lines, name, static_cast<size_t>(index) + 1, lines.size()));
 }
 
 void NameIndex::Shift(int from, int delta)
@@ -233,7 +236,8 @@ void NameIndex::LinesExchanging(const std::vector<std::string> &lines, int a, in
     if (upperSlot >= 0) { // moves down from a to b: when it came first, a line between may now
         Slot &s = m_slots[static_cast<size_t>(upperSlot)];
         if (s.first == a)
-            s.first = static_cast<int32_t>(FirstCarrying(lines, upper, static_cast<size_t>(a) + 1, static_cast<size_t>(b)));
+            s.first = static_cast<int32_t>(
+                FirstCarrying(lines, upper, static_cast<size_t>(a) + 1, static_cast<size_t>(b)));
     }
 }
 

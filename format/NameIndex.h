@@ -17,9 +17,8 @@ namespace shp {
 // with the name of the slot's first line. So the index must see the lines
 // as they are whenever it compares: the table calls the "...ing"
 // notifications before a change and the "...ed" ones after it, each with
-// the lines as they are at that moment, and the index compares only then. Until Build is called the index is
-// empty and every notification is ignored, so a table that is never
-// searched pays nothing.
+// the lines as they are at that moment, and the index compares only then. Until Build is called the
+// index is empty and every notification is ignored, so a table that is never searched pays nothing.
 //
 // Costs: Find is one hash of the name and, as a rule, one comparison. A
 // change of one line costs O(1), plus a scan of the lines between the old
@@ -59,9 +58,9 @@ private:
 
     struct Slot
     {
-        uint32_t hash;  // of the folded name
-        int32_t first;  // the smallest line index carrying the name; kEmpty, kGone
-        int32_t count;  // how many lines carry it
+        uint32_t hash; // of the folded name
+        int32_t first; // the smallest line index carrying the name; kEmpty, kGone
+        int32_t count; // how many lines carry it
     };
 
     static uint32_t Hash(std::string_view name);
@@ -77,7 +76,7 @@ private:
     void Shift(int from, int delta);
 
     std::vector<Slot> m_slots; // a power of two in size, or empty
-    size_t m_used = 0;         // slots not empty (live or gone)
+    size_t m_used = 0; // slots not empty (live or gone)
     bool m_built = false;
 };
 

@@ -13,8 +13,7 @@ namespace shp {
 std::vector<std::string_view> SplitParagraphs(std::string_view text);
 
 // The same, calling onParagraph(std::string_view) for each paragraph.
-template<typename F>
-void ForEachParagraph(std::string_view text, F onParagraph)
+template<typename F> void ForEachParagraph(std::string_view text, F onParagraph)
 {
     std::string_view::size_type pos = 0;
     while (pos < text.size()) {

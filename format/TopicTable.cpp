@@ -49,8 +49,8 @@ void TopicTable::LoadFile(const std::string &path, Env &env)
     // The lines take about as much memory as the file (plus their headers);
     // the heap grows in one step where the program chose so.
     FileInfo info;
-    const bool sized = HeapReserve::Enabled() && file->Stat(&info) == 0
-        && info.kind == FileKind::Regular;
+    const bool sized
+        = HeapReserve::Enabled() && file->Stat(&info) == 0 && info.kind == FileKind::Regular;
     HeapReserve reserve(sized ? static_cast<size_t>(info.size) / 8 * 9 : 0);
     std::vector<std::string> lines;
     if (ReadAllLines(*file, &lines) != 0)

@@ -13,7 +13,10 @@ namespace shp {
 class UserError : public std::runtime_error
 {
 public:
-    explicit UserError(const std::string &message) : std::runtime_error(message) { }
+    explicit UserError(const std::string &message)
+        : std::runtime_error(message)
+    {
+    }
 };
 
 // Builds a message from a pattern holding one "%s" or "%d" and the value to

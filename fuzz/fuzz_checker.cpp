@@ -5,10 +5,10 @@
 // faults as the whole-file check. No crash, no hang.
 #include "FuzzCheck.h"
 #include "HelpCheck.h"
-#include "TopicTable.h"
-#include "UserError.h"
 #include "NestingWriter.h"
+#include "TopicTable.h"
 #include "TopicTranslator.h"
+#include "UserError.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,8 +23,8 @@ namespace {
 
 bool IsMarkupCode(const char *code)
 {
-    for (const char *c : { CheckCode::LinkNotFound, CheckCode::TableCount, CheckCode::LinkWithoutBar,
-             CheckCode::TableWithoutEnd, CheckCode::UnknownCommand })
+    for (const char *c : { CheckCode::LinkNotFound, CheckCode::TableCount,
+             CheckCode::LinkWithoutBar, CheckCode::TableWithoutEnd, CheckCode::UnknownCommand })
         if (!std::strcmp(code, c))
             return true;
     return false;
@@ -40,11 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     table.LoadBytes(std::string_view(reinterpret_cast<const char *>(data), size));
     const std::vector<TDiagnostic> all = CheckHelpFile(table);
 
-    std::vector<std::vector<const TDiagnostic *>> byLine(static_cast<size_t>(table.LineCount()) + 1);
+    std::vector<std::vector<const TDiagnostic *>> byLine(
+        static_cast<size_t>(table.LineCount()) + 1);
     for (size_t k = 0; k < all.size(); ++k) {
         const TDiagnostic &d = all[k];
         if (k > 0)
-            FUZZ_CHECK(all[k - 1].Line < d.Line || (all[k - 1].Line == d.Line && all[k - 1].Column <= d.Column));
+            FUZZ_CHECK(all[k - 1].Line < d.Line
+                || (all[k - 1].Line == d.Line && all[k - 1].Column <= d.Column));
         FUZZ_CHECK(*d.Code && !d.Message.empty() && d.Length >= 1);
         if (!std::strcmp(d.Code, CheckCode::NoContents)) {
             FUZZ_CHECK(d.Line == 1 && d.Column == 1);
@@ -52,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         FUZZ_CHECK(d.Line >= 1 && d.Line <= table.LineCount());
         const std::string &line = table.LineAt(d.Line - 1);
-        FUZZ_CHECK(d.Column >= 1 && static_cast<size_t>(d.Column - 1 + d.Length) <= std::max<size_t>(line.size(), 1));
+        FUZZ_CHECK(d.Column >= 1
+            && static_cast<size_t>(d.Column - 1 + d.Length) <= std::max<size_t>(line.size(), 1));
         byLine[static_cast<size_t>(d.Line)].push_back(&d);
     }
 
@@ -76,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
             std::string firstRefused;
             for (const TDiagnostic *d : found)
-                if (!std::strcmp(d->Code, CheckCode::TableCount) && d->Message.find("Integerwert") != std::string::npos) {
+                if (!std::strcmp(d->Code, CheckCode::TableCount)
+                    && d->Message.find("Integerwert") != std::string::npos) {
                     firstRefused = d->Message;
                     break;
                 }
@@ -85,15 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
         // The text alone gives the line's markup faults, shifted by the name.
         if (eq != std::string::npos) {
-            const std::vector<TDiagnostic> alone = CheckTopicText(table, std::string_view(line).substr(eq + 1));
+            const std::vector<TDiagnostic> alone
+                = CheckTopicText(table, std::string_view(line).substr(eq + 1));
             std::vector<const TDiagnostic *> markup;
             for (const TDiagnostic *d : found)
                 if (IsMarkupCode(d->Code))
                     markup.push_back(d);
             FUZZ_CHECK(alone.size() == markup.size());
             for (size_t k = 0; k < alone.size(); ++k) {
-                FUZZ_CHECK(alone[k].Line == 0 && alone[k].Column + static_cast<int>(eq) + 1 == markup[k]->Column);
-                FUZZ_CHECK(!std::strcmp(alone[k].Code, markup[k]->Code) && alone[k].Message == markup[k]->Message);
+                FUZZ_CHECK(alone[k].Line == 0
+                    && alone[k].Column + static_cast<int>(eq) + 1 == markup[k]->Column);
+                FUZZ_CHECK(!std::strcmp(alone[k].Code, markup[k]->Code)
+                    && alone[k].Message == markup[k]->Message);
             }
         }
     }

@@ -28,7 +28,8 @@ bool StartsWith(std::string_view s, std::string_view p)
 // the markup's elements must nest.
 void CheckNesting(std::string_view html)
 {
-    static const char *const kElements[] = { "big", "small", "b", "i", "u", "tt", "font", "a", "table", "tr", "td" };
+    static const char *const kElements[]
+        = { "big", "small", "b", "i", "u", "tt", "font", "a", "table", "tr", "td" };
     std::vector<std::string> open;
     size_t pos = 0;
     while ((pos = html.find('<', pos)) != std::string_view::npos) {
@@ -70,16 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         try {
             translator.ConvertTopic(line);
         } catch (const UserError &e) {
-            FUZZ_CHECK(std::string_view(e.what()).find("ist kein g\xC3\xBCltiger Integerwert") != std::string_view::npos);
+            FUZZ_CHECK(std::string_view(e.what()).find("ist kein g\xC3\xBCltiger Integerwert")
+                != std::string_view::npos);
             return 0; // the conversion stops here
         }
         const std::string block = writer.TakeOutput();
-        const std::string head = "<a name=\"" + folioweb::TTopicTranslator::AnchorName(LineName(line)) + "\"><br></a>\r\n";
+        const std::string head = "<a name=\""
+            + folioweb::TTopicTranslator::AnchorName(LineName(line)) + "\"><br></a>\r\n";
         FUZZ_CHECK(StartsWith(block, head));
         const std::string_view tail = "\r\n<br><hr>\r\n";
         FUZZ_CHECK(block.size() >= head.size() + tail.size());
         FUZZ_CHECK(block.compare(block.size() - tail.size(), tail.size(), tail) == 0);
-        CheckNesting(std::string_view(block).substr(head.size(), block.size() - head.size() - tail.size()));
+        CheckNesting(
+            std::string_view(block).substr(head.size(), block.size() - head.size() - tail.size()));
         FUZZ_CHECK(writer.OpenTags().IsEmpty() && writer.PendingTags().IsEmpty());
     }
     return 0;

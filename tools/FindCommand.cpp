@@ -85,15 +85,15 @@ int FindCommand(int argc, char **argv)
         return 1;
     }
     for (const std::string &w : query.Unmatchable())
-        std::fprintf(stderr, "shptool find: no page can show \"%s\": it matches nothing\n",
-            w.c_str());
+        std::fprintf(
+            stderr, "shptool find: no page can show \"%s\": it matches nothing\n", w.c_str());
 
     TFindOptions options;
     options.MaxResults = max;
     const TFindOutcome outcome = FindTopics(topics, query, options);
     for (const TFindResult &r : outcome.Results)
-        std::printf("%s\t%d\t%s\n", Cp1252::ToUtf8(r.Name).c_str(), r.Line + 1,
-            MarkedExcerpt(r).c_str());
+        std::printf(
+            "%s\t%d\t%s\n", Cp1252::ToUtf8(r.Name).c_str(), r.Line + 1, MarkedExcerpt(r).c_str());
     if (outcome.Found > outcome.Results.size())
         std::fprintf(stderr, "shptool find: %zu topics found, the first %zu listed\n",
             outcome.Found, outcome.Results.size());

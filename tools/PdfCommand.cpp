@@ -133,7 +133,6 @@ int PdfCommand(int argc, char **argv)
         std::fprintf(stderr, "shptool pdf: %s\n", note.c_str());
     for (const TMissingLink &link : result.MissingLinks)
         std::fprintf(stderr, "%s:%d:%d: warning: link to missing topic '%s'\n",
-            args.helpFile.c_str(), link.Line + 1, link.Column,
-            Cp1252::ToUtf8(link.Target).c_str());
+            args.helpFile.c_str(), link.Line + 1, link.Column, Cp1252::ToUtf8(link.Target).c_str());
     return 0;
 }

@@ -180,8 +180,8 @@ int RenderCommand(int argc, char **argv)
     const int pageWidth = static_cast<int>(PageZoom::ToPage(args.width, zoom));
     const TCoord client = PageZoom::ToPage(args.height.value_or(0), zoom);
     engine.PaintPage(surface, pageWidth, client); // lays out: the page height
-    const TCoord pageHeight = std::max<TCoord>(
-        args.height.value_or(0), PageZoom::ToScreen(engine.PageHeight(), zoom));
+    const TCoord pageHeight
+        = std::max<TCoord>(args.height.value_or(0), PageZoom::ToScreen(engine.PageHeight(), zoom));
     TCoord imageHeight = args.height ? *args.height : pageHeight;
     if (imageHeight > kMaxImageHeight) {
         std::fprintf(stderr, "shptool render: the image is cut at %d of %lld pixels\n",

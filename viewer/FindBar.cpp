@@ -4,7 +4,6 @@
 #include "TopicTable.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +11,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace shp {
 
@@ -45,8 +45,7 @@ public:
         painter->save();
         painter->setClipRect(opt.rect);
         const bool selected = opt.state & QStyle::State_Selected;
-        const QColor ink = opt.palette.color(
-            selected ? QPalette::HighlightedText : QPalette::Text);
+        const QColor ink = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
         QFont plain = opt.font;
         QFont bold = opt.font;
         bold.setBold(true);
@@ -93,7 +92,8 @@ QStringList Pieces(const TFindResult &r)
         pieces << QString::fromUtf8(r.Excerpt.data() + offset, static_cast<qsizetype>(length));
         at = offset + length;
     }
-    pieces << QString::fromUtf8(r.Excerpt.data() + at, static_cast<qsizetype>(r.Excerpt.size() - at));
+    pieces << QString::fromUtf8(
+        r.Excerpt.data() + at, static_cast<qsizetype>(r.Excerpt.size() - at));
     return pieces;
 }
 
@@ -322,8 +322,8 @@ bool TFindBar::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_list)
             return false; // the list moves itself
         const int page = std::max(1, kListHeight / std::max(1, m_list->sizeHintForRow(0)) - 1);
-        MoveRow(key->key() == Qt::Key_Up ? -1
-                : key->key() == Qt::Key_Down ? 1
+        MoveRow(key->key() == Qt::Key_Up       ? -1
+                : key->key() == Qt::Key_Down   ? 1
                 : key->key() == Qt::Key_PageUp ? -page
                                                : page);
         return true;

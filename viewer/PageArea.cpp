@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 namespace shp {
 
@@ -150,8 +150,7 @@ void TPageArea::UpdateScrollBar()
     const auto scaled = [&](TCoord pixels) {
         if (maxPos <= kBarMax)
             return static_cast<int>(std::min(pixels, kBarMax));
-        return static_cast<int>(
-            std::max<TCoord>(1, MulDiv(pixels, kBarMax, maxPos)));
+        return static_cast<int>(std::max<TCoord>(1, MulDiv(pixels, kBarMax, maxPos)));
     };
     m_settingBar = true;
     QScrollBar *bar = verticalScrollBar();

@@ -30,8 +30,8 @@ TSyntaxHelpForm::TDialogs TSyntaxHelpForm::RealDialogs()
 {
     TDialogs dialogs;
     dialogs.AskPdfPath = [](QWidget *parent, const QString &suggested) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Als PDF exportieren"), suggested,
-            QStringLiteral("PDF-Dateien (*.pdf)"));
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Als PDF exportieren"),
+            suggested, QStringLiteral("PDF-Dateien (*.pdf)"));
     };
     dialogs.AskPrint = [](QWidget *parent, QPrinter &printer) {
         QPrintDialog dialog(&printer, parent);
@@ -61,7 +61,8 @@ void TSyntaxHelpForm::Drucken1Click()
         return;
     if (PrintPage(printer) == 0)
         m_dialogs.ShowError(this,
-            QString::fromStdString(MessageWith(Msg::CannotWriteTo, printer.printerName().toStdString())));
+            QString::fromStdString(
+                MessageWith(Msg::CannotWriteTo, printer.printerName().toStdString())));
 }
 
 void TSyntaxHelpForm::AlsPDF1Click()
@@ -71,7 +72,8 @@ void TSyntaxHelpForm::AlsPDF1Click()
     const QString path = m_dialogs.AskPdfPath(this, suggested);
     if (path.isEmpty())
         return;
-    ErrorBoundary::RunHandler([this](const QString &message) { m_dialogs.ShowError(this, message); },
+    ErrorBoundary::RunHandler(
+        [this](const QString &message) { m_dialogs.ShowError(this, message); },
         [&] { ExportPdf(QFile::encodeName(path).toStdString()); });
 }
 

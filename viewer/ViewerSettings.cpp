@@ -130,7 +130,8 @@ TViewerSettings LoadViewerSettings(const QString &path)
     const QByteArray bytes = file.read(static_cast<qint64>(kMaxViewerSettingsBytes) + 1);
     if (bytes.size() > static_cast<qsizetype>(kMaxViewerSettingsBytes))
         return {};
-    return ParseViewerSettings(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return ParseViewerSettings(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 bool SaveViewerSettings(const QString &path, const TViewerSettings &settings)

@@ -12,10 +12,10 @@
 namespace shp {
 
 enum class TMarkupFault {
-    LinkWithoutBar,  // "\A" with no "|" in the rest of its paragraph (or cell)
+    LinkWithoutBar, // "\A" with no "|" in the rest of its paragraph (or cell)
     TableWithoutEnd, // "\T" with no "\t" in the rest of its paragraph
-    TableNotShown,   // "\T" whose four characters are not two counts from 01 to 99
-    UnknownCommand,  // a backslash and a character that is no command
+    TableNotShown, // "\T" whose four characters are not two counts from 01 to 99
+    UnknownCommand, // a backslash and a character that is no command
 };
 
 // The visitor: struct with
@@ -53,7 +53,8 @@ void ScanCells(std::string_view table, size_t base, V &visitor, std::string &cel
     std::string unusedBuffer;
     std::vector<size_t> unusedOffsets;
     auto finishCell = [&] {
-        ScanParagraph(std::string_view(cell), 0, &offsets, true, visitor, unusedBuffer, unusedOffsets);
+        ScanParagraph(
+            std::string_view(cell), 0, &offsets, true, visitor, unusedBuffer, unusedOffsets);
         cell.clear();
         offsets.clear();
     };
@@ -123,7 +124,8 @@ void ScanParagraph(std::string_view text, size_t base, const std::vector<size_t>
                 visitor.Fault(TMarkupFault::TableWithoutEnd, at(p), 2);
             const std::string_view table = text.substr(i, stop - i);
             if (!TableCountsShown(table))
-                visitor.Fault(TMarkupFault::TableNotShown, at(p), 2 + (table.size() < 4 ? table.size() : 4));
+                visitor.Fault(
+                    TMarkupFault::TableNotShown, at(p), 2 + (table.size() < 4 ? table.size() : 4));
             ScanCells(table, base + i, visitor, cellBuffer, cellOffsets);
             i = stop;
         } else if (!IsCommand(command)) {
@@ -142,8 +144,7 @@ struct TMarkupBuffers
 };
 
 // Every paragraph of a topic text (cut at "\\"), read as the viewer does.
-template<typename V>
-void ScanMarkup(std::string_view text, V &visitor, TMarkupBuffers &buffers)
+template<typename V> void ScanMarkup(std::string_view text, V &visitor, TMarkupBuffers &buffers)
 {
     std::string &cell = buffers.cell;
     std::vector<size_t> &offsets = buffers.offsets;
@@ -152,8 +153,8 @@ void ScanMarkup(std::string_view text, V &visitor, TMarkupBuffers &buffers)
         size_t separator = text.find("\\\\", pos);
         if (separator == std::string_view::npos)
             separator = text.size();
-        markup_scan::ScanParagraph(text.substr(pos, separator - pos), pos, nullptr, false, visitor,
-            cell, offsets);
+        markup_scan::ScanParagraph(
+            text.substr(pos, separator - pos), pos, nullptr, false, visitor, cell, offsets);
         pos = separator + 2;
     }
 }

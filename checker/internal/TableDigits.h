@@ -10,7 +10,7 @@ namespace shp {
 
 struct TRefusedTableCount
 {
-    size_t at;        // offset of the "\T" in the topic text
+    size_t at; // offset of the "\T" in the topic text
     std::string pair; // the two characters (or fewer, at the end) that are no integer
 };
 

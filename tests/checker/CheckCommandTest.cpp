@@ -24,10 +24,9 @@ TEST_F(CheckCommandTest, ExitStatusSaysWhetherThereIsAnError)
         const char *file;
         int status;
     } cases[] = {
-        { "CONTENTS=x\r\n", 0 },
-        { "CONTENTS=\\z\r\n", 0 },         // a warning only
-        { "CONTENTS=\\AX|x\\a\r\n", 1 },   // an error
-        { "", 0 },                        // warning: no CONTENTS
+        { "CONTENTS=x\r\n", 0 }, { "CONTENTS=\\z\r\n", 0 }, // a warning only
+        { "CONTENTS=\\AX|x\\a\r\n", 1 }, // an error
+        { "", 0 }, // warning: no CONTENTS
     };
     for (const auto &c : cases)
         EXPECT_EQ(RunCheck({ Write(c.file) }).status, c.status) << c.file;
@@ -39,9 +38,10 @@ TEST_F(CheckCommandTest, JsonGivesEveryFieldOfEachDiagnostic)
     const CommandRun run = RunCheck({ path, "--format", "json" });
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
-        "[\n  {\"file\": \"" + path + "\", \"line\": 1, \"column\": 10, \"length\": 6, "
-        "\"severity\": \"error\", \"code\": \"link-not-found\", "
-        "\"message\": \"Verweisziel \\\"\\\"Q\\\\\\\" nicht gefunden\"}\n]\n");
+        "[\n  {\"file\": \"" + path
+            + "\", \"line\": 1, \"column\": 10, \"length\": 6, "
+              "\"severity\": \"error\", \"code\": \"link-not-found\", "
+              "\"message\": \"Verweisziel \\\"\\\"Q\\\\\\\" nicht gefunden\"}\n]\n");
     EXPECT_EQ(RunCheck({ "--format=json", Write("CONTENTS=x\r\n") }).out, "[]\n");
 }
 
@@ -56,7 +56,11 @@ TEST_F(CheckCommandTest, WrongCallsAndUnreadableFilesExitWithTwo)
 {
     Write("CONTENTS=x\r\n");
     const std::vector<std::vector<std::string>> calls = {
-        {}, { path, path }, { path, "--format" }, { path, "--format", "xml" }, { "--bogus", path },
+        {},
+        { path, path },
+        { path, "--format" },
+        { path, "--format", "xml" },
+        { "--bogus", path },
     };
     for (const auto &args : calls) {
         const CommandRun run = RunCheck(args);
@@ -67,7 +71,8 @@ TEST_F(CheckCommandTest, WrongCallsAndUnreadableFilesExitWithTwo)
     const CommandRun missing = RunCheck({ dir.File("missing.shp") });
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, "shptool: Datei " + dir.File("missing.shp") + " kann nicht geöffnet werden\n");
+    EXPECT_EQ(
+        missing.err, "shptool: Datei " + dir.File("missing.shp") + " kann nicht geöffnet werden\n");
     EXPECT_EQ(RunCheck({ dir.path() }).status, 2);
 }
 

@@ -14,7 +14,8 @@ std::string Summary(const std::vector<TDiagnostic> &found)
 {
     std::string s;
     for (const TDiagnostic &d : found)
-        s += (s.empty() ? "" : " ") + std::to_string(d.Line) + ":" + std::to_string(d.Column) + ":" + d.Code;
+        s += (s.empty() ? "" : " ") + std::to_string(d.Line) + ":" + std::to_string(d.Column) + ":"
+            + d.Code;
     return s;
 }
 
@@ -46,7 +47,8 @@ TEST(WholeFile, UnreachableNeedsEveryLinkOnTheWayFromContents)
 {
     // B and C link to each other, but no link leads to either from CONTENTS.
     TopicTable table;
-    table.LoadBytes("A=\\AB|b\\a\r\nCONTENTS=\\AA|a\\a\r\nB=\\AC|c\\a\r\nC=\\AB|b\\a\r\nD=\\AC|c\\a\r\n");
+    table.LoadBytes(
+        "A=\\AB|b\\a\r\nCONTENTS=\\AA|a\\a\r\nB=\\AC|c\\a\r\nC=\\AB|b\\a\r\nD=\\AC|c\\a\r\n");
     EXPECT_EQ(Summary(CheckHelpFile(table)), "5:1:unreachable");
     table.ReplaceLine(0, "A=\\AD|d\\a");
     EXPECT_EQ(Summary(CheckHelpFile(table)), "");
@@ -71,7 +73,8 @@ TEST(WholeFile, FaultAtTheEndOfATenMegabyteLine)
     const std::string text(10 << 20, 'x');
     TopicTable table;
     table.LoadBytes("CONTENTS=" + text + "\\q\r\n");
-    EXPECT_EQ(Summary(CheckHelpFile(table)), "1:" + std::to_string(10 + (10 << 20)) + ":unknown-command");
+    EXPECT_EQ(
+        Summary(CheckHelpFile(table)), "1:" + std::to_string(10 + (10 << 20)) + ":unknown-command");
 }
 
 TEST(WholeFile, DiagnosticsComeInLineAndColumnOrder)

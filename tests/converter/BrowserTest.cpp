@@ -228,8 +228,8 @@ TEST(BrowserText, ExamplePageReadsTheSameWhateverEncodingIsGuessed)
         std::string file;
     };
     std::vector<std::string> texts;
-    for (const TReading &reading : { TReading { "de", page }, TReading { "ru", page },
-             TReading { "de", other } }) {
+    for (const TReading &reading :
+        { TReading { "de", page }, TReading { "ru", page }, TReading { "de", other } }) {
         const std::string text = Between(DumpDom(chromium, reading.file, dir, reading.lang));
         ASSERT_FALSE(text.empty()) << "no text from " << reading.file << " in language "
                                    << reading.lang << "; chromium said:\n"

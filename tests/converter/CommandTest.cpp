@@ -86,8 +86,8 @@ TEST_F(ConvertCommandTest, TitleCharactersWithoutCodePageByteAreWarnedAbout)
         EXPECT_EQ(run.status, 0) << title;
         EXPECT_EQ(run.err, c.err) << title;
         const std::string page = TempDir::Read(target);
-        EXPECT_EQ(page.substr(0, 19 + c.title.size() + 8),
-            "<html><head><title>" + c.title + "</title>")
+        EXPECT_EQ(
+            page.substr(0, 19 + c.title.size() + 8), "<html><head><title>" + c.title + "</title>")
             << title;
     }
 }

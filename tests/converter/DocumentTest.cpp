@@ -155,7 +155,8 @@ std::string NestingFault(const std::string &page)
         const std::string at = " (tag " + std::to_string(index) + ")";
         if (tag.closing) {
             if (open.empty() || open.back() != tag.name)
-                return "</" + tag.name + "> closes " + (open.empty() ? "nothing" : open.back()) + at;
+                return "</" + tag.name + "> closes " + (open.empty() ? "nothing" : open.back())
+                    + at;
             open.pop_back();
             continue;
         }

@@ -170,11 +170,12 @@ INSTANTIATE_TEST_SUITE_P(Converter, TopicCases,
         TTopicCase { "assistant_table_plain", "X=\\T0202a\\,b\\,c\\,d\\,\\t", "X",
             "<table><tr><td valign=top>a</td><td valign=top>b</td></tr>"
             "<tr><td valign=top>c</td><td valign=top>d</td></tr></table>" },
-        TTopicCase { "assistant_table_inside_indented_cell_stays_whole", "X=A\\SB\\T0101x\\,\\t\\\\",
-            "X",
+        TTopicCase { "assistant_table_inside_indented_cell_stays_whole",
+            "X=A\\SB\\T0101x\\,\\t\\\\", "X",
             kIndentBlock + "A" + kNextCell
                 + "B<table><tr><td valign=top>x</td></tr></table></td></tr></table>" },
-        TTopicCase { "cell_mark_before_other_text_opens_next_cell", "X=\\T0202a\\,b\\,c\\, \\t", "X",
+        TTopicCase { "cell_mark_before_other_text_opens_next_cell", "X=\\T0202a\\,b\\,c\\, \\t",
+            "X",
             "<table><tr><td valign=top>a</td><td valign=top>b</td></tr>"
             "<tr><td valign=top>c</td><td valign=top> </td></tr></table>" },
         TTopicCase { "no_line_break_right_after_table", "X=\\T0101a\\t\\\\", "X",
@@ -229,8 +230,8 @@ TEST_P(BadTables, StopWithTheIntegerMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Converter, BadTables,
-    ::testing::Values(
-        TBadTableCase { "letter_in_columns", "X=\\T2x03a\\t", "'2x' ist kein gültiger Integerwert" },
+    ::testing::Values(TBadTableCase { "letter_in_columns", "X=\\T2x03a\\t",
+                          "'2x' ist kein gültiger Integerwert" },
         TBadTableCase {
             "letter_in_unused_rows", "X=\\T01x1a\\t", "'x1' ist kein gültiger Integerwert" },
         TBadTableCase { "leading_space", "X=\\T 101a\\t", "' 1' ist kein gültiger Integerwert" },
@@ -241,8 +242,12 @@ INSTANTIATE_TEST_SUITE_P(Converter, BadTables,
             "101",
             "'\xC3\xA4"
             "1' ist kein gültiger Integerwert" },
-        TBadTableCase { "control_bytes_shown_as_question_marks", std::string("X=\\T\0\x01""01", 8),
-            "'?" "?' ist kein gültiger Integerwert" },
+        TBadTableCase { "control_bytes_shown_as_question_marks",
+            std::string("X=\\T\0\x01"
+                        "01",
+                8),
+            "'?"
+            "?' ist kein gültiger Integerwert" },
         TBadTableCase { "segment_ends_before_rows", "X=\\T01", "'' ist kein gültiger Integerwert" },
         TBadTableCase { "segment_ends_in_rows", "X=\\T01x", "'x' ist kein gültiger Integerwert" }),
     [](const ::testing::TestParamInfo<TBadTableCase> &info) {

@@ -42,8 +42,8 @@ protected:
     {
         std::string rows;
         for (const TDiagnostic &d : manager.CheckResult()->Diagnostics())
-            rows += std::to_string(d.Line) + ":" + std::to_string(d.Column) + ": " + SeverityName(d.Severity)
-                + ": " + d.Message + " [" + d.Code + "]\n";
+            rows += std::to_string(d.Line) + ":" + std::to_string(d.Column) + ": "
+                + SeverityName(d.Severity) + ": " + d.Message + " [" + d.Code + "]\n";
         return rows;
     }
 
@@ -116,8 +116,9 @@ TEST_F(CheckWindowTest, ActivatingARowOpensTheTopicWithTheCaretAtTheColumn)
     // The fault stands in the second editor line of the topic.
     Load("CONTENTS=x\r\nMOV=first\\\\sec\\zond\r\n");
     Check();
-    ASSERT_EQ(Rows(), "2:1: warning: Kein Verweis führt von CONTENTS zu \"MOV\" [unreachable]\n"
-                      "2:15: warning: Unbekannter Befehl \\z [unknown-command]\n");
+    ASSERT_EQ(Rows(),
+        "2:1: warning: Kein Verweis führt von CONTENTS zu \"MOV\" [unreachable]\n"
+        "2:15: warning: Unbekannter Befehl \\z [unknown-command]\n");
     int caret = -1;
     QString name;
     EXPECT_TRUE(WhileModal([&] { manager.CheckResult()->ListView1Activated(1); },
@@ -150,11 +151,10 @@ TEST(EditorPosition, CountsTheLineBreaksBeforeTheOffset)
         size_t offset;
         int position;
     } cases[] = {
-        { "abc", 2, 2 },
-        { "a\\\\b", 3, 4 },     // behind one line mark
-        { "a\\\\b", 2, 2 },     // inside the line mark: before its break
-        { "\\\\\\\\x", 4, 6 },  // two line marks in a row
-        { "\\\\\\x", 2, 3 },    // three backslashes: the first two are the mark
+        { "abc", 2, 2 }, { "a\\\\b", 3, 4 }, // behind one line mark
+        { "a\\\\b", 2, 2 }, // inside the line mark: before its break
+        { "\\\\\\\\x", 4, 6 }, // two line marks in a row
+        { "\\\\\\x", 2, 3 }, // three backslashes: the first two are the mark
     };
     for (const auto &c : cases) {
         EXPECT_EQ(EditorPositionOf(c.text, c.offset), c.position) << c.text << " " << c.offset;

@@ -10,10 +10,10 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
-#include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -164,7 +164,8 @@ protected:
     void EditAndClose(int index)
     {
         Select(index);
-        EXPECT_TRUE(WhileModal([&] { manager.EditButton()->click(); }, [&] { editor.CloseButton()->click(); }));
+        EXPECT_TRUE(WhileModal(
+            [&] { manager.EditButton()->click(); }, [&] { editor.CloseButton()->click(); }));
     }
 
     // "Hinzufügen", then name and text typed in, then "Schließen".

@@ -105,7 +105,8 @@ TEST_P(SameBeforeParagraphTest, ComparesTheParagraphsAboveTheCaret)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SameBeforeParagraphTest,
     ::testing::Values(ScrollCase { "typed_at_the_caret", "a\\\\bc", "a\\\\bxc", 5, true },
-        ScrollCase { "changed_in_the_caret_paragraph_before_the_caret", "a\\\\bc", "a\\\\Bc", 5, true },
+        ScrollCase {
+            "changed_in_the_caret_paragraph_before_the_caret", "a\\\\bc", "a\\\\Bc", 5, true },
         ScrollCase { "changed_a_paragraph_above", "a\\\\bc", "A\\\\bc", 5, false },
         ScrollCase { "line_mark_typed_at_the_caret", "a\\\\b", "a\\\\b\\\\", 6, true },
         ScrollCase { "first_paragraph_changes_freely", "abc", "xyz", 2, true },

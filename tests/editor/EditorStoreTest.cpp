@@ -18,7 +18,10 @@ class TRefusingStore : public TTopicStore
 public:
     const TopicTable &Topics() const override { return topics; }
     int SelectedIndex() const override { return -1; }
-    void InsertTopic(int, std::string) override { throw UserError("Kein Platz für ein neues Thema"); }
+    void InsertTopic(int, std::string) override
+    {
+        throw UserError("Kein Platz für ein neues Thema");
+    }
     void ReplaceTopic(int, std::string) override { throw std::bad_alloc(); }
     void ShowPreview(const std::string &) override { ++previews; }
 

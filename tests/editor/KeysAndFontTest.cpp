@@ -56,8 +56,8 @@ TEST_P(EnterOnButton, PressesTheButtonInTheTableAssistant)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, EnterOnButton,
-    ::testing::Values(EnterCase { "return", Qt::Key_Return }, EnterCase { "keypad_enter", Qt::Key_Enter },
-        EnterCase { "space", Qt::Key_Space }),
+    ::testing::Values(EnterCase { "return", Qt::Key_Return },
+        EnterCase { "keypad_enter", Qt::Key_Enter }, EnterCase { "space", Qt::Key_Space }),
     [](const ::testing::TestParamInfo<EnterCase> &info) { return std::string(info.param.name); });
 
 TEST_F(KeysAndFont, TableAssistantOpensOnColumnsEveryTime)

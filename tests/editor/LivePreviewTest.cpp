@@ -79,7 +79,8 @@ TEST_F(LivePreviewTest, EmptyOrQuotedTextShowsWhatTheTopicWouldShow)
     editor.LivePreviewBox()->setChecked(true);
     EXPECT_EQ(Shown(), "quoted");
     SetText("");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Shown().find("nicht gefunden") != std::string::npos; }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Shown().find("nicht gefunden") != std::string::npos; }, 2000));
 }
 
 TEST_F(LivePreviewTest, TheScrollPositionStaysWhileTheTextAboveTheCaretStays)
@@ -110,8 +111,8 @@ TEST_F(LivePreviewTest, TypingWhileTheViewerIsClosedLosesNothingAndShowsNothing)
     viewer.hide();
     Type("bc");
     // Longer than a repaint would take to come.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return viewer.isVisible() || Shown() != "a"; },
-        editor.LiveDelay() * 2 + 50));
+    EXPECT_FALSE(QTest::qWaitFor(
+        [&] { return viewer.isVisible() || Shown() != "a"; }, editor.LiveDelay() * 2 + 50));
     EXPECT_FALSE(viewer.isVisible());
     EXPECT_EQ(Shown(), "a");
     EXPECT_EQ(editor.TextArea()->TopicText(), "abc");

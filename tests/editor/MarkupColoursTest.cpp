@@ -78,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, LinkMarkTest,
         TargetCase { "letter_case_ignored", "mOv", false },
         TargetCase { "umlaut_case_ignored", "\xE4rger", false },
         TargetCase { "quoted_text_shows", "LDA", false },
-        TargetCase { "no_such_topic", "NOPE", true },
-        TargetCase { "trailing_space", "MOV ", true },
+        TargetCase { "no_such_topic", "NOPE", true }, TargetCase { "trailing_space", "MOV ", true },
         TargetCase { "empty_text", "EMPTY", true },
         TargetCase { "only_two_quotes", "QUOTES", true },
         TargetCase { "first_of_two_names_decides", "twice", true }),
@@ -126,7 +125,12 @@ TEST_F(EditorFixture, TheCheckersFaultsAreMarkedAfterAPauseInTyping)
             EXPECT_FALSE(Wavy(block, 0));
             editor.TextArea()->setPlainText("ok");
             EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return TMarkupHighlighter::FaultAt(editor.TextArea()->document()->firstBlock(), 0).isEmpty(); }, 3000));
+                [&] {
+                    return TMarkupHighlighter::FaultAt(
+                        editor.TextArea()->document()->firstBlock(), 0)
+                        .isEmpty();
+                },
+                3000));
         }));
 }
 

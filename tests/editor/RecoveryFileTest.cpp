@@ -14,8 +14,13 @@ using namespace marquill;
 namespace {
 
 const std::vector<std::string> AwkwardLines = {
-    "LDA=load \\Bnow\\b", "", "no equals", std::string("NUL\0inside", 10), "CR\rLF\nboth\r\n",
-    "\xE4\xF6\xFC\x80\x9F\xFF", std::string(70000, 'x') + "=long",
+    "LDA=load \\Bnow\\b",
+    "",
+    "no equals",
+    std::string("NUL\0inside", 10),
+    "CR\rLF\nboth\r\n",
+    "\xE4\xF6\xFC\x80\x9F\xFF",
+    std::string(70000, 'x') + "=long",
 };
 
 class RecoveryFileTest : public ::testing::Test

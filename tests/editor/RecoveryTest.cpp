@@ -5,8 +5,8 @@
 // file.
 #include "EditorFixture.h"
 
-#include "RecoveryFile.h"
 #include "RecentFiles.h"
+#include "RecoveryFile.h"
 #include "RecoveryKeeper.h"
 
 #include <QDir>
@@ -52,7 +52,8 @@ protected:
     }
 
     // A recovery file as a Marquill that crashed leaves it.
-    static std::string LeaveRecovery(const std::string &name, const TRecoveryHeader &header, const Names &lines)
+    static std::string LeaveRecovery(
+        const std::string &name, const TRecoveryHeader &header, const Names &lines)
     {
         QDir().mkpath(RecoveryFolder());
         const std::string path = ToLocalPath(RecoveryFolder()) + "/" + name;
@@ -115,18 +116,29 @@ TEST_F(RecoveryTest, AStoreIsWrittenAtOnceOtherChangesWaitForTheInterval)
     AddTopic("NEU", "eins");
     ASSERT_TRUE(QTest::qWaitFor([&] { return RecoveryFiles().size() == 1; }, 10000));
     const QString path = manager.Recovery()->FilePath();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return LinesOf(path) == Names { "NEU=eins", "A=1", "B=2", "C=3" }; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return LinesOf(path) == Names { "NEU=eins", "A=1", "B=2", "C=3" };
+        },
+        10000));
 
     Select(3);
     manager.DeleteButton()->click(); // not a store: waits up to 30 s after the last write
     EXPECT_FALSE(QTest::qWaitFor(
-        [&] { return LinesOf(path) != Names { "NEU=eins", "A=1", "B=2", "C=3" }; }, 300));
+        [&] {
+            return LinesOf(path) != Names { "NEU=eins", "A=1", "B=2", "C=3" };
+        },
+        300));
     EXPECT_EQ(LinesOf(path), (Names { "NEU=eins", "A=1", "B=2", "C=3" }));
 
     Select(0);
     EditAndClose(0); // unchanged: no step, no write
     AddTopic("ZWEI", "zwei");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return LinesOf(path) == Names { "NEU=eins", "ZWEI=zwei", "A=1", "B=2" }; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return LinesOf(path) == Names { "NEU=eins", "ZWEI=zwei", "A=1", "B=2" };
+        },
+        10000))
         << ::testing::PrintToString(LinesOf(path));
 }
 
@@ -144,7 +156,8 @@ TEST_F(RecoveryTest, AFolderThatCannotBeWrittenWarnsOnceAndTheWorkGoesOn)
         EXPECT_FALSE(other.manager.Recovery()->Flush());
     }
     EXPECT_EQ(other.dialogs.warnings.size(), 1);
-    EXPECT_TRUE(other.dialogs.warnings.value(0).contains("Wiederherstellungsdatei")) << other.dialogs.warnings.value(0).toStdString();
+    EXPECT_TRUE(other.dialogs.warnings.value(0).contains("Wiederherstellungsdatei"))
+        << other.dialogs.warnings.value(0).toStdString();
     EXPECT_TRUE(other.manager.Topics().Lines().empty());
     other.manager.Undo();
     EXPECT_EQ(other.manager.Topics().Lines(), (Names { "C=3" }));
@@ -159,7 +172,8 @@ TEST_F(RecoveryTest, ASecondManagerOnTheSameFileSaysSoAndKeepsItsOwnFile)
 
     EXPECT_TRUE(dialogs.warnings.isEmpty());
     ASSERT_EQ(second.dialogs.warnings.size(), 1);
-    EXPECT_TRUE(second.dialogs.warnings[0].contains("anderen Marquill")) << second.dialogs.warnings[0].toStdString();
+    EXPECT_TRUE(second.dialogs.warnings[0].contains("anderen Marquill"))
+        << second.dialogs.warnings[0].toStdString();
 
     Select(0);
     manager.DeleteButton()->click();
@@ -176,13 +190,17 @@ TEST_F(RecoveryTest, ASecondManagerOnTheSameFileSaysSoAndKeepsItsOwnFile)
 // Which recovery files are offered at start.
 TEST_F(RecoveryTest, OnlyGoodFilesNewerThanTheirHelpFileAndOfNoRunningManagerAreOffered)
 {
-    const int64_t helpTime = QFileInfo(QString::fromStdString(helpFile)).lastModified().toMSecsSinceEpoch();
+    const int64_t helpTime
+        = QFileInfo(QString::fromStdString(helpFile)).lastModified().toMSecsSinceEpoch();
     LeaveRecovery("older.recovery", { helpFile, helpTime - 60000 }, { "OLD=1" });
-    const std::string newer = LeaveRecovery("newer.recovery", { helpFile, helpTime + 60000 }, { "NEW=1" });
-    const std::string gone = LeaveRecovery("gone.recovery", { dir.File("help/gone.shp"), 5 }, { "G=1" });
+    const std::string newer
+        = LeaveRecovery("newer.recovery", { helpFile, helpTime + 60000 }, { "NEW=1" });
+    const std::string gone
+        = LeaveRecovery("gone.recovery", { dir.File("help/gone.shp"), 5 }, { "G=1" });
     const std::string unnamed = LeaveRecovery("unnamed.recovery", { "", 7 }, { "U=1" });
     const std::string good = TempDir::Read(newer);
-    TempDir::Write(ToLocalPath(RecoveryFolder()) + "/cut.recovery", good.substr(0, good.size() - 3));
+    TempDir::Write(
+        ToLocalPath(RecoveryFolder()) + "/cut.recovery", good.substr(0, good.size() - 3));
     TempDir::Write(ToLocalPath(RecoveryFolder()) + "/garbage.recovery", "A=1\r\nB=2\r\n");
     LoadHelp(); // this manager's own file, locked while it runs
     Select(0);
@@ -198,7 +216,8 @@ TEST_F(RecoveryTest, OnlyGoodFilesNewerThanTheirHelpFileAndOfNoRunningManagerAre
 
 TEST_F(RecoveryTest, RestoreGivesTheTopicsBackAsUnsavedChanges)
 {
-    const std::string left = LeaveRecovery("left.recovery", { helpFile, Now() + 60000 }, { "X=wieder", "A=1" });
+    const std::string left
+        = LeaveRecovery("left.recovery", { helpFile, Now() + 60000 }, { "X=wieder", "A=1" });
 
     dialogs.restoreAnswers << Answer::Restore;
     manager.OfferRecoveries();
@@ -232,7 +251,8 @@ TEST_F(RecoveryTest, DiscardRemovesTheFileAndLaterKeepsIt)
 
 TEST_F(RecoveryTest, ADamagedFileIsNeitherOfferedNorLoadedNorRemoved)
 {
-    const std::string path = LeaveRecovery("x.recovery", { helpFile, Now() + 60000 }, { "X=1", "Y=2" });
+    const std::string path
+        = LeaveRecovery("x.recovery", { helpFile, Now() + 60000 }, { "X=1", "Y=2" });
     std::string bytes = TempDir::Read(path);
     bytes[bytes.size() / 2] ^= 0x20;
     TempDir::Write(path, bytes);
@@ -290,7 +310,8 @@ TEST_F(CommandLineTest, AFileThatCannotBeLoadedShowsTheMessageAndLeavesTheManage
         dialogs.errors.clear();
         manager.OpenFile(QString::fromStdString(dir.File(name))); // a FIFO must not block
         EXPECT_EQ(dialogs.errors,
-            QStringList { "Datei " + QString::fromStdString(dir.File(name)) + " kann nicht geöffnet werden" })
+            QStringList {
+                "Datei " + QString::fromStdString(dir.File(name)) + " kann nicht geöffnet werden" })
             << name;
         EXPECT_TRUE(Lines().empty()) << name;
         EXPECT_FALSE(manager.IsModified()) << name;

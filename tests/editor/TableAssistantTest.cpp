@@ -5,8 +5,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QTextCursor>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace shp;
 
@@ -145,7 +145,8 @@ TEST_P(CancelTest, InsertsNothingAndKeepsTheCaret)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
-    ::testing::Values(CancelCase { "cancel_button", [](TTabAssi &d) { d.CancelButton()->click(); } },
+    ::testing::Values(
+        CancelCase { "cancel_button", [](TTabAssi &d) { d.CancelButton()->click(); } },
         CancelCase { "escape_key", [](TTabAssi &d) { QTest::keyClick(&d, Qt::Key_Escape); } },
         CancelCase { "window_closed", [](TTabAssi &d) { d.close(); } }),
     [](const auto &info) { return std::string(info.param.name); });

@@ -201,7 +201,8 @@ TEST_F(TopicEditorTest, MarkupButtonsReplaceTheSelectionAndKeepTheFocus)
     EXPECT_EQ(editor.TextArea()->toPlainText(), "see \\A |\\U \\u\\a here");
     EXPECT_EQ(editor.TextArea()->textCursor().position(), 4 + 11);
     EXPECT_FALSE(editor.TextArea()->textCursor().hasSelection());
-    QTest::mouseClick(editor.MarkupButton(TMarkupButton::Bold), Qt::LeftButton); // "Fett", at the caret
+    QTest::mouseClick(
+        editor.MarkupButton(TMarkupButton::Bold), Qt::LeftButton); // "Fett", at the caret
     EXPECT_EQ(editor.TextArea()->toPlainText(), "see \\A |\\U \\u\\a\\B here");
     editor.hide();
 }
@@ -250,7 +251,8 @@ TEST_F(TopicEditorTest, TheWindowGrowsWithTheTextAreaAndKeepsTheButtonGrid)
     EXPECT_EQ(editor.size(), QSize(513, 396));
     EXPECT_EQ(editor.minimumSize(), QSize(513, 396));
     EXPECT_EQ(editor.TextArea()->geometry(), QRect(8, 72, 329, 313));
-    const QList<QPushButton *> buttons = editor.findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
+    const QList<QPushButton *> buttons
+        = editor.findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
     std::vector<QPoint> before;
     for (QPushButton *b : buttons)
         before.push_back(b->pos());

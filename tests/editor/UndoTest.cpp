@@ -111,9 +111,8 @@ TEST_P(EveryStepTest, UndoRestoresTheStateBeforeAndRedoTheStateAfter)
 INSTANTIATE_TEST_SUITE_P(Steps, EveryStepTest,
     ::testing::Values(
         StepCase { "store_new_topic_below_selection", 1,
-            [](EveryStepTest &f) { f.AddTopic("JMP", "jump"); },
-            "Rückgängig: Hinzufügen von JMP", { "ADD=add", "LDA=load", "JMP=jump", "no name", "STA=store" },
-            1 },
+            [](EveryStepTest &f) { f.AddTopic("JMP", "jump"); }, "Rückgängig: Hinzufügen von JMP",
+            { "ADD=add", "LDA=load", "JMP=jump", "no name", "STA=store" }, 1 },
         StepCase { "store_existing_topic_in_place", 3,
             [](EveryStepTest &f) {
                 EXPECT_TRUE(f.WhileModal([&] { f.manager.EditButton()->click(); },
@@ -129,11 +128,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, EveryStepTest,
             [](EveryStepTest &f) { f.manager.DeleteButton()->click(); },
             "Rückgängig: Löschen von Zeile 3", { "ADD=add", "LDA=load", "STA=store" }, -1 },
         StepCase { "up", 3, [](EveryStepTest &f) { f.manager.UpButton()->click(); },
-            "Rückgängig: Verschieben von STA nach oben", { "ADD=add", "LDA=load", "STA=store", "no name" },
-            2 },
+            "Rückgängig: Verschieben von STA nach oben",
+            { "ADD=add", "LDA=load", "STA=store", "no name" }, 2 },
         StepCase { "down", 0, [](EveryStepTest &f) { f.manager.DownButton()->click(); },
-            "Rückgängig: Verschieben von ADD nach unten", { "LDA=load", "ADD=add", "no name", "STA=store" },
-            1 }),
+            "Rückgängig: Verschieben von ADD nach unten",
+            { "LDA=load", "ADD=add", "no name", "STA=store" }, 1 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(UndoTest, StoringATopicUnchangedIsNoStep)
@@ -173,7 +172,8 @@ TEST_F(UndoTest, UnsavedStateFollowsUndoToTheLastSave)
 
     manager.Undo();
     Select(0);
-    manager.DeleteButton()->click(); // a new step where the redo was: the saved state cannot come back
+    manager.DeleteButton()
+        ->click(); // a new step where the redo was: the saved state cannot come back
     manager.Undo();
     EXPECT_EQ(Lines(), (Names { "A=1", "B=2", "C=3" }));
     EXPECT_TRUE(manager.IsModified());
@@ -274,7 +274,8 @@ TEST_F(UndoTest, RandomSequencesAgreeWithAPlainCopyOfTheTable)
                 if (count == 0)
                     break;
                 const int index = static_cast<int>(rng() % count);
-                const std::string line = rng() % 4 == 0 ? model.lines[index] : "R" + std::to_string(++made) + "=x";
+                const std::string line
+                    = rng() % 4 == 0 ? model.lines[index] : "R" + std::to_string(++made) + "=x";
                 manager.ReplaceTopic(index, line);
                 if (line != model.lines[index]) {
                     model.lines[index] = line;
@@ -326,7 +327,8 @@ TEST_F(UndoTest, RandomSequencesAgreeWithAPlainCopyOfTheTable)
             ASSERT_EQ(Lines(), model.lines) << "action " << action;
             ASSERT_EQ(ListNames().size(), model.lines.size()) << "action " << action;
             for (size_t i = 0; i < model.lines.size(); ++i)
-                ASSERT_EQ(ListNames()[i], std::string(LineName(model.lines[i]))) << "action " << action;
+                ASSERT_EQ(ListNames()[i], std::string(LineName(model.lines[i])))
+                    << "action " << action;
             ASSERT_EQ(Selected(), model.selected) << "action " << action;
             ASSERT_EQ(manager.IsModified(), clean != static_cast<long>(at)) << "action " << action;
         }

@@ -42,7 +42,9 @@ const VisibleCase kVisibleCases[] = {
     { "table_ends_with_its_paragraph", "x\\T0101a\\\\b\\ty", "x|a|by" },
     { "table_end_right_after_a_separator", "x\\T0101a\\\\\\ty", "x|a|y" },
     { "escaped_backslash_shows_one", "a\\/b", "a\\b" },
-    { "symbol_face_shows_signs", "\\Ya\\yb \\Yp\\lq", "\xCE\xB1" "b \xCF\x80q" },
+    { "symbol_face_shows_signs", "\\Ya\\yb \\Yp\\lq",
+        "\xCE\xB1"
+        "b \xCF\x80q" },
     { "symbol_face_carries_to_next_paragraph", "\\Ya\\\\a", "\xCE\xB1|\xCE\xB1" },
     { "paragraphs_are_set_apart", "ab\\\\cd\\\\\\\\e", "ab|cd|e" },
     { "check_mark_sets_apart", "a\\cb", "a|b" },
@@ -125,8 +127,8 @@ TEST_F(FindFixture, NamesComeFirstThenTextsInFileOrder)
 {
     Load(kFile);
     EXPECT_EQ(Find("mov"),
-        (std::vector<std::string> { "MOV n", "MOVE s", "AMOVE h", "REMOVED h", "CONTENTS t",
-            "XYZ t" }));
+        (std::vector<std::string> {
+            "MOV n", "MOVE s", "AMOVE h", "REMOVED h", "CONTENTS t", "XYZ t" }));
     EXPECT_EQ(last.Found, 6u);
     EXPECT_TRUE(last.Complete);
     // Lines count from 0 in the table.
@@ -230,7 +232,7 @@ const RawCase kRawCases[] = {
     { "upper_case_letters", "xx M\xD6V", "m\xC3\xB6v", true },
     { "symbol_sign", "\\Y\xA3", "\xE2\x89\xA4", true },
     { "word_at_the_very_end_of_a_long_line",
-      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef-mov", "mov", true },
+        "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef-mov", "mov", true },
     { "letters_set_apart_by_check_mark", "mo\\cv", "mov", false },
     { "letters_set_apart_by_paragraph", "mo\\\\v", "mov", false },
     { "latin_letter_in_symbol_face_is_a_sign", "\\Ya", "a", false },

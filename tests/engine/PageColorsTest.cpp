@@ -1,6 +1,6 @@
 // The colours of the light and the dark page.
-#include "HelpEngine.h"
 #include "PageColors.h"
+#include "HelpEngine.h"
 #include "RecordingSurface.h"
 
 #include <gtest/gtest.h>

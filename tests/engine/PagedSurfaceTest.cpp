@@ -1,6 +1,6 @@
 // Cutting a tall page into bands between lines, and drawing one band.
-#include "EngineFixture.h"
 #include "PagedSurface.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,18 +33,19 @@ TEST_P(CutPageTest, CutsBetweenBlocks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CutPageTest,
-    ::testing::Values(
-        CutCase { "nothing drawn: full bands", {}, 250, 100, { { 0, 100 }, { 100, 200 }, { 200, 250 } } },
+    ::testing::Values(CutCase { "nothing drawn: full bands", {}, 250, 100,
+                          { { 0, 100 }, { 100, 200 }, { 200, 250 } } },
         CutCase { "the page fits one band", { { 5, 18 } }, 23, 100, { { 0, 23 } } },
         CutCase { "a cut inside a line moves up to the line's top",
             { { 5, 18 }, { 18, 31 }, { 31, 44 } }, 44, 30, { { 0, 18 }, { 18, 44 } } },
         CutCase { "lines that touch may be cut between", { { 0, 50 }, { 50, 100 } }, 100, 50,
             { { 0, 50 }, { 50, 100 } } },
-        CutCase { "overlapping blocks are cut above both",
-            { { 5, 40 }, { 30, 70 } }, 100, 50, { { 0, 5 }, { 5, 55 }, { 55, 100 } } },
-        CutCase { "blocks in any order", { { 50, 60 }, { 0, 10 } }, 60, 55, { { 0, 50 }, { 50, 60 } } },
-        CutCase { "a block taller than a band is cut where the band is full",
-            { { 10, 300 } }, 300, 100, { { 0, 10 }, { 10, 110 }, { 110, 210 }, { 210, 300 } } },
+        CutCase { "overlapping blocks are cut above both", { { 5, 40 }, { 30, 70 } }, 100, 50,
+            { { 0, 5 }, { 5, 55 }, { 55, 100 } } },
+        CutCase {
+            "blocks in any order", { { 50, 60 }, { 0, 10 } }, 60, 55, { { 0, 50 }, { 50, 60 } } },
+        CutCase { "a block taller than a band is cut where the band is full", { { 10, 300 } }, 300,
+            100, { { 0, 10 }, { 10, 110 }, { 110, 210 }, { 210, 300 } } },
         CutCase { "an empty page is one empty band", {}, 0, 100, { { 0, 0 } } },
         CutCase { "a band height below 1 counts as 1", {}, 2, 0, { { 0, 1 }, { 1, 2 } } }),
     [](const auto &info) { return "case" + std::to_string(info.index); });
@@ -60,8 +61,8 @@ TEST(PagedSurface, CollectsTextAndCheckMarksButNotGridLines)
     engine.PaintPage(paged, 400, 0);
     EXPECT_TRUE(target.Ops().empty()) << "collecting draws nothing";
     std::vector<TSpan> blocks = paged.Blocks();
-    std::sort(blocks.begin(), blocks.end(),
-        [](const TSpan &a, const TSpan &b) { return a.Top < b.Top; });
+    std::sort(
+        blocks.begin(), blocks.end(), [](const TSpan &a, const TSpan &b) { return a.Top < b.Top; });
     // Text 13 high at 5; the check mark 11 at 18; the table's cells at
     // 29 + 0 and 29 + 23 (row height 13 + 10), text only.
     const std::vector<TSpan> expected { { 5, 18 }, { 18, 29 }, { 29, 42 }, { 52, 65 } };

@@ -37,7 +37,8 @@ inline std::string Quoted(const std::string &path)
 // The text of one page (from 1), or of all pages for 0, as pdftotext reads it.
 inline std::string Text(const std::string &pdf, int page = 0)
 {
-    std::string range = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+    std::string range
+        = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
     return Run("pdftotext -enc UTF-8" + range + " " + Quoted(pdf) + " - 2>/dev/null");
 }
 
@@ -73,7 +74,8 @@ struct Facts
 {
     int Pages = 0;
     std::map<std::string, int> DestPage; // named destination -> page (from 1)
-    std::vector<std::vector<std::string>> PageLinks; // per page: the destinations of its links, in order
+    std::vector<std::vector<std::string>>
+        PageLinks; // per page: the destinations of its links, in order
     std::map<std::string, std::string> Outline; // destination -> title (UTF-8)
     std::vector<std::string> OutlineOrder; // destinations of the outline entries, in file order
 };
@@ -162,7 +164,8 @@ inline Facts Read(const std::string &pdf)
         std::smatch t;
         if (body.find("/Title") != std::string::npos && body.find("/Parent") != std::string::npos
             && std::regex_search(body, t,
-                std::regex("/Title (\\((?:[^)\\\\]|\\\\.)*\\)|<[0-9A-Fa-f]*>)[\\s\\S]*?/Dest \\(([^)]*)\\)"))) {
+                std::regex("/Title (\\((?:[^)\\\\]|\\\\.)*\\)|<[0-9A-Fa-f]*>)[\\s\\S]*?/Dest "
+                           "\\(([^)]*)\\)"))) {
             facts.Outline[t[2]] = DecodeString(t[1]);
             facts.OutlineOrder.push_back(t[2]);
         }

@@ -93,9 +93,11 @@ TEST_F(PdfCommandTest, ExampleFileHasEveryTopicInOrderWithOutlineAndLinks)
     const std::regex link("\\\\A([^|]*)\\|");
     for (auto it = std::sregex_iterator(contents.begin(), contents.end(), link);
          it != std::sregex_iterator(); ++it)
-        expected.push_back("t" + std::to_string(topics.FindName(Cp1252::ToUpperAscii((*it)[1].str()))));
+        expected.push_back(
+            "t" + std::to_string(topics.FindName(Cp1252::ToUpperAscii((*it)[1].str()))));
     std::vector<std::string> links = facts.PageLinks.at(0);
-    links.erase(std::unique(links.begin(), links.end()), links.end()); // a link may have two segments
+    links.erase(
+        std::unique(links.begin(), links.end()), links.end()); // a link may have two segments
     EXPECT_EQ(links, expected);
     // Every link of the document goes to a destination there is.
     for (const auto &page : facts.PageLinks)

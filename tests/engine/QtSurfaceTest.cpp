@@ -89,14 +89,14 @@ bool PixelDoubled(const QImage &image)
 
 // A page painted with a painter that scales by `scale` (a zoomed page), or
 // onto an image of that device pixel ratio; width and height are page pixels.
-QImage PaintScaled(const std::string &text, double scale, bool deviceRatio, int width = 100,
-    int height = 40)
+QImage PaintScaled(
+    const std::string &text, double scale, bool deviceRatio, int width = 100, int height = 40)
 {
     THelpEngine engine;
     TQtSurface surface;
     engine.TopicText = text;
-    QImage image(static_cast<int>(width * scale), static_cast<int>(height * scale),
-        QImage::Format_RGB32);
+    QImage image(
+        static_cast<int>(width * scale), static_cast<int>(height * scale), QImage::Format_RGB32);
     image.fill(Qt::black);
     if (deviceRatio)
         image.setDevicePixelRatio(scale);

@@ -9,8 +9,8 @@
 #include <QImage>
 #include <algorithm>
 #include <array>
-#include <sstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 using namespace shp;
 
@@ -89,8 +89,8 @@ TEST_F(RenderCommandTest, ZoomLaysOutForTheScaledWidthAndScalesHotAreasAndHeight
     const std::string png = dir.File("zoomed.png");
     for (const char *factor : { "2", "200%", "2.0" }) {
         const CommandRun plain = Render({ helpFile, "CONTENTS", "--anchors", "--width", "150" });
-        const CommandRun zoomed = Render(
-            { helpFile, "CONTENTS", "--anchors", "--width", "300", "--zoom", factor, "--png", png });
+        const CommandRun zoomed = Render({ helpFile, "CONTENTS", "--anchors", "--width", "300",
+            "--zoom", factor, "--png", png });
         ASSERT_EQ(zoomed.status, 0) << zoomed.err;
         const auto plainAreas = Areas(plain.out);
         const auto zoomedAreas = Areas(zoomed.out);
@@ -222,8 +222,10 @@ TEST_F(RenderCommandTest, FindMarksTheWordsBehindTheGlyphs)
         int marked = 0;
         for (long long y = h[1]; y < h[3]; ++y)
             for (long long x = h[0]; x < h[2]; ++x)
-                marked += image.pixel(static_cast<int>(x), static_cast<int>(y)) == qRgb(0xFF, 0xC0, 0x4D);
+                marked += image.pixel(static_cast<int>(x), static_cast<int>(y))
+                    == qRgb(0xFF, 0xC0, 0x4D);
         EXPECT_GT(marked, (h[2] - h[0]) * (h[3] - h[1]) / 3);
-        EXPECT_EQ(image.pixel(static_cast<int>(h[0] - 1), static_cast<int>(h[1])), qRgb(255, 255, 215));
+        EXPECT_EQ(
+            image.pixel(static_cast<int>(h[0] - 1), static_cast<int>(h[1])), qRgb(255, 255, 215));
     }
 }

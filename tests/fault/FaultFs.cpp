@@ -54,8 +54,8 @@ void WriteFile(const std::string &path, const std::string &bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string KillWhileWriting(const std::string &target, std::uintmax_t minBytes,
-    const std::function<void()> &write)
+std::string KillWhileWriting(
+    const std::string &target, std::uintmax_t minBytes, const std::function<void()> &write)
 {
     const std::filesystem::path path(target);
     const std::string tempPrefix = "." + path.filename().string() + ".";
@@ -71,7 +71,8 @@ std::string KillWhileWriting(const std::string &target, std::uintmax_t minBytes,
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::error_code ec;
         for (const auto &e : std::filesystem::directory_iterator(path.parent_path(), ec))
-            if (e.path().filename().string().rfind(tempPrefix, 0) == 0 && e.file_size(ec) > minBytes)
+            if (e.path().filename().string().rfind(tempPrefix, 0) == 0
+                && e.file_size(ec) > minBytes)
                 writing = true;
     }
     ::kill(child, SIGKILL);

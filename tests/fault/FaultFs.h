@@ -35,5 +35,5 @@ void WriteFile(const std::string &path, const std::string &bytes);
 // and kills the child with SIGKILL as soon as the temporary file beside
 // target (".NAME.XXXXXX") holds more than minBytes. Returns "" when the
 // child was killed in the middle of writing, else what went wrong.
-std::string KillWhileWriting(const std::string &target, std::uintmax_t minBytes,
-    const std::function<void()> &write);
+std::string KillWhileWriting(
+    const std::string &target, std::uintmax_t minBytes, const std::function<void()> &write);

@@ -18,7 +18,8 @@ TopicTable Topics(int count)
 {
     std::string bytes;
     for (int i = 0; i < count; ++i)
-        bytes += "T" + std::to_string(i) + "=\\Bfett\\b \\AT0|\\Uzur\\u\\a\\\\zweite Zeile \\Yabg\\y\r\n";
+        bytes += "T" + std::to_string(i)
+            + "=\\Bfett\\b \\AT0|\\Uzur\\u\\a\\\\zweite Zeile \\Yabg\\y\r\n";
     TopicTable topics;
     topics.LoadBytes(bytes);
     return topics;

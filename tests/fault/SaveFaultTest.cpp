@@ -75,22 +75,27 @@ TEST(SaveFaults, FolderThatVanishedGivesTheCreateError)
     std::filesystem::remove_all(dir);
     TopicTable table;
     table.LoadBytes("A=1");
-    EXPECT_EQ(SaveError(table, dir + "/HELP.SHP"), "Datei " + dir + "/HELP.SHP kann nicht erstellt werden");
+    EXPECT_EQ(SaveError(table, dir + "/HELP.SHP"),
+        "Datei " + dir + "/HELP.SHP kann nicht erstellt werden");
 }
 
 TEST(SaveFaults, ProcessKilledWhileSavingLeavesTheOldFileWhole)
 {
-    const std::string dir = (std::filesystem::temp_directory_path() / ("shp-kill-" + std::to_string(::getpid()))).string();
+    const std::string dir
+        = (std::filesystem::temp_directory_path() / ("shp-kill-" + std::to_string(::getpid())))
+              .string();
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/HELP.SHP";
     WriteFile(path, OldHelpFile());
 
     // Saves 400 MB, far more than it can write before it is killed.
-    EXPECT_EQ(KillWhileWriting(path, 1u << 20, [&] {
-        TopicTable table = LargeTable(400u << 20);
-        for (;;)
-            table.SaveFile(path);
-    }), "");
+    EXPECT_EQ(KillWhileWriting(path, 1u << 20,
+                  [&] {
+                      TopicTable table = LargeTable(400u << 20);
+                      for (;;)
+                          table.SaveFile(path);
+                  }),
+        "");
     EXPECT_EQ(ReadFile(path), OldHelpFile());
     std::filesystem::remove_all(dir);
 }

@@ -34,7 +34,10 @@ TEST(Cp1252, DiffersFromLatin1Between0x80And0x9F)
 TEST(Cp1252, CharactersWithoutAByteBecomeAQuestionMark)
 {
     bool lossy = false;
-    EXPECT_EQ(Cp1252::FromUtf8("a\xE2\x88\x9A" "b", &lossy), "a?b"); // √ is not in the code page
+    EXPECT_EQ(Cp1252::FromUtf8("a\xE2\x88\x9A"
+                               "b",
+                  &lossy),
+        "a?b"); // √ is not in the code page
     EXPECT_TRUE(lossy);
     EXPECT_EQ(Cp1252::FromUtf8("x\xC3", &lossy), "x?"); // truncated sequence
     EXPECT_TRUE(lossy);
@@ -65,19 +68,17 @@ TEST_P(NameComparison, FoldsCaseOverTheWholeCodePage)
         << GetParam().a << " / " << GetParam().b;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, NameComparison,
+INSTANTIATE_TEST_SUITE_P(Names, NameComparison,
     ::testing::Values(NameCase { "mov", "MOV", true }, NameCase { "\xE4", "\xC4", true }, // ä Ä
-                      NameCase { "\xE9t\xE9", "\xC9T\xC9", true }, // été ÉTÉ
-                      NameCase { "\x9A", "\x8A", true }, // š Š
-                      NameCase { "\x9C", "\x8C", true }, // œ Œ
-                      NameCase { "\x9E", "\x8E", true }, // ž Ž
-                      NameCase { "\xFF", "\x9F", true }, // ÿ Ÿ
-                      NameCase { "\xDF", "SS", false }, // ß is not SS
-                      NameCase { "\xF7", "\xD7", false }, // ÷ and × are no letters
-                      NameCase { "A B", "AB", false }, NameCase { "A.B", "A_B", false },
-                      NameCase { "i", "I", true }, NameCase { "", "", true },
-                      NameCase { "ABC", "ABCD", false }));
+        NameCase { "\xE9t\xE9", "\xC9T\xC9", true }, // été ÉTÉ
+        NameCase { "\x9A", "\x8A", true }, // š Š
+        NameCase { "\x9C", "\x8C", true }, // œ Œ
+        NameCase { "\x9E", "\x8E", true }, // ž Ž
+        NameCase { "\xFF", "\x9F", true }, // ÿ Ÿ
+        NameCase { "\xDF", "SS", false }, // ß is not SS
+        NameCase { "\xF7", "\xD7", false }, // ÷ and × are no letters
+        NameCase { "A B", "AB", false }, NameCase { "A.B", "A_B", false },
+        NameCase { "i", "I", true }, NameCase { "", "", true }, NameCase { "ABC", "ABCD", false }));
 
 TEST(Cp1252, LocaleDoesNotChangeTheComparison)
 {

@@ -22,7 +22,7 @@ struct BoundaryCase
 TEST(ErrorBoundary, ShowsEveryExceptionAsAGermanMessageAndStopsItThere)
 {
     const BoundaryCase cases[] = {
-        { "normal end", [] { }, nullptr },
+        { "normal end", [] {}, nullptr },
         { "user error", [] { throw UserError("Datei a.shp kann nicht geöffnet werden"); },
             "Datei a.shp kann nicht geöffnet werden" },
         { "out of memory", [] { throw std::bad_alloc(); }, "Nicht genügend Arbeitsspeicher" },
@@ -31,8 +31,8 @@ TEST(ErrorBoundary, ShowsEveryExceptionAsAGermanMessageAndStopsItThere)
     };
     for (const BoundaryCase &c : cases) {
         QStringList shown;
-        const bool ended = ErrorBoundary::RunHandler(
-            [&](const QString &message) { shown << message; }, c.work);
+        const bool ended
+            = ErrorBoundary::RunHandler([&](const QString &message) { shown << message; }, c.work);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ended, c.shown == nullptr);
         if (c.shown)

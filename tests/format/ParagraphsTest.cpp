@@ -32,10 +32,8 @@ TEST_P(Paragraphs, CutAtDoubleBackslash)
     EXPECT_EQ(got, GetParam().paragraphs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markup, Paragraphs,
-    ::testing::Values(
-        ParagraphCase { "empty_text_has_no_paragraphs", "", {} },
+INSTANTIATE_TEST_SUITE_P(Markup, Paragraphs,
+    ::testing::Values(ParagraphCase { "empty_text_has_no_paragraphs", "", {} },
         ParagraphCase { "one_paragraph", "abc", { "abc" } },
         ParagraphCase { "two_paragraphs", R"(a\\b)", { "a", "b" } },
         ParagraphCase { "trailing_separator_adds_nothing", R"(a\\)", { "a" } },

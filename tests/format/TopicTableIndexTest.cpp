@@ -24,7 +24,8 @@ int ScanFor(const TopicTable &table, std::string_view name)
     return -1;
 }
 
-const std::vector<std::string> kNames = { "", "A", "a", "B", "b", "\xC4", "\xE4", "C", "AB", "ab", "Z" };
+const std::vector<std::string> kNames
+    = { "", "A", "a", "B", "b", "\xC4", "\xE4", "C", "AB", "ab", "Z" };
 
 // Names folded alike ("A" and "a", "Ä" and "ä") make duplicates frequent;
 // lines without "=" and lines beginning with "=" occur too.
@@ -41,7 +42,8 @@ std::string RandomLine(std::mt19937 &rng)
 void ExpectIndexAgreesWithScan(const TopicTable &table, const std::string &step)
 {
     for (const std::string &name : kNames)
-        ASSERT_EQ(table.FindName(name), ScanFor(table, name)) << "name '" << name << "' after " << step;
+        ASSERT_EQ(table.FindName(name), ScanFor(table, name))
+            << "name '" << name << "' after " << step;
     ASSERT_EQ(table.FindName("missing"), -1) << step;
 }
 
@@ -72,45 +74,43 @@ TEST_P(IndexAfterOneStep, FindsTheFirstLineInFileOrder)
         EXPECT_EQ(table.FindName(name), line) << "name " << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TopicTable, IndexAfterOneStep,
+INSTANTIATE_TEST_SUITE_P(TopicTable, IndexAfterOneStep,
     ::testing::Values(
         StepCase { "insert_before_shifts_later_names", "A=1\nB=2\n",
-                   [](TopicTable &t) { t.InsertLine(0, "C=0"); },
-                   { { "C", 0 }, { "A", 1 }, { "B", 2 } } },
+            [](TopicTable &t) { t.InsertLine(0, "C=0"); }, { { "C", 0 }, { "A", 1 }, { "B", 2 } } },
         StepCase { "insert_of_a_duplicate_before_the_first_takes_its_place", "X=1\nA=1\n",
-                   [](TopicTable &t) { t.InsertLine(1, "a=0"); }, { { "A", 1 }, { "X", 0 } } },
+            [](TopicTable &t) { t.InsertLine(1, "a=0"); }, { { "A", 1 }, { "X", 0 } } },
         StepCase { "insert_of_a_duplicate_after_the_first_changes_nothing", "A=1\nB=2\n",
-                   [](TopicTable &t) { t.InsertLine(2, "a=0"); }, { { "A", 0 }, { "B", 1 } } },
+            [](TopicTable &t) { t.InsertLine(2, "a=0"); }, { { "A", 0 }, { "B", 1 } } },
         StepCase { "delete_of_the_first_of_two_finds_the_second", "A=1\nB=2\na=3\n",
-                   [](TopicTable &t) { t.DeleteLine(0); }, { { "A", 1 }, { "B", 0 } } },
+            [](TopicTable &t) { t.DeleteLine(0); }, { { "A", 1 }, { "B", 0 } } },
         StepCase { "delete_of_the_only_one_forgets_the_name", "A=1\nB=2\n",
-                   [](TopicTable &t) { t.DeleteLine(0); }, { { "A", -1 }, { "B", 0 } } },
+            [](TopicTable &t) { t.DeleteLine(0); }, { { "A", -1 }, { "B", 0 } } },
         StepCase { "replace_renaming_the_first_finds_the_second", "A=1\nA=2\n",
-                   [](TopicTable &t) { t.ReplaceLine(0, "B=1"); }, { { "A", 1 }, { "B", 0 } } },
+            [](TopicTable &t) { t.ReplaceLine(0, "B=1"); }, { { "A", 1 }, { "B", 0 } } },
         StepCase { "replace_keeping_the_name_in_other_case_keeps_the_line", "A=1\nB=2\n",
-                   [](TopicTable &t) { t.ReplaceLine(0, "a=new"); }, { { "A", 0 } } },
+            [](TopicTable &t) { t.ReplaceLine(0, "a=new"); }, { { "A", 0 } } },
         StepCase { "replace_by_a_line_without_equals_removes_the_name", "A=1\n",
-                   [](TopicTable &t) { t.ReplaceLine(0, "A"); }, { { "A", -1 }, { "", -1 } } },
+            [](TopicTable &t) { t.ReplaceLine(0, "A"); }, { { "A", -1 }, { "", -1 } } },
         StepCase { "replace_by_a_line_starting_with_equals_gives_the_empty_name", "A=1\n",
-                   [](TopicTable &t) { t.ReplaceLine(0, "=x"); }, { { "A", -1 }, { "", 0 } } },
+            [](TopicTable &t) { t.ReplaceLine(0, "=x"); }, { { "A", -1 }, { "", 0 } } },
         StepCase { "exchange_moves_the_first_behind_its_duplicate", "A=1\nX=2\na=3\nY=4\n",
-                   [](TopicTable &t) { t.ExchangeLines(0, 3); }, { { "A", 2 }, { "Y", 0 }, { "X", 1 } } },
+            [](TopicTable &t) { t.ExchangeLines(0, 3); }, { { "A", 2 }, { "Y", 0 }, { "X", 1 } } },
         StepCase { "exchange_moves_a_duplicate_in_front", "A=1\nX=2\na=3\n",
-                   [](TopicTable &t) { t.ExchangeLines(2, 0); }, { { "A", 0 }, { "X", 1 } } },
+            [](TopicTable &t) { t.ExchangeLines(2, 0); }, { { "A", 0 }, { "X", 1 } } },
         StepCase { "exchange_of_two_lines_of_one_name_keeps_the_upper_one", "A=1\na=2\n",
-                   [](TopicTable &t) { t.ExchangeLines(0, 1); }, { { "A", 0 } } },
+            [](TopicTable &t) { t.ExchangeLines(0, 1); }, { { "A", 0 } } },
         StepCase { "load_replaces_the_index", "A=1\n",
-                   [](TopicTable &t) { t.LoadBytes("B=1\nA=2\n"); }, { { "A", 1 }, { "B", 0 } } },
+            [](TopicTable &t) { t.LoadBytes("B=1\nA=2\n"); }, { { "A", 1 }, { "B", 0 } } },
         StepCase { "copy_takes_the_other_tables_names", "A=1\n",
-                   [](TopicTable &t) {
-                       TopicTable other;
-                       other.LoadBytes("X=1\nA=2\n");
-                       other.FindName("A");
-                       t.CopyFrom(other);
-                       other.DeleteLine(0); // the copy does not follow its source
-                   },
-                   { { "A", 1 }, { "X", 0 } } }),
+            [](TopicTable &t) {
+                TopicTable other;
+                other.LoadBytes("X=1\nA=2\n");
+                other.FindName("A");
+                t.CopyFrom(other);
+                other.DeleteLine(0); // the copy does not follow its source
+            },
+            { { "A", 1 }, { "X", 0 } } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Long random sequences of every operation, looked up after each step.

@@ -1,5 +1,5 @@
-#include "TempDir.h"
 #include "TopicTable.h"
+#include "TempDir.h"
 #include "UserError.h"
 
 #include <functional>
@@ -68,10 +68,8 @@ TEST_P(LineEnds, LoadsTheLinesOfTheFile)
     EXPECT_EQ(Saved(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HelpFile, LineEnds,
-    ::testing::Values(
-        LineEndCase { "empty_file_gives_no_lines", "", {} },
+INSTANTIATE_TEST_SUITE_P(HelpFile, LineEnds,
+    ::testing::Values(LineEndCase { "empty_file_gives_no_lines", "", {} },
         LineEndCase { "crlf_lines", "A=1\r\nB=2\r\n", { "A=1", "B=2" } },
         LineEndCase { "lf_only_lines", "A=1\nB=2\n", { "A=1", "B=2" } },
         LineEndCase { "lone_cr_lines", "A=1\rB=2\r", { "A=1", "B=2" } },
@@ -80,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineEndCase { "cr_cr_lf_is_two_line_ends", "A\r\r\nB", { "A", "", "B" } },
         LineEndCase { "single_line_end_is_one_empty_line", "\n", { "" } },
         LineEndCase { "blank_lines_are_kept", "A\r\n\r\n\r\nB\r\n", { "A", "", "", "B" } },
-        LineEndCase { "nul_bytes_stay_in_the_line", std::string("A=\0x\r\n", 6), { std::string("A=\0x", 4) } }),
+        LineEndCase { "nul_bytes_stay_in_the_line", std::string("A=\0x\r\n", 6),
+            { std::string("A=\0x", 4) } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TopicTableTest, EveryByteValueRoundTrips)
@@ -163,12 +162,13 @@ TEST_F(TopicTableTest, IndexOutsideTheTableIsRefusedAndChangesNothing)
     Load("A=1\r\n");
     const std::string tooBig = "Der Index der Liste überschreitet das Maximum (1)";
     EXPECT_EQ(ErrorOf([&] { table.LineAt(1); }), tooBig);
-    EXPECT_EQ(ErrorOf([&] { table.NameAt(-1); }), "Der Index der Liste überschreitet das Maximum (-1)");
+    EXPECT_EQ(
+        ErrorOf([&] { table.NameAt(-1); }), "Der Index der Liste überschreitet das Maximum (-1)");
     EXPECT_EQ(ErrorOf([&] { table.ReplaceLine(1, "x"); }), tooBig);
     EXPECT_EQ(ErrorOf([&] { table.DeleteLine(1); }), tooBig);
     EXPECT_EQ(ErrorOf([&] { table.ExchangeLines(0, 1); }), tooBig);
     EXPECT_EQ(ErrorOf([&] { table.InsertLine(2, "x"); }),
-              "Der Index der Liste überschreitet das Maximum (2)");
+        "Der Index der Liste überschreitet das Maximum (2)");
     EXPECT_EQ(Lines(), (LineList { "A=1" }));
 }
 
@@ -177,14 +177,14 @@ TEST_F(TopicTableTest, FilesThatCannotBeOpenedLeaveTheTableAlone)
     Load("A=1\r\n");
     const std::string missing = dir.File("missing.shp");
     EXPECT_EQ(ErrorOf([&] { table.LoadFile(missing); }),
-              "Datei " + missing + " kann nicht geöffnet werden");
+        "Datei " + missing + " kann nicht geöffnet werden");
     EXPECT_EQ(ErrorOf([&] { table.LoadFile(dir.path()); }),
-              "Datei " + dir.path() + " kann nicht geöffnet werden");
+        "Datei " + dir.path() + " kann nicht geöffnet werden");
     if (::geteuid() != 0) {
         TempDir::Write(dir.File("locked.shp"), "X=1\r\n");
         ::chmod(dir.File("locked.shp").c_str(), 0);
         EXPECT_EQ(ErrorOf([&] { table.LoadFile(dir.File("locked.shp")); }),
-                  "Datei " + dir.File("locked.shp") + " kann nicht geöffnet werden");
+            "Datei " + dir.File("locked.shp") + " kann nicht geöffnet werden");
     }
     EXPECT_EQ(Lines(), (LineList { "A=1" }));
 }
@@ -231,9 +231,9 @@ TEST_F(TopicTableTest, SaveThatCannotCreateTheFileLosesNothing)
     table.LoadBytes("A=1");
     const std::string inMissingFolder = dir.File("gone/help.shp");
     EXPECT_EQ(ErrorOf([&] { table.SaveFile(inMissingFolder); }),
-              "Datei " + inMissingFolder + " kann nicht erstellt werden");
+        "Datei " + inMissingFolder + " kann nicht erstellt werden");
     EXPECT_EQ(ErrorOf([&] { table.SaveFile(dir.path()); }),
-              "Datei " + dir.path() + " kann nicht erstellt werden");
+        "Datei " + dir.path() + " kann nicht erstellt werden");
     EXPECT_EQ(ErrorOf([&] { table.SaveFile(""); }), "Datei  kann nicht erstellt werden");
 
     if (::geteuid() != 0) {
@@ -244,7 +244,7 @@ TEST_F(TopicTableTest, SaveThatCannotCreateTheFileLosesNothing)
         ::chmod(locked.c_str(), 0444);
         ::chmod(dir.File("ro").c_str(), 0555);
         EXPECT_EQ(ErrorOf([&] { table.SaveFile(locked); }),
-                  "Datei " + locked + " kann nicht erstellt werden");
+            "Datei " + locked + " kann nicht erstellt werden");
         EXPECT_EQ(TempDir::Read(locked), "OLD=1\r\n");
     }
     EXPECT_EQ(Lines(), (LineList { "A=1" }));

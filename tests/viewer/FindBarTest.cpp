@@ -140,7 +140,8 @@ TEST_F(FindBarTest, F3GoesThroughTheHitsThenToTheNextResult)
     std::string tall = "A=x";
     for (int i = 0; i < 3; ++i)
         tall += "\\\\word" + std::string(40 * 2, ' ') + std::string(i + 1, 'z') + "\\\\"
-            + std::string("\\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ ");
+            + std::string(
+                "\\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ \\\\ ");
     Load(tall + "\r\nB=one word\r\nC=nothing\r\n");
     Open();
     Show("C");

@@ -107,7 +107,9 @@ TEST_F(PageAreaTest, NewWidthLaysTextOutAnew)
     const int width = Area()->viewport()->width();
     form.resize(form.width() * 2, form.height());
     // The page is laid out anew with the next paint.
-    WaitFor([&] { return Area()->viewport()->width() > width && Area()->PageHeight() < narrow * 2 / 3; });
+    WaitFor([&] {
+        return Area()->viewport()->width() > width && Area()->PageHeight() < narrow * 2 / 3;
+    });
     EXPECT_EQ(Area()->PageWidth(), Area()->viewport()->width());
     EXPECT_LT(Area()->PageHeight(), narrow * 2 / 3);
 }

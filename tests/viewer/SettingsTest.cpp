@@ -100,7 +100,8 @@ TEST(ViewerSettingsFile, MissingHugeAndUnwritableFilesGiveDefaultsAndLoseNothing
     EXPECT_EQ(LoadViewerSettings(path), Full());
 
     // Good settings followed by more than the file may hold: not read at all.
-    const std::string huge = FormatViewerSettings(Full()) + std::string(kMaxViewerSettingsBytes, '#');
+    const std::string huge
+        = FormatViewerSettings(Full()) + std::string(kMaxViewerSettingsBytes, '#');
     TempDir::Write(dir.File("huge.ini"), huge);
     EXPECT_EQ(LoadViewerSettings(QString::fromStdString(dir.File("huge.ini"))), TViewerSettings {});
     TempDir::Write(dir.File("fits.ini"), huge.substr(0, kMaxViewerSettingsBytes));
@@ -108,7 +109,8 @@ TEST(ViewerSettingsFile, MissingHugeAndUnwritableFilesGiveDefaultsAndLoseNothing
 
     // Where nothing can be written: false, and the old file stays.
     TempDir::Write(dir.File("plain"), "a file, not a folder");
-    EXPECT_FALSE(SaveViewerSettings(QString::fromStdString(dir.File("plain/Syntaxhilfe.ini")), Full()));
+    EXPECT_FALSE(
+        SaveViewerSettings(QString::fromStdString(dir.File("plain/Syntaxhilfe.ini")), Full()));
     EXPECT_FALSE(SaveViewerSettings(QString::fromStdString(dir.File("sub")), Full()));
     EXPECT_EQ(TempDir::Read(dir.File("plain")), "a file, not a folder");
     EXPECT_EQ(LoadViewerSettings(path), Full());
@@ -228,8 +230,8 @@ TEST(ViewerSettingsWindow, PositionOffEveryScreenIsMovedBackOntoOne)
     TSyntaxHelpForm form;
     form.UseSettingsFile(QString::fromStdString(file));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(QRect(form.pos(), form.size()))) << form.pos().x() << ","
-                                                                 << form.pos().y();
+    EXPECT_TRUE(screen.contains(QRect(form.pos(), form.size())))
+        << form.pos().x() << "," << form.pos().y();
 }
 
 TEST(ViewerSettingsWindow, WithoutASettingsFileNothingIsWritten)

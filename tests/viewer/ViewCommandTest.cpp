@@ -1,7 +1,7 @@
 // shptool view: the viewer alone on a help file, from the command line.
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {

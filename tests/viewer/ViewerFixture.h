@@ -59,7 +59,10 @@ protected:
     }
     // Runs events until done() holds (a button's press animation, a
     // deferred paint), at most five seconds; whether it came to hold.
-    template<class Condition> static bool WaitFor(Condition done) { return QTest::qWaitFor(done, 5000); }
+    template<class Condition> static bool WaitFor(Condition done)
+    {
+        return QTest::qWaitFor(done, 5000);
+    }
 
     // The middle of anchor i, in viewport coordinates.
     QPoint PointOf(int anchor) const

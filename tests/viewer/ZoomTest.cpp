@@ -85,8 +85,8 @@ TEST_P(ZoomKey, SetsTheZoomWhereverTheFocusIs)
             Press(c.key, Qt::ControlModifier);
         } else {
             const QPoint at(50, 50);
-            QWheelEvent wheel(at, Area()->viewport()->mapToGlobal(at), QPoint(),
-                QPoint(0, c.wheel), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, Area()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, c.wheel),
+                Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(Area()->viewport(), &wheel);
         }
         EXPECT_EQ(form.Zoom(), c.expected);
@@ -154,9 +154,12 @@ TEST_F(ZoomedWindow, MouseFindsHotAreasWhereTheyAreOnScreen)
     form.SetZoom(200);
     ASSERT_EQ(AnchorCount(), 2);
     for (int i = 0; i < AnchorCount(); ++i) {
-        const QRect onScreen = Area()->ScreenRect(form.Engine().Anchors[static_cast<size_t>(i)].Area);
-        EXPECT_EQ(onScreen.width(), 2 * (form.Engine().Anchors[static_cast<size_t>(i)].Area.Right
-                                        - form.Engine().Anchors[static_cast<size_t>(i)].Area.Left));
+        const QRect onScreen
+            = Area()->ScreenRect(form.Engine().Anchors[static_cast<size_t>(i)].Area);
+        EXPECT_EQ(onScreen.width(),
+            2
+                * (form.Engine().Anchors[static_cast<size_t>(i)].Area.Right
+                    - form.Engine().Anchors[static_cast<size_t>(i)].Area.Left));
         MoveMouse(onScreen.topLeft());
         EXPECT_EQ(Mark(), i) << "top left of " << i;
         MoveMouse(onScreen.bottomRight());

@@ -80,7 +80,7 @@ void TDisplayList::Replay(TDrawSurface &target, const TRect &clip,
             if (!Meets(chunk.Bounds, clip))
                 continue;
             auto mark = marking ? std::lower_bound(marks->begin(), marks->end(), chunk.First,
-                                      [](const TTextMark &m, std::size_t op) { return m.Op < op; })
+                            [](const TTextMark &m, std::size_t op) { return m.Op < op; })
                                 : std::vector<TTextMark>::const_iterator();
             for (std::size_t i = chunk.First; i < chunk.Last; ++i) {
                 const TOp &op = m_ops[i];

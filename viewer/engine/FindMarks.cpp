@@ -102,7 +102,8 @@ void FindMarks(TDrawSurface &surface, const TDisplayList &drawing, std::string_v
         const std::size_t length = words.Words()[w].size();
         for (std::size_t k = pos; k < pos + length; ++k) {
             const TCharSource &src = sources[k];
-            if (!pieces.empty() && pieces.back().Hit == hitCount && pieces.back().Drawn == src.Drawn)
+            if (!pieces.empty() && pieces.back().Hit == hitCount
+                && pieces.back().Drawn == src.Drawn)
                 pieces.back().Last = src.Byte;
             else
                 pieces.push_back(TPiece { src.Drawn, src.Byte, src.Byte, hitCount });

@@ -50,8 +50,7 @@ public:
 
     // Calls onHit(std::size_t word, std::size_t pos) for every occurrence of
     // every word in folded text, word after word, left to right.
-    template<typename F>
-    void ForEachHit(std::u32string_view folded, F onHit) const
+    template<typename F> void ForEachHit(std::u32string_view folded, F onHit) const
     {
         for (std::size_t w = 0; w < m_words.size(); ++w) {
             const std::u32string &word = m_words[w];

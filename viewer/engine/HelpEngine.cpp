@@ -71,8 +71,7 @@ struct THelpEngine::TLayoutKey
         return Surface == &surface && PageWidth == pageWidth && BaseFontSize == engine.BaseFontSize
             && TextColor == engine.TextColor && PageColor == engine.PageColor
             && LinkColor == engine.LinkColor && MarkupColors == engine.MarkupColors
-            && MeasureInFull == engine.m_measureInFull
-            && Text == engine.TopicText;
+            && MeasureInFull == engine.m_measureInFull && Text == engine.TopicText;
     }
 };
 

@@ -68,8 +68,8 @@ THelpPdfResult WriteHelpPdf(const TopicTable &topics, const std::vector<int> &li
             if (found == firstLine.end()) {
                 if (reported.insert(target).second) {
                     const std::size_t at = lineText.find("\\A" + target);
-                    result.MissingLinks.push_back(TMissingLink { line,
-                        at == std::string::npos ? 0 : static_cast<int>(at) + 1, target });
+                    result.MissingLinks.push_back(TMissingLink {
+                        line, at == std::string::npos ? 0 : static_cast<int>(at) + 1, target });
                 }
                 return -1;
             }
@@ -85,8 +85,8 @@ THelpPdfResult WriteHelpPdf(const TopicTable &topics, const std::vector<int> &li
     return result;
 }
 
-int WriteTopicPdf(std::string_view title, const std::string &markup, const std::string &path,
-    const TSheet &sheet)
+int WriteTopicPdf(
+    std::string_view title, const std::string &markup, const std::string &path, const TSheet &sheet)
 {
     AtomicFileWriter file(path);
     TPdfDocument pdf([&](std::string_view bytes) { file.Write(bytes); }, sheet);

@@ -57,16 +57,33 @@ TColor FromHsl(const THsl &hsl)
     const double m = hsl.L - c / 2;
     double r = 0, g = 0, b = 0;
     switch (static_cast<int>(hsl.H) % 6) {
-    case 0: r = c; g = x; break;
-    case 1: r = x; g = c; break;
-    case 2: g = c; b = x; break;
-    case 3: g = x; b = c; break;
-    case 4: r = x; b = c; break;
-    default: r = c; b = x; break;
+    case 0:
+        r = c;
+        g = x;
+        break;
+    case 1:
+        r = x;
+        g = c;
+        break;
+    case 2:
+        g = c;
+        b = x;
+        break;
+    case 3:
+        g = x;
+        b = c;
+        break;
+    case 4:
+        r = x;
+        b = c;
+        break;
+    default:
+        r = c;
+        b = x;
+        break;
     }
-    const auto byte = [](double v) {
-        return static_cast<TColor>(std::clamp(std::lround(v * 255), 0L, 255L));
-    };
+    const auto byte
+        = [](double v) { return static_cast<TColor>(std::clamp(std::lround(v * 255), 0L, 255L)); };
     return (byte(r + m) << 16) | (byte(g + m) << 8) | byte(b + m);
 }
 

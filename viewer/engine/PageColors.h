@@ -25,8 +25,8 @@ struct TPageColors
     TColor Link = 0x0000FF; // set by "\A"
     // Set by "\0" .. "\9", "\<", "\>": fuchsia, maroon, green, navy, teal,
     // purple, red, lime, blue, aqua, silver, grey.
-    std::array<TColor, kMarkupColorCount> Markup { 0xFF00FF, 0x800000, 0x008000, 0x000080,
-        0x008080, 0x800080, 0xFF0000, 0x00FF00, 0x0000FF, 0x00FFFF, 0xC0C0C0, 0x808080 };
+    std::array<TColor, kMarkupColorCount> Markup { 0xFF00FF, 0x800000, 0x008000, 0x000080, 0x008080,
+        0x800080, 0xFF0000, 0x00FF00, 0x0000FF, 0x00FFFF, 0xC0C0C0, 0x808080 };
 
     bool operator==(const TPageColors &) const = default;
 };

@@ -17,8 +17,8 @@ std::vector<TSpan> CutPage(std::vector<TSpan> blocks, TCoord pageHeight, TCoord 
     // Merge blocks that overlap (touching ones stay apart: a cut may fall
     // between them) into disjoint stretches, top to bottom.
     std::erase_if(blocks, [](const TSpan &b) { return b.Top >= b.Bottom; });
-    std::sort(blocks.begin(), blocks.end(),
-        [](const TSpan &a, const TSpan &b) { return a.Top < b.Top; });
+    std::sort(
+        blocks.begin(), blocks.end(), [](const TSpan &a, const TSpan &b) { return a.Top < b.Top; });
     std::vector<TSpan> merged;
     for (const TSpan &b : blocks) {
         if (!merged.empty() && b.Top < merged.back().Bottom)

@@ -1,10 +1,10 @@
 #include "PdfDocument.h"
 
+#include "Cp1252.h"
 #include "HelpEngine.h"
 #include "PagedSurface.h"
 #include "PdfSurface.h"
 #include "UserError.h"
-#include "Cp1252.h"
 
 #include <algorithm>
 #include <cairo-pdf.h>

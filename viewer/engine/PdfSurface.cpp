@@ -30,8 +30,8 @@ constexpr TColor kPaperColor = 0xFFFFFF;
 
 void SetSource(cairo_t *cr, TColor color)
 {
-    cairo_set_source_rgb(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
-        (color & 0xFF) / 255.0);
+    cairo_set_source_rgb(
+        cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
 }
 
 // One FreeType library for the process: cairo may keep font faces made from
@@ -300,7 +300,8 @@ void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)
             AppendUtf8(m_utf8, outline.Character[b]);
             glyphs.push_back(cairo_glyph_t { outline.Glyph[b],
                 static_cast<double>(x) + static_cast<double>(left) / 64.0, baseline });
-            clusters.push_back(cairo_text_cluster_t { static_cast<int>(m_utf8.size() - before), 1 });
+            clusters.push_back(
+                cairo_text_cluster_t { static_cast<int>(m_utf8.size() - before), 1 });
         }
         if (!glyphs.empty()) {
             cairo_set_font_face(m_cr, outline.Face);

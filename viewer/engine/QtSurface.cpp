@@ -277,8 +277,8 @@ void TQtSurface::DrawBitmap(
         return;
     }
     // The bitmap's area in device pixels, snapped to whole pixels.
-    const QRectF area(static_cast<double>(x - m_originX), static_cast<double>(y - m_originY),
-        width, height);
+    const QRectF area(
+        static_cast<double>(x - m_originX), static_cast<double>(y - m_originY), width, height);
     const QRectF onDevice = device.mapRect(area);
     const int left = static_cast<int>(std::lround(onDevice.left()));
     const int top = static_cast<int>(std::lround(onDevice.top()));

@@ -170,8 +170,8 @@ void TRecordingSurface::LineTo(TCoord x, TCoord y)
     op.Y1 = m_penY;
     op.X2 = x;
     op.Y2 = y;
-    const TRect area { std::min(m_penX, x), std::min(m_penY, y), std::max(m_penX, x) + m_state.PenWidth,
-        std::max(m_penY, y) + m_state.PenWidth };
+    const TRect area { std::min(m_penX, x), std::min(m_penY, y),
+        std::max(m_penX, x) + m_state.PenWidth, std::max(m_penY, y) + m_state.PenWidth };
     m_penX = x;
     m_penY = y;
     Record(std::move(op), area);

@@ -162,19 +162,19 @@ void MakeExcerpt(const TVisibleText &visible, const TFindWords &words, TFindResu
                 break;
             }
     // Whether visible text follows the piece.
-    const bool more = std::u32string_view(folded).find_first_not_of(U" \n", end)
-        != std::u32string_view::npos;
-    while (end > start
-        && (folded[end - 1] == U' ' || folded[end - 1] == TVisibleText::Separator))
+    const bool more
+        = std::u32string_view(folded).find_first_not_of(U" \n", end) != std::u32string_view::npos;
+    while (end > start && (folded[end - 1] == U' ' || folded[end - 1] == TVisibleText::Separator))
         --end;
 
     // Which characters of the piece are hits.
     std::vector<bool> hit(end - start, false);
-    words.ForEachHit(std::u32string_view(folded).substr(0, end), [&](std::size_t w, std::size_t pos) {
-        const std::size_t length = words.Words()[w].size();
-        for (std::size_t k = std::max(pos, start); k < pos + length && k < end; ++k)
-            hit[k - start] = true;
-    });
+    words.ForEachHit(
+        std::u32string_view(folded).substr(0, end), [&](std::size_t w, std::size_t pos) {
+            const std::size_t length = words.Words()[w].size();
+            for (std::size_t k = std::max(pos, start); k < pos + length && k < end; ++k)
+                hit[k - start] = true;
+        });
 
     std::string &out = result.Excerpt;
     out.clear();
@@ -204,16 +204,16 @@ using TClock = std::chrono::steady_clock;
 
 } // namespace
 
-TFindOutcome FindTopics(const TopicTable &topics, const TFindWords &words, const TFindOptions &options)
+TFindOutcome FindTopics(
+    const TopicTable &topics, const TFindWords &words, const TFindOptions &options)
 {
     TFindOutcome outcome;
     if (words.Empty() || !words.Unmatchable().empty()) {
         outcome.Complete = true;
         return outcome;
     }
-    auto cancelled = [&] {
-        return options.Cancel && options.Cancel->load(std::memory_order_relaxed);
-    };
+    auto cancelled
+        = [&] { return options.Cancel && options.Cancel->load(std::memory_order_relaxed); };
     const std::vector<std::string> &lines = topics.Lines();
     const int count = static_cast<int>(lines.size());
 

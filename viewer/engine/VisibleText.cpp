@@ -12,8 +12,7 @@ namespace {
 
 // Reads the visible text of a topic and hands each character to the sink:
 // sink(char32_t shown, char32_t folded) returns false to stop reading.
-template<typename Sink>
-class TVisibleReader
+template<typename Sink> class TVisibleReader
 {
 public:
     explicit TVisibleReader(Sink &sink)
@@ -31,8 +30,7 @@ public:
         // The end of the paragraph if it comes before limit (a "\\" that
         // ends on the character at limit counts); else limit.
         auto paragraphEnd = [&](std::size_t from, std::size_t limit) {
-            const std::size_t end
-                = p.substr(0, std::min(limit + 1, p.size())).find("\\\\", from);
+            const std::size_t end = p.substr(0, std::min(limit + 1, p.size())).find("\\\\", from);
             return end < limit ? end : limit;
         };
         const std::size_t n = p.size();
@@ -177,8 +175,7 @@ private:
     bool m_stopped = false;
 };
 
-template<typename Sink>
-void ReadVisible(std::string_view topicText, Sink &sink)
+template<typename Sink> void ReadVisible(std::string_view topicText, Sink &sink)
 {
     TVisibleReader<Sink> reader(sink);
     reader.Paragraph(topicText, false, true);

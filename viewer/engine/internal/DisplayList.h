@@ -40,8 +40,7 @@ public:
     // Calls f(std::size_t op, TCoord x, TCoord y, TCoord right, const
     // TDrawState &state, std::string_view text) for every text op, in drawing
     // order; right is x + the text's width as measured when it was recorded.
-    template<typename F>
-    void ForEachText(F f) const
+    template<typename F> void ForEachText(F f) const
     {
         for (std::size_t i = 0; i < m_ops.size(); ++i) {
             const TOp &op = m_ops[i];
@@ -64,7 +63,8 @@ private:
     {
         TOpKind Kind;
         std::uint32_t State; // index into m_states
-        TCoord A, B, C, D; // coordinates; Text: x, y, x + width; Pixel: x, y, colour; Bitmap: x, y, colour, width
+        TCoord A, B, C, D; // coordinates; Text: x, y, x + width; Pixel: x, y, colour; Bitmap: x, y,
+                           // colour, width
         std::size_t TextStart, TextLength; // Text: bytes in m_text; Bitmap: -, height
         const std::uint16_t *Rows; // Bitmap: its rows (static data)
     };

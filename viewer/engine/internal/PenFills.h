@@ -13,8 +13,8 @@ namespace shp {
 // Rectangle(x1, y1, x2, y2): the inside in the brush unless it is clear,
 // then the four sides in the pen, each PenWidth thick, inside the rectangle.
 template<class FillFunction>
-void FillRectangle(const TDrawState &state, TCoord x1, TCoord y1, TCoord x2, TCoord y2,
-    FillFunction &&fill)
+void FillRectangle(
+    const TDrawState &state, TCoord x1, TCoord y1, TCoord x2, TCoord y2, FillFunction &&fill)
 {
     if (x1 >= x2 || y1 >= y2)
         return;
@@ -31,8 +31,8 @@ void FillRectangle(const TDrawState &state, TCoord x1, TCoord y1, TCoord x2, TCo
 // along an axis; returns false for a slanted line, which the surface draws
 // its own way.
 template<class FillFunction>
-bool FillAxisLine(const TDrawState &state, TCoord x0, TCoord y0, TCoord x, TCoord y,
-    FillFunction &&fill)
+bool FillAxisLine(
+    const TDrawState &state, TCoord x0, TCoord y0, TCoord x, TCoord y, FillFunction &&fill)
 {
     const TCoord w = state.PenWidth;
     if (y0 == y) {
