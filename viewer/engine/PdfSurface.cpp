@@ -243,11 +243,7 @@ TPdfSurface::TOutline &TPdfSurface::Outline()
 
 TCoord TPdfSurface::TextAdvance(std::string_view s)
 {
-    const TQtFont &font = Font();
-    TCoord sum = 0;
-    for (const char c : s)
-        sum += font.Advance[static_cast<unsigned char>(c)];
-    return sum;
+    return Font().TextAdvance(s);
 }
 
 TCoord TPdfSurface::TextWidth(std::string_view s)
@@ -257,10 +253,7 @@ TCoord TPdfSurface::TextWidth(std::string_view s)
 
 TCoord TPdfSurface::TextHeight(std::string_view s)
 {
-    if (s.empty())
-        return 0;
-    const TQtFont &font = Font();
-    return font.Ascent + font.Descent;
+    return Font().TextHeight(s);
 }
 
 void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)

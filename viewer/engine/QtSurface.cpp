@@ -116,11 +116,7 @@ const TQtFont &TQtSurface::Font()
 
 TCoord TQtSurface::TextAdvance(std::string_view s)
 {
-    const TQtFont &font = Font();
-    TCoord sum = 0;
-    for (const char c : s)
-        sum += font.Advance[static_cast<unsigned char>(c)];
-    return sum;
+    return Font().TextAdvance(s);
 }
 
 TCoord TQtSurface::TextWidth(std::string_view s)
@@ -130,10 +126,7 @@ TCoord TQtSurface::TextWidth(std::string_view s)
 
 TCoord TQtSurface::TextHeight(std::string_view s)
 {
-    if (s.empty())
-        return 0;
-    const TQtFont &font = Font();
-    return font.Ascent + font.Descent;
+    return Font().TextHeight(s);
 }
 
 void TQtSurface::TextOut(TCoord x, TCoord y, std::string_view s)

@@ -10,25 +10,13 @@
 // measures every surplus cell instead; the result is the same.
 #include "HelpEngine.h"
 #include "MarkupStyle.h"
+#include "TableCount.h"
 
 #include <algorithm>
 
 namespace shp {
 
 namespace {
-
-// A two-character decimal count at text[at]: both characters digits.
-bool ParseCount(std::string_view text, std::size_t at, int &count)
-{
-    if (text.size() < at + 2)
-        return false;
-    const char a = text[at];
-    const char b = text[at + 1];
-    if (a < '0' || a > '9' || b < '0' || b > '9')
-        return false;
-    count = (a - '0') * 10 + (b - '0');
-    return true;
-}
 
 // Reads the cells of a table text from its fifth character on, as if "\,"
 // were appended to it: "\," ends a cell, "\C" centres it, "\-" and "\="
@@ -161,8 +149,8 @@ void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y,
 {
     int columns = 0;
     int rows = 0;
-    if (!ParseCount(tableText, 0, columns) || !ParseCount(tableText, 2, rows) || columns < 1
-        || rows < 1)
+    if (!ParseTableCount(tableText, 0, columns) || !ParseTableCount(tableText, 2, rows)
+        || columns < 1 || rows < 1)
         return;
     const std::size_t cellCount = static_cast<std::size_t>(columns) * rows;
 

@@ -3,6 +3,7 @@
 #include "Cp1252.h"
 #include "FindWords.h"
 #include "SymbolEncoding.h"
+#include "TableCount.h"
 
 #include <algorithm>
 
@@ -114,24 +115,13 @@ private:
         m_apart = false;
     }
 
-    static bool Count(std::string_view text, std::size_t at, int &count)
-    {
-        if (text.size() < at + 2)
-            return false;
-        const char a = text[at];
-        const char b = text[at + 1];
-        if (a < '0' || a > '9' || b < '0' || b > '9')
-            return false;
-        count = (a - '0') * 10 + (b - '0');
-        return true;
-    }
-
     // The table text after "\T", without its "\t".
     void Table(std::string_view t, bool show)
     {
         int columns = 0;
         int rows = 0;
-        if (!Count(t, 0, columns) || !Count(t, 2, rows) || columns == 0 || rows == 0)
+        if (!ParseTableCount(t, 0, columns) || !ParseTableCount(t, 2, rows) || columns == 0
+            || rows == 0)
             return;
         const long shown = static_cast<long>(columns) * rows;
         long index = 0;

@@ -36,6 +36,17 @@ struct TQtFont
     TCoord Descent = 0; // pixels below it
     TCoord UnderlineOffset = 1; // pixels below the baseline
     TCoord UnderlineThickness = 1;
+
+    // The advance of s in 1/64 pixels, the sum of its bytes' advances.
+    TCoord TextAdvance(std::string_view s) const
+    {
+        TCoord sum = 0;
+        for (const char c : s)
+            sum += Advance[static_cast<unsigned char>(c)];
+        return sum;
+    }
+    // The height of a line of s in pixels; 0 for an empty s.
+    TCoord TextHeight(std::string_view s) const { return s.empty() ? 0 : Ascent + Descent; }
 };
 
 // The character a byte shows in a face (Windows-1252, or the symbol
