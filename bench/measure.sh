@@ -6,7 +6,9 @@ measure() {
     local times=() peaks=()
     for _ in 1 2 3 4 5; do
         local out
-        out=$( { /usr/bin/time -f "%e %M" "$@" >/dev/null; } 2>&1 | tail -1)
+        # A command may end with a non-zero status (grep -c of a word that
+        # is not there); the time is still wanted.
+        out=$( { /usr/bin/time -f "%e %M" "$@" >/dev/null || true; } 2>&1 | tail -1)
         times+=("${out% *}")
         peaks+=("${out#* }")
         if [ -n "${MEASURE_CLEANUP:-}" ]; then eval "$MEASURE_CLEANUP"; fi
