@@ -38,8 +38,8 @@ fi
 
 # The locale tests run under a Turkish (dotted and dotless i) and a German
 # locale; generate them when they are missing.
-for spec in "${LOCALES[@]}"; do
-    lang=${spec%%:*} charset=${spec#*:}
+for wanted in "${LOCALES[@]}"; do
+    lang=${wanted%%:*} charset=${wanted#*:}
     short=$(echo "$charset" | tr 'A-Z' 'a-z' | tr -d '-')
     if ! locale -a | grep -qx "$lang.$short"; then
         SUDO=""

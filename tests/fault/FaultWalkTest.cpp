@@ -33,6 +33,27 @@ struct Outcome
     int cacheFiles; // files in the cache folder afterwards
 };
 
+// A table of count topics "T<i>=xxx…", large enough that a save writes in
+// several pieces.
+TopicTable GeneratedTable(int count)
+{
+    TopicTable table;
+    for (int i = 0; i < count; ++i)
+        table.InsertLine(i, "T" + std::to_string(i) + "=" + std::string(60, 'x'));
+    return table;
+}
+
+// The message the user reads when action fails; empty when it succeeds.
+std::string MessageOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const UserError &e) {
+        return e.what();
+    }
+    return {};
+}
+
 class FaultWalk : public ::testing::Test
 {
 protected:
@@ -66,12 +87,7 @@ protected:
             prepare();
             FaultEnv env(Env::Default());
             env.FailCall(n);
-            std::string error;
-            try {
-                action(env);
-            } catch (const UserError &e) {
-                error = e.what();
-            }
+            const std::string error = MessageOf([&] { action(env); });
             if (!env.Failed())
                 break;
             outcomes.push_back(
@@ -116,9 +132,7 @@ protected:
 
 TEST_F(FaultWalk, SaveKeepsTheOldFileWhicheverCallFails)
 {
-    TopicTable table;
-    for (int i = 0; i < 3000; ++i)
-        table.InsertLine(i, "T" + std::to_string(i) + "=" + std::string(60, 'x'));
+    TopicTable table = GeneratedTable(3000);
     const std::string cannotCreate = "Datei " + target + " kann nicht erstellt werden";
     const auto outcomes = WalkEveryCall(
         [&] { TempDir::Write(target, kOldFile); }, [&](Env &env) { table.SaveFile(target, env); });
@@ -150,9 +164,7 @@ TEST_F(FaultWalk, SaveKeepsTheOldFileWhicheverCallFails)
 // A file with a second hard link is written in place after a safety copy.
 TEST_F(FaultWalk, SaveInPlaceKeepsTheOldFileWhicheverCallFails)
 {
-    TopicTable table;
-    for (int i = 0; i < 3000; ++i)
-        table.InsertLine(i, "T" + std::to_string(i) + "=" + std::string(60, 'x'));
+    TopicTable table = GeneratedTable(3000);
     const std::string cannotCreate = "Datei " + target + " kann nicht erstellt werden";
     const std::string other = dir.File("OTHER.SHP");
     const auto outcomes = WalkEveryCall(
@@ -203,15 +215,8 @@ TEST_F(FaultWalk, FailedRestoreNamesTheSafetyCopy)
     FaultEnv env(Env::Default());
     env.FailNth(Op::Truncate, 2); // the cut before putting the old contents back
     env.FailWriteAtByte(kOldFile.size() + 10); // the copy, then 10 bytes of the new file
-    TopicTable table;
-    for (int i = 0; i < 3000; ++i)
-        table.InsertLine(i, "T" + std::to_string(i) + "=" + std::string(60, 'x'));
-    std::string error;
-    try {
-        table.SaveFile(target, env);
-    } catch (const UserError &e) {
-        error = e.what();
-    }
+    TopicTable table = GeneratedTable(3000);
+    const std::string error = MessageOf([&] { table.SaveFile(target, env); });
     const std::string prefix = "Stream-Write-Fehler; der bisherige Inhalt der Datei ist in ";
     ASSERT_EQ(error.compare(0, prefix.size(), prefix), 0) << error;
     const std::string copy = error.substr(prefix.size(), error.find(" gesichert") - prefix.size());
@@ -286,15 +291,8 @@ TEST_F(FaultWalk, FullDiskInTheMiddleOfTheFileKeepsTheOldOne)
     TempDir::Write(target, kOldFile);
     FaultEnv env(Env::Default());
     env.FailWriteAtByte(100000);
-    TopicTable table;
-    for (int i = 0; i < 5000; ++i)
-        table.InsertLine(i, "T" + std::to_string(i) + "=" + std::string(60, 'x'));
-    std::string error;
-    try {
-        table.SaveFile(target, env);
-    } catch (const UserError &e) {
-        error = e.what();
-    }
+    TopicTable table = GeneratedTable(5000);
+    const std::string error = MessageOf([&] { table.SaveFile(target, env); });
     EXPECT_EQ(error, "Stream-Write-Fehler");
     EXPECT_EQ(TempDir::Read(target), kOldFile);
     EXPECT_EQ(Names(), (std::vector<std::string> { "HELP.SHP" }));
