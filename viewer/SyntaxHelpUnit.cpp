@@ -499,13 +499,15 @@ void TSyntaxHelpForm::WrapToResult(int row, const QString &note)
 {
     const int hits = static_cast<int>(m_engine.Hits.size());
     const bool first = row == 0; // to the first hit, else to the last
-    if (row >= 0 && row < static_cast<int>(FindBar1->Results().size()) && !ShowsResult(row)) {
-        m_findNote = note;
+    if (row >= 0 && row < static_cast<int>(FindBar1->Results().size()) && !ShowsResult(row))
         ShowResult(row, first ? 0 : -1);
-    } else if (hits > 0) { // the topic on display: round its hits
-        m_findNote = note;
+    else if (hits > 0) // the topic on display: round its hits
         GoToHit(first ? 0 : hits - 1);
-    }
+    else
+        return;
+    m_findNote = note;
+    m_findNoteTopic = m_history.Empty() ? std::string() : m_history.Last();
+    m_findNoteHit = m_engine.CurrentHit;
     UpdateFindPlace();
 }
 
@@ -530,6 +532,10 @@ void TSyntaxHelpForm::UpdateFindPlace()
     const int row = FindBar1->CurrentRow();
     if (ShowsResult(row))
         parts << QStringLiteral("Thema %1 von %2").arg(row + 1).arg(FindBar1->Results().size());
+    // The note stands until the reader goes on to another hit or topic.
+    if (m_findNoteHit != m_engine.CurrentHit || m_history.Empty()
+        || m_history.Last() != m_findNoteTopic)
+        m_findNote.clear();
     if (!m_findNote.isEmpty())
         parts << m_findNote;
     FindBar1->ShowPlace(parts.join(QStringLiteral(" \u00B7 ")));

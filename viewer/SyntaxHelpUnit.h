@@ -263,7 +263,9 @@ private:
     TDialogs m_dialogs = RealDialogs();
     THelpEngine m_engine; // page state and painting
     TTopicHistory m_history;
-    QString m_findNote; // said after the place until the next step ("Vom Anfang fortgesetzt")
+    QString m_findNote; // said after the place while it stands ("Vom Anfang fortgesetzt")
+    std::string m_findNoteTopic; // the topic and hit the note was said at
+    int m_findNoteHit = -1;
     std::vector<std::string> m_forward; // see ForwardList()
     QString m_settingsPath; // empty: no settings file
     bool m_placeChosen = false; // the position came from the settings file
