@@ -1,7 +1,10 @@
-// shptool find HELPFILE WORDS... [--max N]: the topics that hold the words,
+// shptool find HILFEDATEI WÖRTER… [--max N]: the topics that hold the words,
 // best first, as the viewer's find bar lists them: topics named by the
 // words, then those whose name starts with them, then those whose name holds
-// them all, then those whose text (as the page shows it) holds them all.
+// them all, then those whose text (as the page shows it) holds them all. A
+// word matches at the start of a word ("lda" finds LDA and LDAX, not
+// "Quelldatei"); in each group, topics where every word stands whole come
+// before those where one only begins a longer word.
 //
 // One line per topic: "NAME<TAB>LINE<TAB>EXCERPT" in UTF-8, LINE counting
 // the help file's lines from 1; the excerpt (text hits only) shows each hit
