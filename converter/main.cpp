@@ -1,6 +1,5 @@
 // folioweb: converts a help file into one HTML page.
-#include "FormLook.h"
-#include "GermanTexts.h"
+#include "ProgramStart.h"
 #include "folioweb1.h"
 
 #include <QApplication>
@@ -14,8 +13,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName("folioweb");
     QApplication::setWindowIcon(QIcon::fromTheme("folioweb"));
 
-    UseGermanTexts(app);
-    FormLook::UseFormFont(app);
+    StartProgram(app);
 
     folioweb::TForm1 form(folioweb::TForm1::DefaultSettingsPath());
     form.show();

@@ -446,6 +446,7 @@ bool THelpEditForm::LiveOn() const
 void THelpEditForm::StartLivePreview()
 {
     m_viewer->Topics.CopyFrom(m_store.Topics());
+    m_viewer->PlaceBeside(*this); // not over the text being typed
     m_viewer->show();
     m_viewer->raise();
     m_liveShown = false;

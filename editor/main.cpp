@@ -2,10 +2,9 @@
 // topic manager is closed.
 //
 //   Marquill [HELPFILE]
-#include "FormLook.h"
-#include "GermanTexts.h"
 #include "HeapReserve.h"
 #include "MarquillProgram.h"
+#include "ProgramStart.h"
 #include "ViewerSettings.h"
 
 #include <QApplication>
@@ -17,8 +16,7 @@ int main(int argc, char **argv)
     HeapReserve::Enable(); // help files of hundreds of MB load in one heap step
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marquill"));
-    UseGermanTexts(app);
-    FormLook::UseFormFont(app);
+    StartProgram(app);
     const QStringList arguments = QApplication::arguments(); // Qt's own options taken out
     marquill::TMarquillProgram program;
     program.SyntaxHelpForm.UseSettingsFile(DefaultViewerSettingsPath());

@@ -15,7 +15,7 @@ namespace FormLook {
 QFont FormFont();
 
 // Makes the form font the application's font, so that message boxes and file
-// dialogs take it too. Both programs call it at start.
+// dialogs take it too (every program does so through StartProgram).
 void UseFormFont(QApplication &app);
 
 // Enter and Return on a focused push button of window press that button, as

@@ -6,6 +6,7 @@
 // a file that cannot be read (the German message on stderr).
 #include "Commands.h"
 
+#include "CommandLine.h"
 #include "HelpCheck.h"
 #include "TopicTable.h"
 #include "UserError.h"
@@ -20,7 +21,7 @@ namespace {
 
 int CheckUsage()
 {
-    std::fprintf(stderr, "Aufruf: shptool check HILFEDATEI [--format text|json]\n");
+    std::fprintf(stderr, "Aufruf: shptool %s\n", kCheckUsage);
     return 2;
 }
 
@@ -48,6 +49,8 @@ std::string JsonString(std::string_view s)
 
 int CheckCommand(int argc, char **argv)
 {
+    if (CommandLine::WantsHelp(argc, argv))
+        return CommandLine::PrintHelp(kCheckHelp);
     std::string path;
     bool json = false;
     bool options = true;

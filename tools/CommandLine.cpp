@@ -10,8 +10,26 @@ int Fail(const char *command, const char *usage, const std::string &message, int
 {
     std::fprintf(stderr, "shptool %s: %s\n", command, message.c_str());
     if (status == 2)
-        std::fprintf(stderr, "usage: shptool %s\n", usage);
+        std::fprintf(stderr, "Aufruf: shptool %s\n", usage);
     return status;
+}
+
+bool WantsHelp(int argc, char **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--"))
+            return false;
+        if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help"))
+            return true;
+    }
+    return false;
+}
+
+int PrintHelp(const char *help)
+{
+    std::fputs(help, stdout);
+    std::fflush(stdout);
+    return 0;
 }
 
 std::optional<int> ParseWholeNumber(const char *text, int limit)
@@ -28,9 +46,9 @@ std::string TakePositional(
     const std::string &arg, const std::vector<std::string *> &positionals, std::size_t &taken)
 {
     if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-')
-        return "unknown option " + arg;
+        return "unbekannte Option '" + arg + "'";
     if (taken == positionals.size())
-        return "too many arguments";
+        return "zu viele Argumente";
     *positionals[taken++] = arg;
     return {};
 }

@@ -8,8 +8,13 @@
 namespace CommandLine {
 
 // Prints "shptool COMMAND: message" on stderr and, for status 2 (a wrong
-// call), "usage: shptool USAGE"; returns status.
+// call), "Aufruf: shptool USAGE"; returns status.
 int Fail(const char *command, const char *usage, const std::string &message, int status);
+
+// Whether the arguments ask for the help: "-h" or "--help" before any "--".
+bool WantsHelp(int argc, char **argv);
+// Prints help on standard output; returns 0.
+int PrintHelp(const char *help);
 
 // A whole number from 1 to limit, or nothing.
 std::optional<int> ParseWholeNumber(const char *text, int limit);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The subcommands of shptool. Each takes the arguments after its name and
-// returns the exit status.
+// returns the exit status; each answers -h and --help with its help on
+// standard output (status 0).
 int RenderCommand(int argc, char **argv);
 int ViewCommand(int argc, char **argv);
 int ConvertCommand(int argc, char **argv);
@@ -11,11 +12,87 @@ int FindCommand(int argc, char **argv);
 
 // How each subcommand is called, after "shptool ".
 inline constexpr const char *kRenderUsage
-    = "render HELPFILE TOPIC [--width PIXELS] [--height PIXELS] [--zoom FACTOR] [--png FILE] "
-      "[--anchors] [--find WORDS [--hits]]";
-inline constexpr const char *kViewUsage = "view HELPFILE [TOPIC]";
-inline constexpr const char *kFindUsage = "find HELPFILE WORDS... [--max N]";
-inline constexpr const char *kConvertUsage = "convert SOURCE TARGET [--title TEXT] [--verbose]";
+    = "render HILFEDATEI THEMA [--width PIXEL] [--height PIXEL] [--zoom FAKTOR] [--png DATEI] "
+      "[--anchors] [--find WÖRTER [--hits]]";
+inline constexpr const char *kViewUsage = "view HILFEDATEI [THEMA]";
+inline constexpr const char *kFindUsage = "find HILFEDATEI WÖRTER… [--max N]";
+inline constexpr const char *kConvertUsage
+    = "convert QUELLDATEI ZIELDATEI [--title TITEL] [--verbose]";
 inline constexpr const char *kPdfUsage
-    = "pdf HELPFILE OUTPUT.pdf [--width PIXELS] [--paper a4|letter] [--topic NAME...]";
-inline constexpr const char *kCheckUsage = "check HELPFILE [--format text|json]";
+    = "pdf HILFEDATEI AUSGABE.pdf [--width PIXEL] [--paper a4|letter] [--topic NAME…]";
+inline constexpr const char *kCheckUsage = "check HILFEDATEI [--format text|json]";
+
+// The help of each subcommand (-h, --help): the call, what it does, the
+// options, an example.
+inline constexpr const char *kRenderHelp
+    = "Aufruf: shptool render HILFEDATEI THEMA [OPTION]…\n"
+      "Zeichnet ein Thema so, wie die Syntaxhilfe es zeigt, in ein PNG-Bild (ohne Bildschirm).\n"
+      "\n"
+      "  --width PIXEL     Breite des Bildes (Vorgabe 276, die Seite des Fensters)\n"
+      "  --height PIXEL    Höhe des Bildes (Vorgabe: die Höhe der Seite)\n"
+      "  --zoom FAKTOR     Vergrößerung von 0.5 bis 4 (oder 50% bis 400%)\n"
+      "  --png DATEI       das Bild in DATEI schreiben (\"-\": Standardausgabe)\n"
+      "  --anchors         die Verweisflächen ausgeben: ZIEL, links, oben, rechts, unten\n"
+      "  --find WÖRTER     die Wörter auf der Seite markieren wie die Suchleiste\n"
+      "  --hits            mit --find: die Flächen der Treffer ausgeben\n"
+      "  -h, --help        diese Hilfe zeigen\n"
+      "\n"
+      "Beispiel:\n"
+      "  shptool render examples/KIWI8.SHP LDA --png lda.png --anchors\n";
+inline constexpr const char *kViewHelp
+    = "Aufruf: shptool view HILFEDATEI [THEMA]\n"
+      "Zeigt eine Hilfedatei in der Syntaxhilfe, ohne den Hilfeeditor; zuerst THEMA\n"
+      "(Vorgabe CONTENTS). Das Schließen des Fensters beendet das Programm.\n"
+      "\n"
+      "  -h, --help        diese Hilfe zeigen\n"
+      "\n"
+      "Beispiel:\n"
+      "  shptool view examples/KIWI8.SHP LDA\n";
+inline constexpr const char *kFindHelp
+    = "Aufruf: shptool find HILFEDATEI WÖRTER… [--max N]\n"
+      "Listet die Themen, die alle Wörter enthalten, die besten zuerst, wie die Suchleiste:\n"
+      "Themen, deren Name die Wörter ist, mit ihnen beginnt oder sie enthält, dann die, deren\n"
+      "Text (wie die Seite ihn zeigt) sie enthält. Ein Wort passt am Anfang eines Wortes\n"
+      "(\"lda\" findet LDA und LDAX, nicht \"Quelldatei\"); ganze Wörter vor Wortanfängen.\n"
+      "Eine Zeile je Thema: NAME<TAB>ZEILE<TAB>Auszug, Treffer zwischen « und ».\n"
+      "\n"
+      "  --max N           höchstens N Themen auflisten (Vorgabe 1000)\n"
+      "  -h, --help        diese Hilfe zeigen\n"
+      "\n"
+      "Beispiel:\n"
+      "  shptool find examples/KIWI8.SHP akku\n";
+inline constexpr const char *kConvertHelp
+    = "Aufruf: shptool convert QUELLDATEI ZIELDATEI [OPTION]…\n"
+      "Konvertiert eine Hilfedatei in eine HTML-Seite, wie folioweb es tut (ZIELDATEI \"-\":\n"
+      "Standardausgabe). Gibt bei Erfolg nichts aus; bei einem Fehler die Meldung, Status 1.\n"
+      "\n"
+      "  --title TITEL     der Titel der Seite\n"
+      "  --verbose         nach dem Schreiben sagen, wie viele Themen wohin geschrieben sind\n"
+      "  -h, --help        diese Hilfe zeigen\n"
+      "\n"
+      "Beispiel:\n"
+      "  shptool convert examples/KIWI8.SHP KIWI8.html --title \"Kiwi-8 Syntaxhilfe\"\n";
+inline constexpr const char *kPdfHelp
+    = "Aufruf: shptool pdf HILFEDATEI AUSGABE.pdf [OPTION]…\n"
+      "Schreibt die Themen einer Hilfedatei als ein PDF: jedes Thema auf einer neuen Seite,\n"
+      "mit Lesezeichen und Verweisen, die auf die Seite ihres Ziels springen.\n"
+      "\n"
+      "  --width PIXEL     Breite, für die die Themen gesetzt werden (Vorgabe: die\n"
+      "                    bedruckbare Breite des Papiers bei 96 Pixeln je Zoll)\n"
+      "  --paper a4|letter das Papierformat (Vorgabe a4)\n"
+      "  --topic NAME…     nur diese Themen, in dieser Reihenfolge\n"
+      "  -h, --help        diese Hilfe zeigen\n"
+      "\n"
+      "Beispiel:\n"
+      "  shptool pdf examples/KIWI8.SHP KIWI8.pdf --paper letter --topic LDA STA\n";
+inline constexpr const char *kCheckHelp
+    = "Aufruf: shptool check HILFEDATEI [--format text|json]\n"
+      "Prüft eine Hilfedatei so, wie Syntaxhilfe und Konverter sie lesen, und gibt jeden Befund\n"
+      "in einer Zeile aus (DATEI:ZEILE:SPALTE: error|warning: Meldung [Code]). Status 0 ohne\n"
+      "Fehler (Warnungen erlaubt), 1 mit Fehlern, 2 bei falschem Aufruf oder unlesbarer Datei.\n"
+      "\n"
+      "  --format text|json  die Befunde als Zeilen (Vorgabe) oder als JSON-Feld\n"
+      "  -h, --help          diese Hilfe zeigen\n"
+      "\n"
+      "Beispiel:\n"
+      "  shptool check examples/KIWI8.SHP\n";

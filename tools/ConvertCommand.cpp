@@ -5,6 +5,7 @@
 // the page to standard output (and --verbose's line to standard error).
 #include "Commands.h"
 
+#include "CommandLine.h"
 #include "Cp1252.h"
 #include "UserError.h"
 #include "folioweb2.h"
@@ -20,7 +21,7 @@ namespace {
 
 int ConvertUsage()
 {
-    std::fprintf(stderr, "usage: shptool convert SOURCE TARGET [--title TEXT] [--verbose]\n");
+    std::fprintf(stderr, "Aufruf: shptool %s\n", kConvertUsage);
     return 2;
 }
 
@@ -41,6 +42,8 @@ std::string TitleOf(const char *utf8)
 
 int ConvertCommand(int argc, char **argv)
 {
+    if (CommandLine::WantsHelp(argc, argv))
+        return CommandLine::PrintHelp(kConvertHelp);
     std::vector<std::string> paths;
     std::string title;
     bool verbose = false;
@@ -58,7 +61,7 @@ int ConvertCommand(int argc, char **argv)
         } else if (options && !std::strcmp(arg, "--verbose")) {
             verbose = true;
         } else if (options && arg[0] == '-' && arg[1] != '\0') {
-            std::fprintf(stderr, "shptool convert: unknown option '%s'\n", arg);
+            std::fprintf(stderr, "shptool convert: unbekannte Option '%s'\n", arg);
             return ConvertUsage();
         } else {
             paths.push_back(arg);

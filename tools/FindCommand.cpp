@@ -1,7 +1,10 @@
-// shptool find HELPFILE WORDS... [--max N]: the topics that hold the words,
+// shptool find HILFEDATEI WÖRTER… [--max N]: the topics that hold the words,
 // best first, as the viewer's find bar lists them: topics named by the
 // words, then those whose name starts with them, then those whose name holds
-// them all, then those whose text (as the page shows it) holds them all.
+// them all, then those whose text (as the page shows it) holds them all. A
+// word matches at the start of a word ("lda" finds LDA and LDAX, not
+// "Quelldatei"); in each group, topics where every word stands whole come
+// before those where one only begins a longer word.
 //
 // One line per topic: "NAME<TAB>LINE<TAB>EXCERPT" in UTF-8, LINE counting
 // the help file's lines from 1; the excerpt (text hits only) shows each hit
@@ -12,6 +15,7 @@
 // read, 2 for a wrong call.
 #include "Commands.h"
 
+#include "CommandLine.h"
 #include "Cp1252.h"
 #include "TopicSearch.h"
 #include "TopicTable.h"
@@ -28,7 +32,7 @@ namespace {
 
 int FindUsage()
 {
-    std::fprintf(stderr, "usage: shptool find HELPFILE WORDS... [--max N]\n");
+    std::fprintf(stderr, "Aufruf: shptool %s\n", kFindUsage);
     return 2;
 }
 
@@ -51,6 +55,8 @@ std::string MarkedExcerpt(const TFindResult &r)
 
 int FindCommand(int argc, char **argv)
 {
+    if (CommandLine::WantsHelp(argc, argv))
+        return CommandLine::PrintHelp(kFindHelp);
     std::string helpFile;
     std::string words;
     std::size_t max = 1000;
@@ -85,8 +91,9 @@ int FindCommand(int argc, char **argv)
         return 1;
     }
     for (const std::string &w : query.Unmatchable())
-        std::fprintf(
-            stderr, "shptool find: no page can show \"%s\": it matches nothing\n", w.c_str());
+        std::fprintf(stderr,
+            "shptool find: \"%s\" kann nicht vorkommen: Zeichen außerhalb von Windows-1252\n",
+            w.c_str());
 
     TFindOptions options;
     options.MaxResults = max;
@@ -95,8 +102,8 @@ int FindCommand(int argc, char **argv)
         std::printf(
             "%s\t%d\t%s\n", Cp1252::ToUtf8(r.Name).c_str(), r.Line + 1, MarkedExcerpt(r).c_str());
     if (outcome.Found > outcome.Results.size())
-        std::fprintf(stderr, "shptool find: %zu topics found, the first %zu listed\n",
-            outcome.Found, outcome.Results.size());
+        std::fprintf(stderr, "shptool find: %zu Treffer, die ersten %zu gezeigt\n", outcome.Found,
+            outcome.Results.size());
     std::fflush(stdout);
     return 0;
 }

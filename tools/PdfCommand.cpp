@@ -6,7 +6,7 @@
 // lines, with an outline entry per topic and links that jump to their
 // target's sheet. Links to topics the file does not hold are drawn but not
 // clickable and are reported on stderr, one line each:
-// "HELPFILE:LINE:COLUMN: warning: link to missing topic 'NAME'".
+// "HELPFILE:LINE:COLUMN: warning: Verweisziel "NAME" nicht gefunden".
 // --width is the page width in pixels the topics are laid out at (default:
 // the sheet's printable width at 96 pixels per inch; wider pages are
 // scaled down to fit). The output is replaced only when complete.
@@ -16,6 +16,7 @@
 
 #include "Cp1252.h"
 #include "HelpPdf.h"
+#include "ProgramStart.h"
 #include "TopicTable.h"
 #include "UserError.h"
 
@@ -55,7 +56,7 @@ std::string ParseArgs(int argc, char **argv, PdfArgs &args)
         if (arg == "--width") {
             const auto value = CommandLine::ParseWholeNumber(i + 1 < argc ? argv[++i] : "", 32767);
             if (!value)
-                return "--width needs a whole number of pixels, 1 to 32767";
+                return "--width braucht eine ganze Zahl von Pixeln, 1 bis 32767";
             args.width = *value;
         } else if (arg == "--paper") {
             const std::string v = i + 1 < argc ? argv[++i] : "";
@@ -64,7 +65,7 @@ std::string ParseArgs(int argc, char **argv, PdfArgs &args)
             else if (v == "letter")
                 args.paper = TPaperSize::Letter;
             else
-                return "--paper is a4 or letter";
+                return "--paper ist a4 oder letter";
         } else if (arg == "--topic") {
             // Every name up to the next option.
             args.someTopics = true;
@@ -72,7 +73,7 @@ std::string ParseArgs(int argc, char **argv, PdfArgs &args)
             while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
                 args.topics.push_back(argv[++i]);
             if (args.topics.size() == before)
-                return "--topic needs a topic name";
+                return "--topic braucht einen Themennamen";
         } else if (std::string error
                    = CommandLine::TakePositional(arg, { &args.helpFile, &args.output }, positional);
                    !error.empty()) {
@@ -80,7 +81,7 @@ std::string ParseArgs(int argc, char **argv, PdfArgs &args)
         }
     }
     if (positional < 2)
-        return "HELPFILE and OUTPUT.pdf are needed";
+        return "HILFEDATEI und AUSGABE.pdf werden gebraucht";
     return {};
 }
 
@@ -88,6 +89,8 @@ std::string ParseArgs(int argc, char **argv, PdfArgs &args)
 
 int PdfCommand(int argc, char **argv)
 {
+    if (CommandLine::WantsHelp(argc, argv))
+        return CommandLine::PrintHelp(kPdfHelp);
     PdfArgs args;
     const std::string error = ParseArgs(argc, argv, args);
     if (!error.empty())
@@ -107,7 +110,7 @@ int PdfCommand(int argc, char **argv)
         for (const std::string &name : args.topics) {
             const int line = topics.FindName(Cp1252::ToUpperAscii(Cp1252::FromUtf8(name)));
             if (line < 0)
-                return Fail("no topic " + name + " in " + args.helpFile, 1);
+                return Fail("kein Thema " + name + " in " + args.helpFile, 1);
             lines.push_back(line);
         }
     }
@@ -121,6 +124,7 @@ int PdfCommand(int argc, char **argv)
         if (!std::getenv("QT_QPA_PLATFORM"))
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
         app = std::make_unique<QGuiApplication>(appArgc, appArgv);
+        StartProgram(*app);
     }
 
     THelpPdfResult result;
@@ -132,7 +136,7 @@ int PdfCommand(int argc, char **argv)
     for (const std::string &note : result.FontNotes)
         std::fprintf(stderr, "shptool pdf: %s\n", note.c_str());
     for (const TMissingLink &link : result.MissingLinks)
-        std::fprintf(stderr, "%s:%d:%d: warning: link to missing topic '%s'\n",
+        std::fprintf(stderr, "%s:%d:%d: warning: Verweisziel \"%s\" nicht gefunden\n",
             args.helpFile.c_str(), link.Line + 1, link.Column, Cp1252::ToUtf8(link.Target).c_str());
     return 0;
 }

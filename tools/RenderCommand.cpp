@@ -28,6 +28,7 @@
 #include "HelpEngine.h"
 #include "PageGeometry.h"
 #include "PageZoom.h"
+#include "ProgramStart.h"
 #include "QtSurface.h"
 #include "SameFile.h"
 #include "TopicLookup.h"
@@ -106,7 +107,7 @@ std::string ParseArgs(int argc, char **argv, RenderArgs &args)
             const int limit = arg == "--width" ? kMaxImageWidth : kMaxPageHeight;
             const auto pixels = v ? CommandLine::ParseWholeNumber(v, limit) : std::nullopt;
             if (!pixels)
-                return arg + " needs a whole number of pixels, at least 1 and at most "
+                return arg + " braucht eine ganze Zahl von Pixeln, mindestens 1 und höchstens "
                     + std::to_string(limit);
             if (arg == "--width")
                 args.width = *pixels;
@@ -115,20 +116,20 @@ std::string ParseArgs(int argc, char **argv, RenderArgs &args)
         } else if (arg == "--png") {
             const char *v = value();
             if (!v || !*v)
-                return "--png needs a file name";
+                return "--png braucht einen Dateinamen";
             args.png = std::strcmp(v, "-") == 0 ? "/dev/stdout" : v;
         } else if (arg == "--zoom") {
             const char *v = value();
             const auto zoom = v ? ParseZoom(v) : std::nullopt;
             if (!zoom)
-                return "--zoom needs a factor from 0.5 to 4 (or 50% to 400%)";
+                return "--zoom braucht einen Faktor von 0.5 bis 4 (oder 50% bis 400%)";
             args.zoom = *zoom;
         } else if (arg == "--anchors") {
             args.anchors = true;
         } else if (arg == "--find") {
             const char *v = value();
             if (!v)
-                return "--find needs the words to mark";
+                return "--find braucht die Wörter, die markiert werden sollen";
             args.find = v;
         } else if (arg == "--hits") {
             args.hits = true;
@@ -139,7 +140,7 @@ std::string ParseArgs(int argc, char **argv, RenderArgs &args)
         }
     }
     if (positional < 2)
-        return "HELPFILE and TOPIC are needed";
+        return "HILFEDATEI und THEMA werden gebraucht";
     return {};
 }
 
@@ -147,6 +148,8 @@ std::string ParseArgs(int argc, char **argv, RenderArgs &args)
 
 int RenderCommand(int argc, char **argv)
 {
+    if (CommandLine::WantsHelp(argc, argv))
+        return CommandLine::PrintHelp(kRenderHelp);
     RenderArgs args;
     const std::string error = ParseArgs(argc, argv, args);
     if (!error.empty())
@@ -170,6 +173,7 @@ int RenderCommand(int argc, char **argv)
         if (!std::getenv("QT_QPA_PLATFORM"))
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
         app = std::make_unique<QGuiApplication>(appArgc, appArgv);
+        StartProgram(*app);
     }
 
     THelpEngine engine;
@@ -184,14 +188,14 @@ int RenderCommand(int argc, char **argv)
         = std::max<TCoord>(args.height.value_or(0), PageZoom::ToScreen(engine.PageHeight(), zoom));
     TCoord imageHeight = args.height ? *args.height : pageHeight;
     if (imageHeight > kMaxImageHeight) {
-        std::fprintf(stderr, "shptool render: the image is cut at %d of %lld pixels\n",
+        std::fprintf(stderr, "shptool render: das Bild wird bei %d von %lld Pixeln abgeschnitten\n",
             kMaxImageHeight, static_cast<long long>(imageHeight));
         imageHeight = kMaxImageHeight;
     }
 
     QImage image(args.width, static_cast<int>(imageHeight), QImage::Format_RGB32);
     if (image.isNull())
-        return Fail("not enough memory for the image", 1);
+        return Fail("nicht genügend Arbeitsspeicher für das Bild", 1);
     image.fill(Qt::white);
     {
         QPainter painter(&image);

@@ -2,7 +2,9 @@
 // file, for readers without the editor. Closing the window ends the tool.
 #include "Commands.h"
 
+#include "CommandLine.h"
 #include "Cp1252.h"
+#include "ProgramStart.h"
 #include "SyntaxHelpUnit.h"
 #include "TopicTable.h"
 #include "UserError.h"
@@ -16,8 +18,10 @@ using namespace shp;
 
 int ViewCommand(int argc, char **argv)
 {
+    if (CommandLine::WantsHelp(argc, argv))
+        return CommandLine::PrintHelp(kViewHelp);
     if (argc < 1 || argc > 2) {
-        std::fprintf(stderr, "usage: shptool view HELPFILE [TOPIC]\n");
+        std::fprintf(stderr, "Aufruf: shptool %s\n", kViewUsage);
         return 2;
     }
     const std::string path = argv[0];
@@ -36,6 +40,7 @@ int ViewCommand(int argc, char **argv)
     char programName[] = "shptool";
     char *qtArgv[] = { programName, nullptr };
     QApplication app(qtArgc, qtArgv);
+    StartProgram(app);
 
     TSyntaxHelpForm viewer;
     viewer.setAttribute(Qt::WA_QuitOnClose, true); // the only window: closing it ends the tool

@@ -32,9 +32,17 @@ const Subcommand kSubcommands[] = {
 
 int Usage(FILE *to)
 {
-    std::fprintf(to, "usage:\n");
+    std::fprintf(to, "Aufruf: shptool BEFEHL …\n");
     for (const Subcommand *c = kSubcommands; c->name; ++c)
         std::fprintf(to, "  shptool %s\n", c->usage);
+    if (to == stdout)
+        std::fprintf(to,
+            "\n"
+            "  -h, --help        diese Hilfe zeigen; shptool BEFEHL --help zeigt die\n"
+            "                    Hilfe eines Befehls\n"
+            "\n"
+            "Beispiel:\n"
+            "  shptool view examples/KIWI8.SHP\n");
     return to == stderr ? 2 : 0;
 }
 
@@ -58,6 +66,6 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    std::fprintf(stderr, "shptool: unknown command '%s'\n", argv[1]);
+    std::fprintf(stderr, "shptool: unbekannter Befehl '%s'\n", argv[1]);
     return Usage(stderr);
 }

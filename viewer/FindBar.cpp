@@ -18,7 +18,6 @@ namespace shp {
 namespace {
 
 constexpr std::size_t kMaxResults = 1000; // results listed; the rest are counted
-constexpr int kListHeight = 120; // pixels
 constexpr QRgb kMarkColor = 0xFFC04D; // the page's highlight of marked words
 
 enum TRole {
@@ -117,23 +116,29 @@ TFindBar::TFindBar(const TopicTable &topics, QWidget *parent)
     m_edit->setClearButtonEnabled(true);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Label1"));
+    m_place = new QLabel(this);
+    m_place->setObjectName(QStringLiteral("Label2"));
+    m_place->hide();
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ListBox1"));
     m_list->setItemDelegate(new TResultDelegate(m_list));
-    m_list->setFixedHeight(kListHeight);
     m_list->setUniformItemSizes(true);
+    m_list->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
     layout->addWidget(m_edit);
     layout->addWidget(m_status);
+    layout->addWidget(m_place);
     layout->addWidget(m_list);
 
     connect(m_edit, &QLineEdit::textChanged, this, &TFindBar::Edit1Change);
     connect(m_list, &QListWidget::itemClicked, this, &TFindBar::ResultClick);
     m_edit->installEventFilter(this);
     m_list->installEventFilter(this);
+    if (parent)
+        parent->installEventFilter(this); // its size sets the list's
 }
 
 TFindBar::~TFindBar()
@@ -189,6 +194,26 @@ void TFindBar::MoveRow(int delta)
         return;
     const int row = std::clamp(CurrentRow() + delta, 0, count - 1);
     m_list->setCurrentRow(row);
+}
+
+void TFindBar::ShowPlace(const QString &text)
+{
+    m_place->setText(text);
+    m_place->setVisible(!text.isEmpty());
+}
+
+void TFindBar::FitList()
+{
+    const int rows = m_list->count();
+    if (rows == 0) {
+        m_list->hide();
+        return;
+    }
+    const int frame = 2 * m_list->frameWidth();
+    const int row = std::max(1, m_list->sizeHintForRow(0));
+    const int window = parentWidget() ? parentWidget()->height() : 3 * (rows * row + frame);
+    m_list->setFixedHeight(std::max(row + frame, std::min(rows * row + frame, window / 3)));
+    m_list->show();
 }
 
 void TFindBar::Edit1Change()
@@ -269,6 +294,7 @@ void TFindBar::ShowOutcome(std::uint64_t generation, const TFindOutcome &outcome
     }
     if (!m_results.empty())
         m_list->setCurrentRow(keep >= 0 && keep < static_cast<int>(m_results.size()) ? keep : 0);
+    FitList();
     m_list->setUpdatesEnabled(true);
     if (ended)
         m_searching = false;
@@ -297,6 +323,10 @@ void TFindBar::ShowStatus(const TFindOutcome &outcome, bool ended)
 
 bool TFindBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        FitList();
+        return false;
+    }
     if (watched != m_edit && watched != m_list)
         return QWidget::eventFilter(watched, event);
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
@@ -321,7 +351,8 @@ bool TFindBar::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_PageDown: {
         if (watched == m_list)
             return false; // the list moves itself
-        const int page = std::max(1, kListHeight / std::max(1, m_list->sizeHintForRow(0)) - 1);
+        const int page = std::max(
+            1, m_list->viewport()->height() / std::max(1, m_list->sizeHintForRow(0)) - 1);
         MoveRow(key->key() == Qt::Key_Up       ? -1
                 : key->key() == Qt::Key_Down   ? 1
                 : key->key() == Qt::Key_PageUp ? -page

@@ -24,7 +24,12 @@ class TopicTable;
 //
 // Keys in the bar: Up and Down (and the page keys) move in the list, Enter
 // shows the chosen topic. The bar knows nothing of the page: it reports the
-// words and the chosen topic by signals.
+// words and the chosen topic by signals, and shows where the reader is in a
+// line the window fills (ShowPlace).
+//
+// The list is as tall as its rows, at most a third of the window the bar
+// is in (one row at least); with no rows it is hidden, and the status line
+// alone says "Keine Treffer".
 class TFindBar : public QWidget
 {
     Q_OBJECT
@@ -51,9 +56,14 @@ public:
     // True while a search runs.
     bool Searching() const { return m_searching; }
 
+    // The line under the status: where the reader is ("Treffer 3 von 12 ·
+    // Thema 2 von 7"); empty hides it.
+    void ShowPlace(const QString &text);
+
     QLineEdit *Edit() const { return m_edit; }
     QListWidget *List() const { return m_list; }
     QLabel *Status() const { return m_status; }
+    QLabel *Place() const { return m_place; }
 
 signals:
     void wordsChanged(); // the words typed changed
@@ -77,10 +87,14 @@ private:
     void ShowOutcome(std::uint64_t generation, const TFindOutcome &outcome, bool ended);
     void ShowStatus(const TFindOutcome &outcome, bool ended);
     void MoveRow(int delta);
+    // Sizes the list to its rows, at most a third of the window; hides it
+    // when it has none.
+    void FitList();
 
     // Controls.
     QLineEdit *m_edit = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_place = nullptr;
     QListWidget *m_list = nullptr;
 
     // State.

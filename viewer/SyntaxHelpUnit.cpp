@@ -70,6 +70,7 @@ TSyntaxHelpForm::TSyntaxHelpForm(QWidget *parent)
 
     setMinimumWidth(kMinClientWidth);
     move(kPosition);
+    m_placedAt = pos();
     resize(kClientSize);
 
     // The window's own key handling comes first for every control in it.
@@ -168,6 +169,9 @@ void TSyntaxHelpForm::CreateFindBar()
     FindBar1->hide();
     connect(FindBar1, &TFindBar::wordsChanged, this, &TSyntaxHelpForm::FindBar1WordsChange);
     connect(FindBar1, &TFindBar::topicChosen, this, &TSyntaxHelpForm::FindBar1Choose);
+    connect(FindBar1, &TFindBar::searchEnded, this, &TSyntaxHelpForm::UpdateFindPlace);
+    const QColor highlight = palette().color(QPalette::Highlight);
+    m_engine.CurrentHitColor = static_cast<TColor>(highlight.rgb() & 0xFFFFFF);
 
     Suchen1 = new QAction(QStringLiteral("Suchen\u2026"), this);
     Suchen1->setObjectName(QStringLiteral("Suchen1"));
@@ -277,7 +281,7 @@ bool TSyntaxHelpForm::DisplayTopic(const std::string &name)
 {
     m_engine.TopicText.clear();
     m_engine.FocusedAnchor = -1;
-    m_hitIndex = -1;
+    m_engine.CurrentHit = -1;
     ScrollBox1->SetScrollPos(0);
 
     bool found = false;
@@ -287,6 +291,7 @@ bool TSyntaxHelpForm::DisplayTopic(const std::string &name)
         BitBtn2->setEnabled(m_history.Count() >= 2);
     }
     ScrollBox1->PaintNow();
+    UpdateFindPlace();
     return found;
 }
 
@@ -422,15 +427,17 @@ void TSyntaxHelpForm::FindClose1Click()
     if (hadFocus)
         Panel1->setFocus(Qt::OtherFocusReason);
     m_engine.MarkedWords.clear();
-    m_hitIndex = -1;
+    m_engine.CurrentHit = -1;
     ScrollBox1->PaintNow();
 }
 
 void TSyntaxHelpForm::FindBar1WordsChange()
 {
     m_engine.MarkedWords = FindBar1->Words();
-    m_hitIndex = -1;
+    m_engine.CurrentHit = -1;
+    m_findNote.clear();
     ScrollBox1->PaintNow();
+    UpdateFindPlace();
 }
 
 void TSyntaxHelpForm::FindBar1Choose(int row)
@@ -454,28 +461,84 @@ void TSyntaxHelpForm::GoToHit(int i)
 {
     if (i < 0 || i >= static_cast<int>(m_engine.Hits.size()))
         return;
-    m_hitIndex = i;
+    m_engine.CurrentHit = i;
     const TRect &r = m_engine.Hits[static_cast<std::size_t>(i)];
     const TCoord top = ScrollBox1->ScrollPos();
     const TCoord visible = ScrollBox1->VisibleHeight();
     if (r.Top < top || r.Bottom > top + visible)
         ScrollBox1->SetScrollPos(r.Top - visible / 3);
+    ScrollBox1->viewport()->update();
+    UpdateFindPlace();
 }
 
 void TSyntaxHelpForm::FindNext1Click()
 {
-    if (m_hitIndex + 1 < static_cast<int>(m_engine.Hits.size()))
-        GoToHit(m_hitIndex + 1);
-    else
+    m_findNote.clear();
+    const int hits = static_cast<int>(m_engine.Hits.size());
+    if (m_engine.CurrentHit + 1 < hits)
+        GoToHit(m_engine.CurrentHit + 1);
+    else if (FindBar1->CurrentRow() + 1 < static_cast<int>(FindBar1->Results().size()))
         ShowResult(FindBar1->CurrentRow() + 1, 0);
+    else
+        WrapToResult(0, QStringLiteral("Vom Anfang fortgesetzt"));
 }
 
 void TSyntaxHelpForm::FindPrev1Click()
 {
-    if (m_hitIndex > 0)
-        GoToHit(m_hitIndex - 1);
-    else
+    m_findNote.clear();
+    if (m_engine.CurrentHit > 0)
+        GoToHit(m_engine.CurrentHit - 1);
+    else if (FindBar1->CurrentRow() > 0)
         ShowResult(FindBar1->CurrentRow() - 1, -1);
+    else
+        WrapToResult(static_cast<int>(FindBar1->Results().size()) - 1,
+            QStringLiteral("Vom Ende fortgesetzt"));
+}
+
+void TSyntaxHelpForm::WrapToResult(int row, const QString &note)
+{
+    const int hits = static_cast<int>(m_engine.Hits.size());
+    const bool first = row == 0; // to the first hit, else to the last
+    if (row >= 0 && row < static_cast<int>(FindBar1->Results().size()) && !ShowsResult(row))
+        ShowResult(row, first ? 0 : -1);
+    else if (hits > 0) // the topic on display: round its hits
+        GoToHit(first ? 0 : hits - 1);
+    else
+        return;
+    m_findNote = note;
+    m_findNoteTopic = m_history.Empty() ? std::string() : m_history.Last();
+    m_findNoteHit = m_engine.CurrentHit;
+    UpdateFindPlace();
+}
+
+bool TSyntaxHelpForm::ShowsResult(int row) const
+{
+    const auto &results = FindBar1->Results();
+    return row >= 0 && row < static_cast<int>(results.size()) && !m_history.Empty()
+        && m_history.Last() == Cp1252::ToUpperAscii(results[static_cast<std::size_t>(row)].Name);
+}
+
+void TSyntaxHelpForm::UpdateFindPlace()
+{
+    if (!FindBar1 || FindBar1->isHidden())
+        return;
+    QStringList parts;
+    const int hits = static_cast<int>(m_engine.Hits.size());
+    if (m_engine.CurrentHit >= 0 && m_engine.CurrentHit < hits)
+        parts << QStringLiteral("Treffer %1 von %2").arg(m_engine.CurrentHit + 1).arg(hits);
+    else if (hits > 0)
+        parts << QStringLiteral("%1 Treffer auf der Seite").arg(hits);
+    // The topic on display, when it is the chosen result.
+    const int row = FindBar1->CurrentRow();
+    if (ShowsResult(row))
+        parts << QStringLiteral("Thema %1 von %2").arg(row + 1).arg(FindBar1->Results().size());
+    // The note stands until the reader goes on to another hit or topic.
+    if (m_findNoteHit != m_engine.CurrentHit || m_history.Empty()
+        || m_history.Last() != m_findNoteTopic)
+        m_findNote.clear();
+    if (!m_findNote.isEmpty())
+        parts << m_findNote;
+    FindBar1->ShowPlace(parts.join(QStringLiteral(" \u00B7 ")));
 }
 
 // --- zoom -------------------------------------------------------------------
@@ -563,6 +626,7 @@ void TSyntaxHelpForm::ApplySettings(const TViewerSettings &settings)
         move(placed.topLeft());
         if (placed.size() != size())
             resize(placed.size());
+        m_placeChosen = true;
     }
     SetZoom(settings.Zoom);
     m_darkChoice = settings.DarkPage;
@@ -573,12 +637,36 @@ void TSyntaxHelpForm::ApplySettings(const TViewerSettings &settings)
 TViewerSettings TSyntaxHelpForm::CurrentSettings() const
 {
     TViewerSettings settings;
-    settings.Position = pos();
+    if (PlaceChosen())
+        settings.Position = pos();
     settings.Size = size();
     settings.Zoom = Zoom();
     settings.DarkPage = m_darkChoice;
     settings.StayOnTop = Immeroben1->isChecked();
     return settings;
+}
+
+bool TSyntaxHelpForm::PlaceChosen() const
+{
+    return m_placeChosen || pos() != m_placedAt;
+}
+
+void TSyntaxHelpForm::PlaceBeside(const QWidget &window)
+{
+    QScreen *screen = window.screen();
+    if (PlaceChosen() || !screen)
+        return;
+    const QRect windowFrame = window.frameGeometry();
+    // Before it is shown the frame is not known: the other window's stands in.
+    const QSize margins = windowFrame.size() - window.geometry().size();
+    const QSize frame = isVisible() ? frameGeometry().size() : size() + margins;
+    const int frameWidth = frame.width() - width();
+    const QRect placed = shp::PlaceBeside(
+        windowFrame, frame, minimumWidth() + frameWidth, screen->availableGeometry());
+    if (placed.width() != frame.width())
+        resize(placed.width() - frameWidth, height());
+    move(placed.topLeft());
+    m_placedAt = pos();
 }
 
 bool TSyntaxHelpForm::SaveSettings() const

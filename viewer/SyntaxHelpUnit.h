@@ -84,8 +84,17 @@ public:
     // window reads and writes no settings. A file that cannot be read or
     // written leaves the defaults and is not reported.
     void UseSettingsFile(const QString &path);
-    // What the window would write to its settings file now.
+    // What the window would write to its settings file now. Its position
+    // only when the reader chose it (PlaceChosen).
     TViewerSettings CurrentSettings() const;
+
+    // Whether the reader chose where the window stands: it came from the
+    // settings file, or it is no longer where the program put it.
+    bool PlaceChosen() const;
+    // Unless the reader chose the window's place, puts it beside window
+    // (right of it if its screen has room, else left; PlaceBeside in
+    // ViewerSettings.h), never over it where the screen has room.
+    void PlaceBeside(const QWidget &window);
     // Writes the settings file now (when there is one); false when it failed.
     bool SaveSettings() const;
 
@@ -109,8 +118,10 @@ public:
     QMenu *ContextMenu() const { return PopupMenu1; }
     TFindBar *FindBar() const { return FindBar1; }
     QAction *FindItem() const { return Suchen1; }
-    // Index into Engine().Hits of the hit F3 last went to; -1 for none.
-    int CurrentHit() const { return m_hitIndex; }
+    // Index into Engine().Hits of the hit F3 last went to; -1 for none. It
+    // is drawn in the desktop's highlight colour, the other hits in the
+    // page's mark colour.
+    int CurrentHit() const { return m_engine.CurrentHit; }
     QAction *PrintItem() const { return Drucken1; }
     QAction *PdfExportItem() const { return AlsPDF1; }
 
@@ -151,8 +162,12 @@ private slots:
     void PgDown1Click(); // scrolls down one visible height
     void Suchen1Click(); // opens the find bar (Ctrl+F), its line focused
     void FindClose1Click(); // closes the find bar (Escape); the page marks nothing
-    void FindNext1Click(); // F3: the next hit on the page, then the next result's topic
-    void FindPrev1Click(); // Shift+F3: the previous hit, then the previous result's topic
+    // F3: the next hit on the page, then the next result's topic; from the
+    // last hit of the last result on to the first ("Vom Anfang fortgesetzt").
+    void FindNext1Click();
+    // Shift+F3: the previous hit, then the previous result's topic; from the
+    // first hit of the first result on to the last ("Vom Ende fortgesetzt").
+    void FindPrev1Click();
     void Drucken1Click(); // "Drucken…" (Ctrl+P): the print dialog, then the topic on display
     void AlsPDF1Click(); // "Als PDF exportieren…": asks for a file, then ExportPdf
 
@@ -183,6 +198,15 @@ private:
     void ShowResult(int row, int hit);
     // Scrolls hit i of the page into view and makes it the current hit.
     void GoToHit(int i);
+    // Says in the find bar where the reader is: the current hit of the
+    // page's hits, the topic's place in the result list, a wrap.
+    void UpdateFindPlace();
+    // F3 past the end (or Shift+F3 past the start) of the results: result
+    // row at its first hit (row 0) or its last, or round the hits of the
+    // topic on display when it is that row; note says so in the bar.
+    void WrapToResult(int row, const QString &note);
+    // Whether the topic on display is result row of the find bar.
+    bool ShowsResult(int row) const;
     void CreateContextMenu();
 
     // ShowTopic without touching the forward list; returns whether the
@@ -239,9 +263,13 @@ private:
     TDialogs m_dialogs = RealDialogs();
     THelpEngine m_engine; // page state and painting
     TTopicHistory m_history;
-    int m_hitIndex = -1; // the hit F3 last went to; -1 for none
+    QString m_findNote; // said after the place while it stands ("Vom Anfang fortgesetzt")
+    std::string m_findNoteTopic; // the topic and hit the note was said at
+    int m_findNoteHit = -1;
     std::vector<std::string> m_forward; // see ForwardList()
     QString m_settingsPath; // empty: no settings file
+    bool m_placeChosen = false; // the position came from the settings file
+    QPoint m_placedAt; // where the program last put the window
     std::optional<bool> m_darkChoice; // the dark page as chosen, else as the desktop is
 };
 

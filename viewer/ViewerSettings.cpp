@@ -172,4 +172,31 @@ QRect PlaceOnScreens(const QRect &frame, const QList<QRect> &screens)
     return placed;
 }
 
+QRect PlaceBeside(const QRect &window, const QSize &frame, int minWidth, const QRect &screen)
+{
+    constexpr int kGap = 8; // pixels between the two frames
+    // Whole columns of the screen free on each side, past the gap.
+    const int roomRight = screen.right() - window.right() - kGap;
+    const int roomLeft = window.left() - kGap - screen.left();
+    QRect placed(QPoint(0, window.top()), frame);
+    bool right = true;
+    if (roomRight >= frame.width()) {
+        right = true;
+    } else if (roomLeft >= frame.width()) {
+        right = false;
+    } else {
+        right = roomRight >= roomLeft;
+        placed.setWidth(std::min(frame.width(), std::max(minWidth, right ? roomRight : roomLeft)));
+    }
+    if (right)
+        placed.moveLeft(window.right() + 1 + kGap);
+    else
+        placed.moveRight(window.left() - 1 - kGap);
+    placed.moveLeft(std::clamp(placed.left(), screen.left(),
+        std::max(screen.left(), screen.right() - placed.width() + 1)));
+    placed.moveTop(std::clamp(
+        placed.top(), screen.top(), std::max(screen.top(), screen.bottom() - placed.height() + 1)));
+    return placed;
+}
+
 } // namespace shp

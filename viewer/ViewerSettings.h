@@ -65,4 +65,13 @@ bool SaveViewerSettings(const QString &path, const TViewerSettings &settings);
 // the frame stays.
 QRect PlaceOnScreens(const QRect &frame, const QList<QRect> &screens);
 
+// Where a window frame of size frame goes beside another window's frame
+// (window) on the available area screen, never over it where the screen has
+// room: right of it, a small gap apart, when the full width fits there;
+// else left of it when it fits there; else on the side with more room,
+// narrowed to that room but not below minWidth (and then kept on the
+// screen). The top is the other window's, moved up as far as needed to keep
+// the frame on the screen.
+QRect PlaceBeside(const QRect &window, const QSize &frame, int minWidth, const QRect &screen);
+
 } // namespace shp

@@ -113,7 +113,7 @@ TEST_F(ConvertCommandTest, WrongCallsPrintTheUsage)
     for (const CommandRun &run : { Convert({ source }), Convert({ source, target, "--title" }),
              Convert({ source, target, "--colour" }), Convert({ source, target, "extra" }) }) {
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("usage: shptool convert SOURCE TARGET"), std::string::npos);
+        EXPECT_NE(run.err.find("Aufruf: shptool convert QUELLDATEI ZIELDATEI"), std::string::npos);
     }
     EXPECT_EQ(TempDir::Read(target), "");
 }

@@ -4,6 +4,7 @@
 #include "PageArea.h"
 
 #include <QCheckBox>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -53,6 +54,29 @@ TEST_F(LivePreviewTest, TheBoxShowsTheTextAndEachPauseInTypingShowsItAgain)
     EXPECT_EQ(Shown(), "start ") << "no repaint while keys arrive";
     EXPECT_LE(editor.LiveDelay(), 120);
     EXPECT_TRUE(WaitForShown("start \\Bfett"));
+}
+
+TEST_F(LivePreviewTest, TheViewerOpensBesideTheEditorNeverOverIt)
+{
+    const QRect screen = editor.screen()->availableGeometry();
+    // Room right of the editor; then only left of it.
+    for (const int x : { screen.left() - 200, screen.right() - 400 }) {
+        editor.LivePreviewBox()->setChecked(false);
+        viewer.hide();
+        editor.move(x, screen.top() + 40);
+        editor.LivePreviewBox()->setChecked(true);
+        ASSERT_TRUE(viewer.isVisible());
+        EXPECT_FALSE(viewer.frameGeometry().intersects(editor.frameGeometry()))
+            << x << ": " << viewer.x() << "," << viewer.y();
+        EXPECT_EQ(viewer.x() > editor.x(), x < screen.left()) << x;
+    }
+    // Once the reader moved it, it stays where it was put.
+    const QPoint chosen = viewer.pos() + QPoint(-30, 20);
+    viewer.move(chosen);
+    editor.LivePreviewBox()->setChecked(false);
+    editor.move(screen.left() - 200, screen.top() + 40);
+    editor.LivePreviewBox()->setChecked(true);
+    EXPECT_EQ(viewer.pos(), chosen);
 }
 
 TEST_F(LivePreviewTest, UpdatesAddNothingToTheHistory)

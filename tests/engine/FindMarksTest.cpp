@@ -28,13 +28,15 @@ protected:
         return out;
     }
 
-    // The highlight rectangles drawn, in drawing order.
-    std::vector<std::string> Highlights() const
+    // The highlight rectangles drawn, in drawing order (of the current hit's
+    // colour: current).
+    std::vector<std::string> Highlights(bool current = false) const
     {
+        const TColor color = current ? page.Engine.CurrentHitColor : page.Engine.MarkColor;
         std::vector<std::string> out;
         for (const auto &op : page.Surface.Ops())
-            if (op.Kind == TRecordingSurface::TOpKind::Rectangle
-                && op.BrushColor == page.Engine.MarkColor && !op.BrushClear)
+            if (op.Kind == TRecordingSurface::TOpKind::Rectangle && op.BrushColor == color
+                && !op.BrushClear)
                 out.push_back(std::to_string(op.X1) + "," + std::to_string(op.Y1) + "-"
                     + std::to_string(op.X2) + "," + std::to_string(op.Y2));
         return out;
@@ -65,6 +67,8 @@ const MarkCase kMarkCases[] = {
     { "link_target_is_not_text", "\\AMOV|go\\a", "mov", 400, {} },
     { "table_cell", "\\T0201\\=ab\\,mov\\t", "mov", 400, { "hitInCell" } },
     { "word_no_page_shows_marks_nothing", "mov", "mov \xE6\x97\xA5", 400, {} },
+    { "inside_a_word_is_no_hit", "remove mov", "mov", 400, { "40,5-55,18" } },
+    { "start_of_a_longer_word_is_marked", "ldax", "lda", 400, { "5,5-20,18" } },
 };
 
 class MarkCaseTest : public FindMarksTest, public ::testing::WithParamInterface<MarkCase>
@@ -108,6 +112,23 @@ TEST_F(FindMarksTest, HighlightIsDrawnBehindTheGlyphs)
     EXPECT_EQ(log[at - 1], "rect 20,5-35,18 #FFC04D w1 fill #FFC04D");
     EXPECT_EQ(log[at], "text 5,5 sans 10 - #000000 on clear |ab mov|");
     EXPECT_EQ(Highlights(), std::vector<std::string> { "20,5-35,18" });
+}
+
+TEST_F(FindMarksTest, CurrentHitIsDrawnInItsOwnColour)
+{
+    // Found word after word: the hits are still numbered top to bottom.
+    Hits("add mov\\\\mov add", "mov add");
+    ASSERT_EQ(page.Engine.Hits.size(), 4u);
+    EXPECT_TRUE(Highlights(true).empty()); // none is current yet
+    page.Engine.CurrentHit = 1;
+    page.Engine.CurrentHitColor = 0x3399FF;
+    Hits("add mov\\\\mov add", "mov add");
+    EXPECT_EQ(Highlights(true), std::vector<std::string> { "25,5-40,18" });
+    EXPECT_EQ(
+        Highlights(), (std::vector<std::string> { "5,5-20,18", "5,18-20,31", "25,18-40,31" }));
+    page.Engine.CurrentHit = 2; // F3 moves the strong mark
+    Hits("add mov\\\\mov add", "mov add");
+    EXPECT_EQ(Highlights(true), std::vector<std::string> { "5,18-20,31" });
 }
 
 TEST_F(FindMarksTest, MarksFollowTheSearchAndTheLayout)

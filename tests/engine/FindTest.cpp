@@ -67,6 +67,50 @@ TEST_P(VisibleTextTest, ShowsWhatThePageShows)
 INSTANTIATE_TEST_SUITE_P(Cases, VisibleTextTest, ::testing::ValuesIn(kVisibleCases),
     [](const auto &info) { return std::string(info.param.name); });
 
+// How a text holds the words, read whole (TFindWords::Match) and as the
+// search reads a topic's markup, character by character (VisibleTextMatch).
+struct MatchCase
+{
+    const char *name;
+    const char *words; // UTF-8
+    const char *markup; // Windows-1252
+    TWordMatch match;
+};
+
+const MatchCase kMatchCases[] = {
+    { "whole_word", "lda", "lda #1", TWordMatch::Whole },
+    { "start_of_a_longer_word", "lda", "ldax", TWordMatch::Prefix },
+    { "inside_a_word_is_no_hit", "lda", "Quelldatei", TWordMatch::None },
+    { "whole_word_after_a_prefix_hit", "lda", "ldax or lda", TWordMatch::Whole },
+    { "underscore_sets_words_apart", "lda", "asm_lda", TWordMatch::Whole },
+    { "digit_belongs_to_the_word", "a", "1a", TWordMatch::None },
+    { "umlaut_belongs_to_the_word", "ber",
+        "\xFC"
+        "ber",
+        TWordMatch::None },
+    { "word_of_signs_matches_anywhere", "$ff", "#$ff", TWordMatch::Whole },
+    { "style_change_inside_the_word", "mov", "\\Bmo\\bv", TWordMatch::Whole },
+    { "one_word_only_a_prefix", "ld a", "ldx a", TWordMatch::Prefix },
+    { "paragraph_ends_a_word", "ld", "ld\\\\x", TWordMatch::Whole },
+    { "symbol_letter_is_a_letter", "\xCE\xB1", "\\Yba", TWordMatch::None },
+};
+
+class WordMatchTest : public ::testing::TestWithParam<MatchCase>
+{
+};
+
+TEST_P(WordMatchTest, WholePrefixOrNone)
+{
+    const TFindWords words(GetParam().words);
+    TVisibleText visible;
+    VisibleTextOf(GetParam().markup, visible);
+    EXPECT_EQ(words.Match(visible.Folded), GetParam().match);
+    EXPECT_EQ(VisibleTextMatch(GetParam().markup, words, true), GetParam().match);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WordMatchTest, ::testing::ValuesIn(kMatchCases),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(FindWordsTest, FoldsCaseLikeNamesAndNamesWordsThatCannotMatch)
 {
     const TFindWords words("  M\xC3\x84N  \xCE\xB1 mov\xE6\x97\xA5 m\xC3\x84n");
@@ -117,7 +161,7 @@ protected:
 constexpr const char *kFile = "CONTENTS=see \\AMOV|\\Umov\\u\\a\r\n"
                               "MOVE=copy a block\r\n"
                               "XYZ=the mo\\Bv\\bing of data\r\n"
-                              "AMOVE=other\r\n"
+                              "ASM_MOVE=other\r\n"
                               "MOV=load a register\r\n"
                               "LINKONLY=\\AMOVX|go\\a\r\n"
                               "REMOVED=old\r\n"
@@ -126,10 +170,10 @@ constexpr const char *kFile = "CONTENTS=see \\AMOV|\\Umov\\u\\a\r\n"
 TEST_F(FindFixture, NamesComeFirstThenTextsInFileOrder)
 {
     Load(kFile);
+    // REMOVED holds "mov" inside a word only.
     EXPECT_EQ(Find("mov"),
-        (std::vector<std::string> {
-            "MOV n", "MOVE s", "AMOVE h", "REMOVED h", "CONTENTS t", "XYZ t" }));
-    EXPECT_EQ(last.Found, 6u);
+        (std::vector<std::string> { "MOV n", "MOVE s", "ASM_MOVE h", "CONTENTS t", "XYZ t" }));
+    EXPECT_EQ(last.Found, 5u);
     EXPECT_TRUE(last.Complete);
     // Lines count from 0 in the table.
     EXPECT_EQ(last.Results[0].Line, 4);
@@ -140,7 +184,7 @@ TEST_F(FindFixture, EveryWordMustBeThereInAnyOrderAndCase)
     Load(kFile);
     EXPECT_EQ(Find("REGISTER load"), std::vector<std::string> { "MOV t" });
     EXPECT_EQ(Find("load nothing"), std::vector<std::string> {});
-    EXPECT_EQ(Find("MOVE mov"), (std::vector<std::string> { "MOVE h", "AMOVE h", "REMOVED h" }));
+    EXPECT_EQ(Find("MOVE mov"), (std::vector<std::string> { "MOVE h", "ASM_MOVE h" }));
 }
 
 TEST_F(FindFixture, OnlyTheVisibleTextIsSearched)
@@ -160,8 +204,8 @@ TEST_F(FindFixture, ExcerptMarksEveryWordAndIsShort)
 {
     Load(kFile);
     Find("mov");
-    EXPECT_EQ(Excerpt(4), "see [mov]");
-    EXPECT_EQ(Excerpt(5), "the [mov]ing of data");
+    EXPECT_EQ(Excerpt(3), "see [mov]");
+    EXPECT_EQ(Excerpt(4), "the [mov]ing of data");
     EXPECT_EQ(last.Results[0].Excerpt, ""); // name hits carry none
 
     const std::string longText(200, 'x');
@@ -171,6 +215,23 @@ TEST_F(FindFixture, ExcerptMarksEveryWordAndIsShort)
     EXPECT_LT(excerpt.size(), 120u);
     EXPECT_EQ(excerpt.substr(0, 4), "\xE2\x80\xA6 ");
     EXPECT_NE(excerpt.find("[needle]"), std::string::npos) << excerpt;
+}
+
+TEST_F(FindFixture, WordsMatchAtTheStartOfAWordAndWholeWordsRankFirst)
+{
+    Load("QUELLE=die Quelldatei\r\n"
+         "LDAX=load a and x\r\n"
+         "T1=ldax first\r\n"
+         "T2=then \\Blda\\b\r\n"
+         "LDA=load\r\n"
+         "ASM_LDA=x\r\n"
+         "LDA X=both\r\n");
+    // In each rank the names and texts where "lda" stands whole come first.
+    EXPECT_EQ(Find("lda"),
+        (std::vector<std::string> { "LDA n", "LDA X s", "LDAX s", "ASM_LDA h", "T2 t", "T1 t" }));
+    EXPECT_EQ(Find("datei"), std::vector<std::string> {});
+    EXPECT_EQ(Find("first ld"), std::vector<std::string> { "T1 t" });
+    EXPECT_EQ(Excerpt(0), "[ld]ax [first]");
 }
 
 TEST_F(FindFixture, ResultsAreCappedButAllAreCounted)

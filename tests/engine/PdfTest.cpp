@@ -124,7 +124,8 @@ TEST_F(PdfCommandTest, MissingTargetIsReportedAndNotClickable)
     const std::string line = TempDir::Read(helpFile).substr(0, 200);
     const std::size_t column = line.find("\\ANOWHERE") + 1;
     EXPECT_EQ(r.err,
-        helpFile + ":1:" + std::to_string(column) + ": warning: link to missing topic 'NOWHERE'\n");
+        helpFile + ":1:" + std::to_string(column)
+            + ": warning: Verweisziel \"NOWHERE\" nicht gefunden\n");
     const pdfread::Facts facts = pdfread::Read(output);
     // GREEK and long (found whatever its case), not NOWHERE.
     EXPECT_EQ(facts.PageLinks.at(0), (std::vector<std::string> { "t1", "t2" }));
@@ -199,7 +200,7 @@ TEST(PdfCommand, WrongCallsAreRefused)
     for (const auto &call : calls) {
         const CommandRun r = Pdf(call);
         EXPECT_EQ(r.status, 2) << call.back();
-        EXPECT_NE(r.err.find("usage: shptool pdf"), std::string::npos) << call.back();
+        EXPECT_NE(r.err.find("Aufruf: shptool pdf"), std::string::npos) << call.back();
     }
 }
 

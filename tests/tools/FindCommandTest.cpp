@@ -41,10 +41,10 @@ TEST_F(FindCommandTest, PrintsNameLineAndMarkedExcerptBestFirst)
 
 TEST_F(FindCommandTest, CapIsReportedWithTheCount)
 {
-    const CommandRun r = Find({ helpFile, "--max", "1", "rger" });
+    const CommandRun r = Find({ helpFile, "--max", "1", "\xC3\xA4rg" });
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "\xC3\x84RGER\t2\t\n");
-    EXPECT_EQ(r.err, "shptool find: 3 topics found, the first 1 listed\n");
+    EXPECT_EQ(r.err, "shptool find: 3 Treffer, die ersten 1 gezeigt\n");
 }
 
 TEST_F(FindCommandTest, WordNoPageCanShowIsNamed)

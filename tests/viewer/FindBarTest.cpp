@@ -50,8 +50,8 @@ protected:
         return out;
     }
 
-    // The share of the pixels of a hit that show the highlight colour.
-    double MarkedShare(const TRect &hit)
+    // The share of the pixels of a hit that show the mark colour (or rgb).
+    double MarkedShare(const TRect &hit, QRgb rgb = qRgb(0xFF, 0xC0, 0x4D))
     {
         const QImage image = Area()->viewport()->grab().toImage();
         const TCoord top = Area()->ScrollPos();
@@ -60,8 +60,7 @@ protected:
         for (TCoord y = hit.Top; y < hit.Bottom; ++y)
             for (TCoord x = hit.Left; x < hit.Right; ++x) {
                 ++all;
-                marked += image.pixel(static_cast<int>(x), static_cast<int>(y - top))
-                    == qRgb(0xFF, 0xC0, 0x4D);
+                marked += image.pixel(static_cast<int>(x), static_cast<int>(y - top)) == rgb;
             }
         return all ? static_cast<double>(marked) / all : 0.0;
     }
@@ -172,6 +171,109 @@ TEST_F(FindBarTest, F3GoesThroughTheHitsThenToTheNextResult)
     EXPECT_EQ(form.CurrentHit(), 2);
     Press(Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(form.CurrentHit(), 1);
+}
+
+TEST_F(FindBarTest, CurrentHitIsDrawnInTheHighlightColourAndF3MovesIt)
+{
+    Load("T=one mov two mov three mov\r\n");
+    Open();
+    Type("mov");
+    Press(Qt::Key_Return);
+    ASSERT_EQ(form.Engine().Hits.size(), 3u);
+    const QRgb highlight = form.palette().color(QPalette::Highlight).rgb();
+    const auto strong = [&](int i) {
+        return MarkedShare(form.Engine().Hits[static_cast<std::size_t>(i)], highlight);
+    };
+    for (int current = 0; current < 3; ++current) {
+        if (current > 0)
+            Press(Qt::Key_F3);
+        ASSERT_EQ(form.CurrentHit(), current);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(strong(i) > 0.3, i == current) << current << " " << i;
+            EXPECT_EQ(
+                MarkedShare(form.Engine().Hits[static_cast<std::size_t>(i)]) > 0.3, i != current)
+                << current << " " << i;
+        }
+    }
+}
+
+TEST_F(FindBarTest, BarSaysWhichHitAndWhichTopicAndWrapsAtTheEnd)
+{
+    Load("A=mov and mov\r\nB=no\r\nC=mov once\r\n");
+    Open();
+    Show("B");
+    Type("mov");
+    ASSERT_EQ(ResultNames(), (std::vector<std::string> { "A", "C" }));
+    EXPECT_FALSE(Bar()->Place()->isVisible()); // B has no hits and is no result
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(Bar()->Place()->isVisible());
+    EXPECT_EQ(Bar()->Place()->text(), QStringLiteral("Treffer 1 von 2 \u00B7 Thema 1 von 2"));
+    Press(Qt::Key_F3);
+    EXPECT_EQ(Bar()->Place()->text(), QStringLiteral("Treffer 2 von 2 \u00B7 Thema 1 von 2"));
+    Press(Qt::Key_F3);
+    EXPECT_EQ(History().back(), "C");
+    EXPECT_EQ(Bar()->Place()->text(), QStringLiteral("Treffer 1 von 1 \u00B7 Thema 2 von 2"));
+    // The last hit of the last topic: on from the first.
+    Press(Qt::Key_F3);
+    EXPECT_EQ(History().back(), "A");
+    EXPECT_EQ(form.CurrentHit(), 0);
+    EXPECT_EQ(Bar()->Place()->text(),
+        QStringLiteral("Treffer 1 von 2 \u00B7 Thema 1 von 2 \u00B7 Vom Anfang fortgesetzt"));
+    // The next step forgets the note; Shift+F3 from the first hit wraps back.
+    Press(Qt::Key_F3);
+    EXPECT_EQ(Bar()->Place()->text(), QStringLiteral("Treffer 2 von 2 \u00B7 Thema 1 von 2"));
+    Press(Qt::Key_F3, Qt::ShiftModifier);
+    Press(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(History().back(), "C");
+    EXPECT_EQ(Bar()->Place()->text(),
+        QStringLiteral("Treffer 1 von 1 \u00B7 Thema 2 von 2 \u00B7 Vom Ende fortgesetzt"));
+    // A link away from the result: the topic's place is no longer said.
+    Show("B");
+    EXPECT_FALSE(Bar()->Place()->isVisible());
+}
+
+TEST_F(FindBarTest, OneTopicWithHitsWrapsRoundItsOwnHits)
+{
+    Load("A=mov and mov\r\n");
+    Open();
+    Type("mov");
+    Press(Qt::Key_Return);
+    Press(Qt::Key_F3);
+    Press(Qt::Key_F3);
+    EXPECT_EQ(form.CurrentHit(), 0);
+    EXPECT_EQ(History(), std::vector<std::string> { "A" }); // not shown again
+    EXPECT_TRUE(Bar()->Place()->text().endsWith(QStringLiteral("Vom Anfang fortgesetzt")));
+}
+
+TEST_F(FindBarTest, ListTakesAtMostAThirdOfTheWindowAndIsGoneWithoutResults)
+{
+    std::string file;
+    for (int i = 0; i < 60; ++i)
+        file += "T" + std::to_string(i) + "=word\r\n";
+    Load(file);
+    Open(); // the default size
+    Type("word");
+    ASSERT_EQ(Bar()->Results().size(), 60u);
+    EXPECT_TRUE(Bar()->List()->isVisible());
+    EXPECT_LE(Bar()->List()->height(), form.height() / 3);
+    EXPECT_GE(Bar()->List()->height(), 3 * Bar()->List()->sizeHintForRow(0));
+    // A taller window, a taller list, still a third at most.
+    const int before = Bar()->List()->height();
+    form.resize(form.width(), form.height() * 2);
+    QTRY_VERIFY(Bar()->List()->height() > before);
+    EXPECT_LE(Bar()->List()->height(), form.height() / 3);
+    // One result: one row, no empty space below it.
+    Bar()->Edit()->clear();
+    QTest::keyClicks(Bar()->Edit(), "t59");
+    WaitForResults();
+    ASSERT_EQ(Bar()->Results().size(), 1u);
+    EXPECT_LE(Bar()->List()->height(), Bar()->List()->sizeHintForRow(0) + 4);
+    // Nothing found: no box, one line that says so.
+    QTest::keyClicks(Bar()->Edit(), "x");
+    WaitForResults();
+    EXPECT_TRUE(Bar()->Results().empty());
+    EXPECT_FALSE(Bar()->List()->isVisible());
+    EXPECT_EQ(Bar()->Status()->text(), QStringLiteral("Keine Treffer"));
 }
 
 TEST_F(FindBarTest, WordNoPageCanShowIsSaidInTheList)

@@ -165,6 +165,52 @@ TEST_P(WindowPlacement, PutsTheTitleBarOnAScreen)
 INSTANTIATE_TEST_SUITE_P(ViewerSettings, WindowPlacement, ::testing::ValuesIn(kPlacements),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The live preview beside the topic editor: the editor's frame 521 x 423,
+// the viewer's 298 x 355.
+struct Beside
+{
+    const char *name;
+    QRect window;
+    int minWidth;
+    QRect screen;
+    QRect expected;
+};
+
+void PrintTo(const Beside &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const QRect kSmallScreen(0, 0, 800, 600);
+const Beside kBesides[] = {
+    { "right_when_it_fits", QRect(273, 189, 521, 423), 297, kScreen, QRect(802, 189, 298, 355) },
+    { "left_when_only_the_left_has_room", QRect(900, 189, 521, 423), 297, kScreen,
+        QRect(594, 189, 298, 355) },
+    { "narrowed_on_the_side_with_more_room", QRect(60, 100, 521, 423), 200, kSmallScreen,
+        QRect(589, 100, 211, 355) },
+    { "no_room_anywhere_keeps_its_least_width_on_the_screen", QRect(273, 189, 521, 423), 297,
+        kSmallScreen, QRect(0, 189, 297, 355) },
+    { "moved_up_to_stay_on_the_screen", QRect(273, 900, 521, 423), 297, kScreen,
+        QRect(802, 669, 298, 355) },
+    { "on_the_editor_s_own_screen", QRect(1300, 0, 521, 423), 297, kRightScreen,
+        QRect(1829, 0, 298, 355) },
+};
+
+class BesidePlacement : public ::testing::TestWithParam<Beside>
+{
+};
+
+TEST_P(BesidePlacement, NeverOverTheOtherWindowWhereTheScreenHasRoom)
+{
+    const Beside &c = GetParam();
+    const QRect placed = PlaceBeside(c.window, QSize(298, 355), c.minWidth, c.screen);
+    EXPECT_EQ(placed, c.expected);
+    EXPECT_TRUE(c.screen.contains(placed));
+}
+
+INSTANTIATE_TEST_SUITE_P(ViewerSettings, BesidePlacement, ::testing::ValuesIn(kBesides),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // --- the window ---------------------------------------------------------------
 
 TEST(ViewerSettingsWindow, RemembersSizePositionZoomDarkPageAndStayOnTop)
@@ -202,6 +248,40 @@ TEST(ViewerSettingsWindow, RemembersSizePositionZoomDarkPageAndStayOnTop)
     EXPECT_EQ(again.Engine().PageColor, DarkPageColors().Page);
     EXPECT_TRUE(again.StayOnTopItem()->isChecked());
     EXPECT_EQ(again.CurrentSettings(), saved);
+}
+
+TEST(ViewerSettingsWindow, APlaceTheReaderChoseIsKeptAndOnlyItIsRemembered)
+{
+    TempDir dir;
+    const QString path = QString::fromStdString(dir.File("Syntaxhilfe.ini"));
+    QWidget editor;
+    editor.setGeometry(0, 50, 200, 150);
+    {
+        TSyntaxHelpForm form;
+        form.UseSettingsFile(path);
+        EXPECT_FALSE(form.PlaceChosen());
+        form.PlaceBeside(editor); // where the program puts it is no choice
+        const QRect screen = editor.screen()->availableGeometry();
+        EXPECT_EQ(form.pos(),
+            PlaceBeside(editor.frameGeometry(), form.size(), form.minimumWidth(), screen)
+                .topLeft());
+        EXPECT_FALSE(QRect(form.pos(), form.size()).intersects(editor.frameGeometry()));
+        EXPECT_FALSE(form.PlaceChosen());
+        EXPECT_FALSE(form.CurrentSettings().Position.has_value());
+        form.move(form.pos() + QPoint(5, 7)); // the reader moves it
+        EXPECT_TRUE(form.PlaceChosen());
+        const QPoint chosen = form.pos();
+        form.PlaceBeside(editor);
+        EXPECT_EQ(form.pos(), chosen);
+        EXPECT_TRUE(form.SaveSettings());
+    }
+    // Next time the remembered place wins.
+    TSyntaxHelpForm again;
+    again.UseSettingsFile(path);
+    EXPECT_TRUE(again.PlaceChosen());
+    const QPoint remembered = again.pos();
+    again.PlaceBeside(editor);
+    EXPECT_EQ(again.pos(), remembered);
 }
 
 TEST(ViewerSettingsWindow, GarbageFileGivesTheDefaultWindow)

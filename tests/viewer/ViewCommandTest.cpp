@@ -45,7 +45,7 @@ TEST(ViewCommand, WrongArgumentsShowUsage)
     for (const QStringList &args : { QStringList {}, QStringList { "a", "b", "c" } }) {
         const ToolRun run = Shptool(args);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_TRUE(run.errors.contains("usage: shptool view HELPFILE [TOPIC]"));
+        EXPECT_TRUE(run.errors.contains("Aufruf: shptool view HILFEDATEI [THEMA]"));
     }
 }
 

@@ -65,7 +65,8 @@ void TDisplayList::Apply(TDrawSurface &target, const TDrawState &state, const TD
 }
 
 void TDisplayList::Replay(TDrawSurface &target, const TRect &clip,
-    const std::vector<TTextMark> *marks, TColor markColor) const
+    const std::vector<TTextMark> *marks, TColor markColor, std::size_t currentHit,
+    TColor currentColor) const
 {
     const TDrawState *current = nullptr;
     const bool marking = marks && !marks->empty();
@@ -102,11 +103,13 @@ void TDisplayList::Replay(TDrawSurface &target, const TRect &clip,
                         target.SetPen(state.BrushColor, 1);
                         target.Rectangle(op.A, op.B, op.A + target.TextWidth(text), op.B + height);
                     }
-                    target.SetPen(markColor, 1);
-                    target.SetBrush(markColor, false);
-                    for (; mark != marks->end() && mark->Op == i; ++mark)
+                    for (; mark != marks->end() && mark->Op == i; ++mark) {
+                        const TColor color = mark->Hit == currentHit ? currentColor : markColor;
+                        target.SetPen(color, 1);
+                        target.SetBrush(color, false);
                         if (mark->Left < mark->Right)
                             target.Rectangle(mark->Left, op.B, mark->Right, op.B + height);
+                    }
                     target.SetBrush(state.BrushColor, true);
                     target.TextOut(op.A, op.B, text);
                     target.SetPen(state.PenColor, state.PenWidth);

@@ -123,7 +123,7 @@ void FindMarks(TDrawSurface &surface, const TDisplayList &drawing, std::string_v
         const TCoord right
             = t.X + AdvanceToPixels(surface.TextAdvance(t.Text.substr(0, p.Last + 1)));
         const TCoord bottom = t.Y + surface.TextHeight(t.Text);
-        marks.push_back(TDisplayList::TTextMark { t.Op, left, right });
+        marks.push_back(TDisplayList::TTextMark { t.Op, left, right, p.Hit });
         const TRect piece { left, t.Y, right, bottom };
         TRect &hit = hits[p.Hit];
         if (!seen[p.Hit]) {
@@ -134,11 +134,25 @@ void FindMarks(TDrawSurface &surface, const TDisplayList &drawing, std::string_v
                 std::max(hit.Right, piece.Right), std::max(hit.Bottom, piece.Bottom) };
         }
     }
-    std::sort(hits.begin(), hits.end(), [](const TRect &a, const TRect &b) {
+    // The hits top to bottom and left to right, one per place; each mark
+    // then names its hit by that order.
+    std::vector<std::size_t> order(hitCount);
+    for (std::size_t i = 0; i < hitCount; ++i)
+        order[i] = i;
+    const auto above = [](const TRect &a, const TRect &b) {
         return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left;
-    });
-    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
-    hitsOut = std::move(hits);
+    };
+    std::stable_sort(order.begin(), order.end(),
+        [&](std::size_t a, std::size_t b) { return above(hits[a], hits[b]); });
+    std::vector<std::size_t> place(hitCount, 0);
+    for (std::size_t i = 0; i < hitCount; ++i) {
+        const TRect &r = hits[order[i]];
+        if (hitsOut.empty() || !(hitsOut.back() == r))
+            hitsOut.push_back(r);
+        place[order[i]] = hitsOut.size() - 1;
+    }
+    for (TDisplayList::TTextMark &m : marks)
+        m.Hit = place[m.Hit];
 }
 
 } // namespace shp

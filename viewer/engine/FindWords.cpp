@@ -73,6 +73,29 @@ char32_t Fold(char32_t c)
     return Cp1252::ToUnicode(Cp1252::FoldCase(static_cast<unsigned char>(byte)));
 }
 
+bool IsWordChar(char32_t c)
+{
+    if ((c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'))
+        return true;
+    if (c < 0xAA)
+        return false;
+    if (c <= 0xFF) // Latin-1: ª µ º and the letters from À on, without × and ÷
+        return c == 0xAA || c == 0xB5 || c == 0xBA || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+    switch (c) {
+    case 0x152: // Œ œ Š š Ÿ Ž ž ƒ
+    case 0x153:
+    case 0x160:
+    case 0x161:
+    case 0x178:
+    case 0x17D:
+    case 0x17E:
+    case 0x192:
+        return true;
+    default: // the Greek letters of the face "Symbol"
+        return (c >= 0x391 && c <= 0x3C9) || c == 0x3D1 || c == 0x3D2 || c == 0x3D5 || c == 0x3D6;
+    }
+}
+
 } // namespace FindFold
 
 TFindWords::TFindWords(std::string_view utf8)
@@ -114,14 +137,44 @@ TFindWords::TFindWords(std::string_view utf8)
     }
 }
 
-bool TFindWords::AllIn(std::u32string_view folded) const
+bool TFindWords::BeginsWordAt(std::u32string_view folded, std::size_t w, std::size_t pos) const
+{
+    return pos == 0 || !FindFold::IsWordChar(m_words[w].front())
+        || !FindFold::IsWordChar(folded[pos - 1]);
+}
+
+bool TFindWords::EndsWordAt(std::u32string_view folded, std::size_t w, std::size_t pos) const
+{
+    const std::size_t end = pos + m_words[w].size();
+    return end >= folded.size() || !FindFold::IsWordChar(m_words[w].back())
+        || !FindFold::IsWordChar(folded[end]);
+}
+
+std::size_t TFindWords::NextHit(std::u32string_view folded, std::size_t w, std::size_t from) const
+{
+    const std::u32string &word = m_words[w];
+    for (std::size_t pos = folded.find(word, from); pos != std::u32string_view::npos;
+         pos = folded.find(word, pos + 1))
+        if (BeginsWordAt(folded, w, pos))
+            return pos;
+    return std::u32string_view::npos;
+}
+
+TWordMatch TFindWords::Match(std::u32string_view folded) const
 {
     if (m_words.empty() || !m_unmatchable.empty())
-        return false;
-    for (const std::u32string &w : m_words)
-        if (folded.find(w) == std::u32string_view::npos)
-            return false;
-    return true;
+        return TWordMatch::None;
+    TWordMatch match = TWordMatch::Whole;
+    for (std::size_t w = 0; w < m_words.size(); ++w) {
+        std::size_t pos = NextHit(folded, w, 0);
+        if (pos == std::u32string_view::npos)
+            return TWordMatch::None;
+        while (pos != std::u32string_view::npos && !EndsWordAt(folded, w, pos))
+            pos = NextHit(folded, w, pos + 1);
+        if (pos == std::u32string_view::npos)
+            match = TWordMatch::Prefix;
+    }
+    return match;
 }
 
 } // namespace shp

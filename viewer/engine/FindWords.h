@@ -21,15 +21,29 @@ char32_t Plain(unsigned char byte);
 char32_t Symbol(unsigned char byte);
 // A character folded the same way (a character outside the code page stays).
 char32_t Fold(char32_t c);
+// Whether a folded character belongs to a word: a letter (of the code page
+// or a Greek letter of the face "Symbol") or a digit. Everything else, the
+// underscore included, sets words apart.
+bool IsWordChar(char32_t folded);
 // Plain and Symbol as tables of 256 entries, indexed by the byte.
 const char32_t *PlainTable();
 const char32_t *SymbolTable();
 
 } // namespace FindFold
 
-// A search as typed: words separated by white space (UTF-8). A page or a
-// name matches when it holds every word; each occurrence of each word is a
-// hit. Words are compared folded (FindFold).
+// How a text holds the words of a search.
+enum class TWordMatch {
+    None, // some word does not start a word of the text
+    Prefix, // every word starts a word of the text, some only as its beginning
+    Whole, // every word stands in the text as a whole word
+};
+
+// A search as typed: words separated by white space (UTF-8). A word matches
+// at the start of a word of the text (a prefix: "lda" finds "LDA" and
+// "LDAX", not "Quelldatei"); where the word itself begins with no letter or
+// digit ("$ff", "π"), anywhere. A page or a name matches when it holds every
+// word; each such occurrence of each word is a hit. Words are compared
+// folded (FindFold).
 class TFindWords
 {
 public:
@@ -48,20 +62,28 @@ public:
     // The text the words came from.
     const std::string &Text() const { return m_text; }
 
-    // Calls onHit(std::size_t word, std::size_t pos) for every occurrence of
-    // every word in folded text, word after word, left to right.
+    // Calls onHit(std::size_t word, std::size_t pos) for every hit of every
+    // word in folded text, word after word, left to right.
     template<typename F> void ForEachHit(std::u32string_view folded, F onHit) const
     {
-        for (std::size_t w = 0; w < m_words.size(); ++w) {
-            const std::u32string &word = m_words[w];
-            for (std::size_t pos = folded.find(word); pos != std::u32string_view::npos;
-                 pos = folded.find(word, pos + 1))
+        for (std::size_t w = 0; w < m_words.size(); ++w)
+            for (std::size_t pos = NextHit(folded, w, 0); pos != std::u32string_view::npos;
+                 pos = NextHit(folded, w, pos + 1))
                 onHit(w, pos);
-        }
     }
 
-    // Whether folded text holds every word.
-    bool AllIn(std::u32string_view folded) const;
+    // The first hit of word w in folded text at or after from; npos for none.
+    std::size_t NextHit(std::u32string_view folded, std::size_t w, std::size_t from) const;
+    // Whether word w, found in folded text at pos, begins a word there (the
+    // character before is none of a word, or the word begins with none).
+    bool BeginsWordAt(std::u32string_view folded, std::size_t w, std::size_t pos) const;
+    // Whether word w, found at pos, also ends a word there.
+    bool EndsWordAt(std::u32string_view folded, std::size_t w, std::size_t pos) const;
+
+    // How folded text holds the words.
+    TWordMatch Match(std::u32string_view folded) const;
+    // Whether folded text holds every word (Match is not None).
+    bool AllIn(std::u32string_view folded) const { return Match(folded) != TWordMatch::None; }
 
 private:
     std::string m_text;

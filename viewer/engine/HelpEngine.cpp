@@ -131,7 +131,8 @@ void THelpEngine::PaintPage(TDrawSurface &surface, int pageWidth, TCoord clientH
     if (m_marksLayout != m_layoutCount || m_marksWords != MarkedWords)
         MarkHits(surface);
     Hits = m_hits;
-    m_layout->Drawing.Replay(surface, clip, m_marks ? &m_marks->List : nullptr, MarkColor);
+    m_layout->Drawing.Replay(surface, clip, m_marks ? &m_marks->List : nullptr, MarkColor,
+        CurrentHit < 0 ? SIZE_MAX : static_cast<std::size_t>(CurrentHit), CurrentHitColor);
     Anchors = m_layout->Anchors;
     Indent = m_layout->Indent;
     m_pageHeight = std::max(clientHeight, m_layout->ContentBottom + kPageMarginBottom);

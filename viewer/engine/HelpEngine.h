@@ -84,6 +84,10 @@ public:
     // cells of the word; right and bottom exclusive), top to bottom and left
     // to right. Set by every PaintPage.
     std::vector<TRect> Hits;
+    // Index into Hits of the current occurrence (the one the reader went to),
+    // drawn in CurrentHitColor instead of MarkColor; -1 for none.
+    int CurrentHit = -1;
+    TColor CurrentHitColor = 0x3399FF;
 
     // All colours at once: text, page, link and markup colours.
     void SetColors(const TPageColors &colors);

@@ -233,8 +233,8 @@ TPdfSurface::TOutline &TPdfSurface::Outline()
     const int faceIndex = static_cast<int>(m_state.Face);
     if (!m_noted[faceIndex] && made->Family != OwnFamilyOf(m_state.Face)) {
         m_noted[faceIndex] = true;
-        m_fontNotes.push_back(std::string(OwnFamilyOf(m_state.Face)) + " is missing; drawn with "
-            + (made->Family.empty() ? std::string("no font") : made->Family));
+        m_fontNotes.push_back(std::string(OwnFamilyOf(m_state.Face)) + " fehlt; gezeichnet mit "
+            + (made->Family.empty() ? std::string("keiner Schrift") : made->Family));
     }
     m_outline = made.get();
     m_outlines.emplace(key, std::move(made));

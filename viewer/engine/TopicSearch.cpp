@@ -143,8 +143,8 @@ void MakeExcerpt(const TVisibleText &visible, const TFindWords &words, TFindResu
 {
     const std::u32string &folded = visible.Folded;
     std::size_t first = folded.size();
-    for (const std::u32string &w : words.Words())
-        first = std::min(first, folded.find(w));
+    for (std::size_t w = 0; w < words.Words().size(); ++w)
+        first = std::min(first, words.NextHit(folded, w, 0));
     if (first == std::u32string::npos || first >= folded.size())
         first = 0;
     std::size_t start = first > kExcerptBefore ? first - kExcerptBefore : 0;
@@ -217,8 +217,8 @@ TFindOutcome FindTopics(
     const std::vector<std::string> &lines = topics.Lines();
     const int count = static_cast<int>(lines.size());
 
-    // Names.
-    std::vector<TFindResult> byRank[3];
+    // Names: three ranks, each whole [0] before prefix [1].
+    std::vector<TFindResult> byRank[3][2];
     std::vector<bool> nameHit(lines.size(), false);
     std::u32string name;
     const std::u32string &phrase = words.Phrase();
@@ -233,12 +233,16 @@ TFindOutcome FindTopics(
         for (std::size_t k = 0; k < eq; ++k)
             name.push_back(FindFold::Plain(static_cast<unsigned char>(line[k])));
         int rank = -1;
-        if (name == phrase)
+        TWordMatch match = TWordMatch::None;
+        if (name == phrase) {
             rank = 0;
-        else if (name.compare(0, phrase.size(), phrase) == 0)
+            match = TWordMatch::Whole;
+        } else if (name.compare(0, phrase.size(), phrase) == 0) {
             rank = 1;
-        else if (words.AllIn(name))
+            match = words.Match(name);
+        } else if ((match = words.Match(name)) != TWordMatch::None) {
             rank = 2;
+        }
         if (rank < 0)
             continue;
         nameHit[static_cast<std::size_t>(i)] = true;
@@ -246,17 +250,31 @@ TFindOutcome FindTopics(
         TFindResult r;
         r.Line = i;
         r.Rank = static_cast<TFindRank>(rank);
+        r.Whole = match == TWordMatch::Whole;
         r.Name = line.substr(0, eq);
-        byRank[rank].push_back(std::move(r));
+        byRank[rank][r.Whole ? 0 : 1].push_back(std::move(r));
     }
-    for (auto &list : byRank)
-        for (TFindResult &r : list)
-            if (outcome.Results.size() < options.MaxResults)
-                outcome.Results.push_back(std::move(r));
+    for (auto &rank : byRank)
+        for (auto &list : rank)
+            for (TFindResult &r : list)
+                if (outcome.Results.size() < options.MaxResults)
+                    outcome.Results.push_back(std::move(r));
+    const std::size_t names = outcome.Results.size();
+    // Texts: whole [0] before prefix [1], each kept up to the cap.
+    std::vector<TFindResult> texts[2];
+    // Names, then texts, up to the cap.
+    auto gather = [&] {
+        outcome.Results.resize(names);
+        for (const auto &list : texts)
+            for (const TFindResult &r : list)
+                if (outcome.Results.size() < options.MaxResults)
+                    outcome.Results.push_back(r);
+    };
     if (options.Progress)
         options.Progress(outcome);
     TClock::time_point lastProgress = TClock::now();
-    std::size_t reported = outcome.Results.size();
+    std::size_t kept = 0; // text results kept so far
+    std::size_t reported = 0; // of them, in the last progress
 
     // Texts: the longest word finds the candidates.
     const std::u32string *longest = &words.Words().front();
@@ -267,15 +285,18 @@ TFindOutcome FindTopics(
     TVisibleText visible;
     for (int i = 0; i < count; ++i) {
         if ((i & 255) == 0) {
-            if (cancelled())
+            if (cancelled()) {
+                gather();
                 return outcome;
+            }
             // The first results go out at once, later ones in batches.
-            if (options.Progress && outcome.Results.size() > reported
+            if (options.Progress && kept > reported
                 && (reported == 0
                     || TClock::now() - lastProgress
                         >= std::chrono::milliseconds(options.ProgressMs))) {
+                gather();
                 options.Progress(outcome);
-                reported = outcome.Results.size();
+                reported = kept;
                 lastProgress = TClock::now();
             }
         }
@@ -288,19 +309,26 @@ TFindOutcome FindTopics(
         const std::string_view text = PageText(std::string_view(line).substr(eq + 1));
         if (!scanner.MayHold(text.data(), text.size()))
             continue;
-        if (!VisibleTextHolds(text, words))
+        // Whether a word is whole matters only while prefix hits may still be listed.
+        const bool wantWhole = names + texts[0].size() < options.MaxResults;
+        const TWordMatch match = VisibleTextMatch(text, words, wantWhole);
+        if (match == TWordMatch::None)
             continue;
         ++outcome.Found;
-        if (outcome.Results.size() >= options.MaxResults)
+        std::vector<TFindResult> &list = texts[match == TWordMatch::Whole ? 0 : 1];
+        if (names + list.size() >= options.MaxResults)
             continue;
         VisibleTextOf(text, visible);
         TFindResult r;
         r.Line = i;
         r.Rank = TFindRank::Text;
+        r.Whole = match == TWordMatch::Whole;
         r.Name = line.substr(0, eq);
         MakeExcerpt(visible, words, r);
-        outcome.Results.push_back(std::move(r));
+        list.push_back(std::move(r));
+        ++kept;
     }
+    gather();
     outcome.Complete = true;
     return outcome;
 }

@@ -13,12 +13,14 @@ namespace shp {
 
 class TopicTable;
 
-// How well a topic matches a search; better ranks come first.
+// How well a topic matches a search; better ranks come first, and within a
+// rank the topics where every word stands whole come before those where a
+// word only begins a longer one.
 enum class TFindRank {
     Name, // the name is the words typed
     NameStart, // the name starts with the words typed
-    NameHolds, // the name holds every word
-    Text, // the text as the page shows it holds every word
+    NameHolds, // every word begins a word of the name
+    Text, // every word begins a word of the text as the page shows it
 };
 
 // One topic found.
@@ -26,6 +28,7 @@ struct TFindResult
 {
     int Line = 0; // index of the topic's line in the table (file line - 1)
     TFindRank Rank = TFindRank::Text;
+    bool Whole = false; // every word stands whole in the name (or the text) that matched
     std::string Name; // the topic's name (Windows-1252)
     std::string Excerpt; // text hits: a short piece of the visible text (UTF-8); else empty
     std::vector<std::pair<std::size_t, std::size_t>> Marks; // hits in Excerpt: byte offset, length
@@ -34,7 +37,7 @@ struct TFindResult
 // What a search found.
 struct TFindOutcome
 {
-    std::vector<TFindResult> Results; // best rank first, file order within a rank; capped
+    std::vector<TFindResult> Results; // best rank first, whole before prefix, file order; capped
     std::size_t Found = 0; // topics that match, also those beyond the cap
     bool Complete = false; // the whole table was searched (false: cancelled, or still going)
 };
@@ -56,6 +59,7 @@ struct TFindOptions
 // Searches every topic of the table: names first (the name is the words,
 // starts with them, holds them all), then the texts of the other topics as
 // the page shows them (VisibleText.h), each topic once at its best rank.
+// Words match at the start of a word (TFindWords).
 // A search with no words, or with a word no page can show, finds nothing.
 // The table must not change during the call.
 //

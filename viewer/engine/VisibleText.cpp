@@ -171,27 +171,49 @@ template<typename Sink> void ReadVisible(std::string_view topicText, Sink &sink)
     reader.Paragraph(topicText, false, true);
 }
 
-// Watches the folded characters go by for the first occurrence of each word.
+// Watches the folded characters go by for the hits of each word (at the
+// start of a word, TFindWords), and for one that is also a whole word.
 class TWordWatch
 {
 public:
-    static constexpr std::size_t kRing = 64; // the longest word it can watch
+    static constexpr std::size_t kRing = 64; // the longest word it can watch, and one before
 
-    explicit TWordWatch(const std::vector<std::u32string> &words)
-        : m_words(words)
-        , m_found(words.size(), false)
-        , m_left(words.size())
+    TWordWatch(const TFindWords &words, bool wantWhole)
+        : m_words(words.Words())
+        , m_found(m_words.size(), false)
+        , m_whole(m_words.size(), false)
+        , m_pending(m_words.size(), false)
+        , m_left(m_words.size())
+        , m_leftWhole(wantWhole ? m_words.size() : 0)
     {
     }
 
-    bool AllFound() const { return m_left == 0; }
+    // Every word hit; once all are, whether each stood whole somewhere.
+    TWordMatch Match()
+    {
+        if (m_left > 0)
+            return TWordMatch::None;
+        for (std::size_t w = 0; w < m_words.size(); ++w)
+            if (!m_whole[w] && !m_pending[w])
+                return TWordMatch::Prefix;
+        return TWordMatch::Whole; // a hit at the very end ends a word
+    }
 
     bool operator()(char32_t, char32_t folded)
     {
+        const bool wordChar = FindFold::IsWordChar(folded);
+        for (std::size_t w = 0; w < m_words.size(); ++w)
+            if (m_pending[w]) { // a hit ended just before: whole if no word goes on
+                m_pending[w] = false;
+                if (!wordChar && !m_whole[w]) {
+                    m_whole[w] = true;
+                    --m_leftWhole;
+                }
+            }
         m_ring[m_count % kRing] = folded;
         ++m_count;
         for (std::size_t w = 0; w < m_words.size(); ++w) {
-            if (m_found[w])
+            if (m_found[w] && (m_whole[w] || m_leftWhole == 0))
                 continue;
             const std::u32string &word = m_words[w];
             const std::size_t length = word.size();
@@ -200,18 +222,38 @@ public:
             bool match = true;
             for (std::size_t k = 0; k + 1 < length && match; ++k)
                 match = m_ring[(m_count - length + k) % kRing] == word[k];
-            if (match) {
+            if (!match)
+                continue;
+            if (length < m_count && FindFold::IsWordChar(word.front())
+                && FindFold::IsWordChar(m_ring[(m_count - length - 1) % kRing]))
+                continue; // inside a word
+            if (!m_found[w]) {
                 m_found[w] = true;
                 --m_left;
             }
+            if (FindFold::IsWordChar(word.back()))
+                m_pending[w] = m_leftWhole > 0;
+            else if (!m_whole[w] && m_leftWhole > 0) {
+                m_whole[w] = true;
+                --m_leftWhole;
+            }
         }
-        return m_left > 0;
+        // Read on while a word is missing or, when wanted, not yet whole.
+        if (m_left > 0)
+            return true;
+        for (std::size_t w = 0; w < m_words.size(); ++w)
+            if (m_pending[w])
+                return true;
+        return m_leftWhole > 0;
     }
 
 private:
     const std::vector<std::u32string> &m_words;
     std::vector<bool> m_found;
-    std::size_t m_left;
+    std::vector<bool> m_whole;
+    std::vector<bool> m_pending; // a hit ended on the last character
+    std::size_t m_left; // words not found
+    std::size_t m_leftWhole; // words not found whole (0 when not wanted)
     char32_t m_ring[kRing] {};
     std::size_t m_count = 0;
 };
@@ -229,19 +271,19 @@ void VisibleTextOf(std::string_view topicText, TVisibleText &out)
     ReadVisible(topicText, sink);
 }
 
-bool VisibleTextHolds(std::string_view topicText, const TFindWords &words)
+TWordMatch VisibleTextMatch(std::string_view topicText, const TFindWords &words, bool wantWhole)
 {
     if (words.Empty() || !words.Unmatchable().empty())
-        return false;
+        return TWordMatch::None;
     for (const std::u32string &w : words.Words())
-        if (w.size() > TWordWatch::kRing) {
+        if (w.size() >= TWordWatch::kRing) {
             TVisibleText visible;
             VisibleTextOf(topicText, visible);
-            return words.AllIn(visible.Folded);
+            return words.Match(visible.Folded);
         }
-    TWordWatch watch(words.Words());
+    TWordWatch watch(words, wantWhole);
     ReadVisible(topicText, watch);
-    return watch.AllFound();
+    return watch.Match();
 }
 
 } // namespace shp

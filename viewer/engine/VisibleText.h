@@ -28,12 +28,15 @@ struct TVisibleText
 };
 
 class TFindWords;
+enum class TWordMatch;
 
 // Replaces out by the visible text of one topic text (markup, Windows-1252).
 void VisibleTextOf(std::string_view topicText, TVisibleText &out);
 
-// Whether the visible text of a topic text holds every word (TFindWords::AllIn
-// of its Folded); reads only as far as the last word's first occurrence.
-bool VisibleTextHolds(std::string_view topicText, const TFindWords &words);
+// How the visible text of a topic text holds the words (TFindWords::Match
+// of its Folded). Reads only as far as the last word's first hit; with
+// wantWhole, on until every word stood whole once (without it, Prefix may
+// stand for Whole).
+TWordMatch VisibleTextMatch(std::string_view topicText, const TFindWords &words, bool wantWhole);
 
 } // namespace shp

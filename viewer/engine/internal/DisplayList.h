@@ -24,6 +24,7 @@ public:
         std::size_t Op = 0; // index of a text op
         TCoord Left = 0; // page x of the piece, right exclusive
         TCoord Right = 0;
+        std::size_t Hit = 0; // the occurrence it belongs to (index into the page's hits)
     };
 
     // Draws the ops whose area meets clip onto target, in order, setting the
@@ -32,10 +33,12 @@ public:
     //
     // marks (sorted by Op) are drawn with the text ops they belong to: the
     // op's cells filled with its brush as usual, then each mark as a
-    // rectangle in markColor from the text's top to its bottom, then the
-    // glyphs over them with a clear brush; pen and brush are set back after.
+    // rectangle in markColor (the marks of hit currentHit in currentColor)
+    // from the text's top to its bottom, then the glyphs over them with a
+    // clear brush; pen and brush are set back after.
     void Replay(TDrawSurface &target, const TRect &clip,
-        const std::vector<TTextMark> *marks = nullptr, TColor markColor = 0) const;
+        const std::vector<TTextMark> *marks = nullptr, TColor markColor = 0,
+        std::size_t currentHit = SIZE_MAX, TColor currentColor = 0) const;
 
     // Calls f(std::size_t op, TCoord x, TCoord y, TCoord right, const
     // TDrawState &state, std::string_view text) for every text op, in drawing

@@ -1,0 +1,16 @@
+#include "ProgramStart.h"
+
+#include "FormLook.h"
+#include "GermanTexts.h"
+
+#include <QGuiApplication>
+
+namespace shp {
+
+void StartProgram(QGuiApplication &app)
+{
+    UseGermanTexts(app);
+    QGuiApplication::setFont(FormLook::FormFont());
+}
+
+} // namespace shp
