@@ -4,7 +4,7 @@
 # commands and options are those that "shptool --help" names.
 #   completion_test.sh COMPLETION SHPTOOL
 set -uo pipefail
-completion=$1 shptool=$2
+completion=$(realpath "$1") shptool=$(realpath "$2")
 source "$completion"
 failures=0
 
