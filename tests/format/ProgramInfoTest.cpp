@@ -1,6 +1,7 @@
 #include "ProgramInfo.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ const InfoCase kInfoCases[] = {
     { "before_double_dash_counts", { "--help", "--", "x" }, InfoOption::Help },
     { "only_whole_words", { "--versions", "-help", "--help=x", "-V" }, InfoOption::None },
 };
+
+void PrintTo(const InfoCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FirstInfoOptionTest : public ::testing::TestWithParam<InfoCase>
 {
