@@ -10,16 +10,19 @@ PACKAGES=(
     libcairo2-dev poppler-utils locales
     fonts-liberation fonts-dejavu-core
     xvfb xauth
+    scdoc librsvg2-bin dpkg-dev file
 )
 # Extra groups: "bench" adds what the benchmark table compares against,
 # "fuzz" the libFuzzer toolchain, "test" the headless browser of the page
 # test, clang-format, which checks the layout of the sources, and the
-# locales of the locale tests.
+# locales of the locale tests; "package" what CI's check of the Debian
+# package uses (lintian, and man-db for "man -w").
 LOCALES=()
 for group in "$@"; do
     case "$group" in
     bench) PACKAGES+=(cmark time) ;;
     fuzz) PACKAGES+=(clang libclang-rt-14-dev llvm) ;;
+    package) PACKAGES+=(lintian man-db) ;;
     test) PACKAGES+=(chromium clang-format) LOCALES=(tr_TR:ISO-8859-9 tr_TR:UTF-8 de_DE:UTF-8) ;;
     esac
 done

@@ -1,6 +1,8 @@
 // folioweb: converts a help file into one HTML page.
+#include "ProgramInfo.h"
 #include "ProgramStart.h"
 #include "folioweb1.h"
+#include "foliowebHelp.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,6 +11,8 @@ using namespace shp;
 
 int main(int argc, char **argv)
 {
+    if (AnswerHelpOrVersion(argc, argv, "folioweb", folioweb::kFoliowebHelp))
+        return 0; // before Qt, which needs a display
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("folioweb");
     QApplication::setWindowIcon(QIcon::fromTheme("folioweb"));

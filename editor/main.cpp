@@ -2,8 +2,11 @@
 // topic manager is closed.
 //
 //   Marquill [HELPFILE]
+//   Marquill --help | --version
 #include "HeapReserve.h"
+#include "MarquillHelp.h"
 #include "MarquillProgram.h"
+#include "ProgramInfo.h"
 #include "ProgramStart.h"
 #include "ViewerSettings.h"
 
@@ -13,6 +16,8 @@ using namespace shp;
 
 int main(int argc, char **argv)
 {
+    if (AnswerHelpOrVersion(argc, argv, "Marquill", marquill::kMarquillHelp))
+        return 0; // before Qt, which needs a display
     HeapReserve::Enable(); // help files of hundreds of MB load in one heap step
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marquill"));

@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "HeapReserve.h"
+#include "ProgramInfo.h"
 #include "UserError.h"
 
 #include <cstdio>
@@ -55,9 +56,18 @@ int main(int argc, char **argv)
         return Usage(stderr);
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))
         return Usage(stdout);
+    if (!std::strcmp(argv[1], "--version")) {
+        PrintVersion(stdout, "shptool");
+        return 0;
+    }
     for (const Subcommand *c = kSubcommands; c->name; ++c) {
         if (std::strcmp(argv[1], c->name) != 0)
             continue;
+        // "shptool COMMAND --version"; each command answers "--help" itself.
+        if (FirstInfoOption(argc - 2, argv + 2) == InfoOption::Version) {
+            PrintVersion(stdout, "shptool");
+            return 0;
+        }
         try {
             return c->run(argc - 2, argv + 2);
         } catch (const std::bad_alloc &) {
