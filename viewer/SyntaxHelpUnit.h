@@ -48,8 +48,9 @@ public:
     // z upper-cased and letter case ignored, one pair of enclosing double
     // quotes stripped from its text) or, when it has no text, the not-found
     // page. A shown topic is appended to the history; the not-found page
-    // leaves history and Back as they were. Always scrolls to the top,
-    // clears the marked link and paints at once.
+    // leaves the history as it was, and Back enabled while the history
+    // holds a topic to return to. Always scrolls to the top, clears the
+    // marked link and paints at once.
     void ShowTopic(const std::string &name);
 
     // Shows markup that is not looked up in Topics (the topic editor's text
@@ -189,6 +190,9 @@ private:
     // topic was found (and so recorded in the history).
     bool DisplayTopic(const std::string &name);
     void UpdateForwardItem();
+    // Back is enabled while it has a topic to show: one entry before the
+    // one on display, or, on the not-found page, any entry.
+    void UpdateBackButton();
     void ApplySettings(const TViewerSettings &settings);
     static bool DesktopIsDark();
     // The mouse's back and forward buttons, anywhere in the window.
@@ -240,6 +244,7 @@ private:
     THelpEngine m_engine; // page state and painting
     TTopicHistory m_history;
     int m_hitIndex = -1; // the hit F3 last went to; -1 for none
+    bool m_notFoundShown = false; // the not-found page is on display
     std::vector<std::string> m_forward; // see ForwardList()
     QString m_settingsPath; // empty: no settings file
     std::optional<bool> m_darkChoice; // the dark page as chosen, else as the desktop is
