@@ -8,12 +8,20 @@
 #include "UserError.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace shp {
 
 namespace {
 
 constexpr size_t kShownLength = 60;
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+constexpr const char *kUtf8Message
+    = "Die Datei scheint UTF-8 zu sein; Hilfedateien sind Windows-1252 (Umlaute erscheinen "
+      "falsch)";
+constexpr const char *kByteOrderMarkNote = "; sie beginnt mit der UTF-8-Kennung (BOM)";
 
 // A name or target for a message: decoded, control bytes as "?", cut to
 // kShownLength characters.
@@ -59,7 +67,9 @@ public:
         m_refused = RefusedTableCounts(text);
         for (const TRefusedTableCount &r : m_refused)
             Add(r.at, 2 + std::min<size_t>(4, text.size() - r.at - 2), TSeverity::Error,
-                CheckCode::TableCount, MessageWith(Msg::NotAnInteger, Shown(r.pair)));
+                CheckCode::TableCount,
+                TablePlace(r.at) + ": '" + Shown(r.pair) + "' ist keine "
+                    + (r.rows ? "Zeilenzahl" : "Spaltenzahl"));
         m_text = text;
         TMarkupBuffers buffers;
         ScanMarkup(text, *this, buffers);
@@ -103,6 +113,16 @@ public:
     }
 
 private:
+    // "Tabelle in Zeile 5, Spalte 12": the "\T" at offset at of the text,
+    // counted as the diagnostic counts it.
+    std::string TablePlace(size_t at) const
+    {
+        const std::string column = "Spalte " + std::to_string(m_base + at + 1);
+        if (m_line == 0)
+            return "Tabelle in " + column;
+        return "Tabelle in Zeile " + std::to_string(m_line) + ", " + column;
+    }
+
     void Add(size_t at, size_t length, TSeverity severity, const char *code, std::string message)
     {
         m_out.push_back(Make(m_line, m_base + at, length, severity, code, std::move(message)));
@@ -151,6 +171,81 @@ private:
     const TopicTable &m_topics;
     TMarkupBuffers m_buffers;
 };
+
+// Bytes of one UTF-8 character that starts at bytes[at] (a byte from 0x80
+// on), by the strict rules (no overlong forms, no surrogates, nothing past
+// U+10FFFF); 0 when none starts there.
+size_t Utf8SequenceAt(std::string_view bytes, size_t at)
+{
+    const auto byte = [&](size_t k) {
+        return at + k < bytes.size() ? static_cast<unsigned char>(bytes[at + k]) : 0;
+    };
+    const unsigned char lead = byte(0);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (byte(1) < low || byte(1) > high)
+        return 0;
+    for (size_t k = 2; k < length; ++k)
+        if (byte(k) < 0x80 || byte(k) > 0xBF)
+            return 0;
+    return length;
+}
+
+// Where a help file shows that it was saved as UTF-8 instead of
+// Windows-1252: a UTF-8 byte order mark at its start, or, when all of its
+// bytes are valid UTF-8, its first character of more than one byte.
+struct TUtf8Sign
+{
+    bool found = false;
+    bool byteOrderMark = false;
+    size_t line = 0; // from 0
+    size_t at = 0; // byte offset within the line
+    size_t length = 0;
+};
+
+TUtf8Sign FindUtf8Sign(const std::vector<std::string> &lines)
+{
+    if (!lines.empty() && lines[0].starts_with("\xEF\xBB\xBF"))
+        return { true, true, 0, 0, 3 };
+    TUtf8Sign sign;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        const size_t n = line.size();
+        size_t k = 0;
+        while (k < n) {
+            // Plain ASCII, eight bytes at a time.
+            uint64_t word = 0;
+            while (k + 8 <= n && (std::memcpy(&word, line.data() + k, 8), !(word & kHighBits)))
+                k += 8;
+            if (k < n && static_cast<unsigned char>(line[k]) < 0x80) {
+                ++k;
+                continue;
+            }
+            if (k >= n)
+                break;
+            const size_t length = Utf8SequenceAt(line, k);
+            if (length == 0)
+                return {}; // not UTF-8: a Windows-1252 file
+            if (!sign.found)
+                sign = { true, false, i, k, length };
+            k += length;
+        }
+    }
+    return sign;
+}
 
 bool IsBlank(std::string_view line)
 {
@@ -219,18 +314,28 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
     std::vector<int>().swap(edges);
 
     // Pass two: the diagnostics, line by line.
+    const TUtf8Sign utf8 = FindUtf8Sign(lines);
     std::vector<TDiagnostic> found;
     for (size_t i = 0; i < count; ++i) {
         const std::string_view line = lines[i];
         const int number = static_cast<int>(i + 1);
         const size_t eq = line.find('=');
+        found.clear();
+        if (utf8.found && utf8.line == i)
+            found.push_back(
+                Make(number, utf8.at, utf8.length, TSeverity::Warning, CheckCode::Utf8File,
+                    utf8.byteOrderMark ? std::string(kUtf8Message) + kByteOrderMarkNote
+                                       : std::string(kUtf8Message)));
         if (eq == std::string_view::npos) {
             if (!IsBlank(line))
-                sink(Make(number, 0, line.size(), TSeverity::Warning, CheckCode::NotATopic,
-                    "Die Zeile hat kein \"=\" und ist kein Thema"));
+                found.push_back(Make(number, 0, line.size(), TSeverity::Warning,
+                    CheckCode::NotATopic, "Die Zeile hat kein \"=\" und ist kein Thema"));
+            std::stable_sort(found.begin(), found.end(),
+                [](const TDiagnostic &a, const TDiagnostic &b) { return a.Column < b.Column; });
+            for (const TDiagnostic &d : found)
+                sink(d);
             continue;
         }
-        found.clear();
         const std::string_view name = line.substr(0, eq);
         if (name.empty()) {
             found.push_back(Make(number, 0, 1, TSeverity::Warning, CheckCode::EmptyName,

@@ -12,8 +12,9 @@ class TopicTable;
 // The help file checker: finds what makes a help file misbehave before a
 // reader meets it. Links whose target the viewer would not find, topics no
 // link reaches from CONTENTS, names that hide each other, lines that are no
-// topics, table sizes the viewer cannot draw and the converter refuses, and
-// markup commands that do not do what they seem to.
+// topics, table sizes the viewer cannot draw and the converter refuses,
+// markup commands that do not do what they seem to, and a file saved as
+// UTF-8 where help files are Windows-1252.
 //
 // Everything here reads the file exactly as the viewer and the converter
 // read it; the checker has no rules of its own about what a link or a table
@@ -62,6 +63,8 @@ inline constexpr const char *NameWithBar
     = "name-with-bar"; // warning: a link or the history cuts the name at "|"
 inline constexpr const char *NameTooLong
     = "name-too-long"; // warning: a name of more than 511 characters
+inline constexpr const char *Utf8File
+    = "utf-8"; // warning: the file is UTF-8 (or starts with its byte order mark), not Windows-1252
 } // namespace CheckCode
 
 // The longest name that links and the viewer's history carry whole.
@@ -71,8 +74,8 @@ inline constexpr size_t kLongestName = 511;
 using TDiagnosticSink = std::function<void(const TDiagnostic &)>;
 
 // Checks every line of the table and hands each diagnostic to sink, sorted
-// by line and then column (faults at one column in a fixed order: name,
-// duplicate, reachability, markup). The table is only read.
+// by line and then column (faults at one column in a fixed order: encoding,
+// name, duplicate, reachability, markup). The table is only read.
 //
 // Time is linear in the size of the table: every line is read once more
 // only when it holds a fault; link targets are looked up through the

@@ -42,7 +42,7 @@ void ScanPiece(std::string_view part, size_t base, std::vector<TRefusedTableCoun
             if (!IsInteger(columns))
                 out.push_back({ base + backslash, std::string(columns) });
             else if (!IsInteger(rows))
-                out.push_back({ base + backslash, std::string(rows) });
+                out.push_back({ base + backslash, std::string(rows), true });
             pos += columns.size() + rows.size();
         } else if (command == ',' && pos + 1 < n && part[pos] == '\\' && part[pos + 1] == 't') {
             pos += 2;

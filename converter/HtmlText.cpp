@@ -72,7 +72,8 @@ private:
     {
         if (face == THtmlFace::Teletype && b == ' ')
             return "&nbsp;";
-        if (face == THtmlFace::Symbol) {
+        // A TAB is white space in every face and stays a TAB.
+        if (face == THtmlFace::Symbol && b != '\t') {
             const char32_t sign = SymbolToUnicode(b);
             if (sign == 0)
                 return Reference(kReplacement);

@@ -141,6 +141,8 @@ std::string TTopicTranslator::AnchorName(std::string_view name)
 void TTopicTranslator::ConvertTopic(std::string_view line)
 {
     m_indentActive = false;
+    m_line = line;
+    m_refusedTableColumn = 0;
     const size_t eq = line.find('=');
     const std::string_view name = eq == kNone ? std::string_view() : line.substr(0, eq);
     const std::string_view text = eq == kNone ? line : line.substr(eq + 1);
@@ -165,6 +167,7 @@ void TTopicTranslator::ConvertTopic(std::string_view line)
     m_writer.CloseAll();
     m_writer.WriteLine("");
     m_writer.WriteLine("<br><hr>");
+    m_line = {};
     ++m_topicCount;
 }
 
@@ -187,7 +190,7 @@ void TTopicTranslator::ConvertText(std::string_view segment)
         m_writer.OpenIndentTable();
         m_writer.OpenRow();
         m_writer.OpenCell();
-        ConvertPart(segment.substr(pos, indent - pos), true);
+        ConvertPart(segment.substr(pos, indent - pos));
         m_writer.CloseElement(TagCode::Cell);
         m_writer.OpenCell();
         pos = indent + 2;
@@ -197,7 +200,7 @@ void TTopicTranslator::ConvertText(std::string_view segment)
     // cell and the indentation ends right after it.
     const std::string_view last = segment.substr(pos);
     bool endsIndent = levels > 0 && Find(last, 0, 's') != kNone;
-    ConvertPart(last, !endsIndent);
+    ConvertPart(last);
     for (; levels > 0; --levels) {
         m_writer.CloseElement(TagCode::Cell);
         m_writer.CloseElement(TagCode::Row);
@@ -209,15 +212,24 @@ void TTopicTranslator::ConvertText(std::string_view segment)
     }
 }
 
-// A piece of a paragraph that holds no "\S": the command scan. A "\s" in it
-// ends the indentation before the text when endIndentFirst is true.
-void TTopicTranslator::ConvertPart(std::string_view part, bool endIndentFirst)
+// A piece of a paragraph that holds no "\S": the command scan. A "\s" acts
+// only while an indentation table is in use, that is in a whole paragraph
+// after the one that held "\S" (the pieces around a "\S" run without):
+// at the paragraph's start it ends the indentation before the text; further
+// on, the paragraph is the block's last row and the indentation ends after
+// it.
+void TTopicTranslator::ConvertPart(std::string_view part)
 {
-    if (endIndentFirst && Find(part, 0, 's') != kNone) {
-        m_writer.CloseElement(TagCode::Cell);
-        m_writer.CloseElement(TagCode::Row);
-        m_writer.CloseElement(TagCode::IndentTable);
-        m_indentActive = false;
+    bool lastRow = false;
+    if (m_indentActive) {
+        const size_t end = Find(part, 0, 's');
+        if (end == 0) {
+            m_writer.CloseElement(TagCode::Cell);
+            m_writer.CloseElement(TagCode::Row);
+            m_writer.CloseElement(TagCode::IndentTable);
+            m_indentActive = false;
+        }
+        lastRow = end != 0 && end != kNone;
     }
     if (m_indentActive) {
         m_writer.OpenRow();
@@ -251,6 +263,10 @@ void TTopicTranslator::ConvertPart(std::string_view part, bool endIndentFirst)
     if (m_indentActive) {
         m_writer.CloseElement(TagCode::Cell);
         m_writer.CloseElement(TagCode::Row);
+    }
+    if (lastRow) {
+        m_writer.CloseElement(TagCode::IndentTable);
+        m_indentActive = false;
     }
 }
 
@@ -395,6 +411,7 @@ void TTopicTranslator::LinkCommand(char command, TScan &scan)
 void TTopicTranslator::StartLink(std::string_view target)
 {
     const bool foreign = m_assemblerFile && !StartsWithAsm(target);
+    m_parserPageLinks += foreign;
     m_writer.OpenLink(foreign ? "<a href=\"parser.html#" : "<a href=\"#");
     m_writer.WriteAnchorName(target);
     m_writer.WriteRaw("\">");
@@ -409,8 +426,15 @@ void TTopicTranslator::GridTableCommand(char command, TScan &scan)
     case 'T': {
         const std::string_view columns = part.substr(scan.pos, 2);
         const std::string_view rows = part.substr(scan.pos + columns.size(), 2);
+        // The parts are pieces of the line being converted (unless
+        // ConvertText is called by itself): the column of this "\T" there.
+        const auto command = reinterpret_cast<uintptr_t>(part.data() + scan.pos - 2);
+        const auto line = reinterpret_cast<uintptr_t>(m_line.data());
+        if (command >= line && command < line + m_line.size())
+            m_refusedTableColumn = command - line + 1;
         scan.columnCount = TableNumber(columns);
         TableNumber(rows);
+        m_refusedTableColumn = 0;
         scan.pos += columns.size() + rows.size();
         const size_t end = scan.tableEnd.From(scan.pos);
         const bool framed = end != kNone && scan.frame.From(scan.pos) < end;

@@ -51,13 +51,20 @@ public:
     // Lines of the help file converted so far.
     uint64_t TopicCount() const { return m_topicCount; }
 
+    // After ConvertTopic threw for table digits: the column (from 1) of the
+    // "\T" within that line; 0 when no table was refused.
+    size_t RefusedTableColumn() const { return m_refusedTableColumn; }
+
+    // Links written so far that lead into "parser.html".
+    uint64_t ParserPageLinks() const { return m_parserPageLinks; }
+
     // The anchor name of a topic name or link target ("mov.b" -> "MOV_B").
     static std::string AnchorName(std::string_view name);
 
 private:
     struct TScan;
 
-    void ConvertPart(std::string_view part, bool endIndentFirst);
+    void ConvertPart(std::string_view part);
     void Command(char command, TScan &scan);
     void StyleCommand(char command);
     void LinkCommand(char command, TScan &scan);
@@ -70,6 +77,9 @@ private:
     bool m_indentActive = false; // an indentation table is in use
     bool m_assemblerFile = false; // the assembler link rule holds
     uint64_t m_topicCount = 0; // lines converted
+    std::string_view m_line; // the line ConvertTopic converts
+    size_t m_refusedTableColumn = 0; // see RefusedTableColumn()
+    uint64_t m_parserPageLinks = 0; // see ParserPageLinks()
 };
 
 } // namespace folioweb

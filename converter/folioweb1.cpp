@@ -196,7 +196,8 @@ void TForm1::BitBtn1Click()
 {
     const auto showError
         = [this](const QString &message) { ShowMessage(TMessageKind::Error, message); };
-    const bool done = ErrorBoundary::RunHandler(showError, [this] {
+    bool parserLinks = false;
+    const bool done = ErrorBoundary::RunHandler(showError, [this, &parserLinks] {
         {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             struct TRestoreCursor
@@ -206,6 +207,7 @@ void TForm1::BitBtn1Click()
             TSHPConverter converter;
             converter.Convert(
                 ToLocalPath(Edit1->text()), ToLocalPath(Edit2->text()), ToCp1252(Edit3->text()));
+            parserLinks = converter.LinksToParserPage();
         }
         TIniFile settings(ToLocalPath(m_settingsPath));
         settings.WriteString(kFiles, kInput, Edit1->text().toStdString());
@@ -213,7 +215,10 @@ void TForm1::BitBtn1Click()
         settings.WriteString(kData, kTitle, Edit3->text().toStdString());
     });
     if (done)
-        ShowMessage(TMessageKind::Information, "Konvertierung abgeschlossen.");
+        ShowMessage(TMessageKind::Information,
+            parserLinks ? QStringLiteral("Konvertierung abgeschlossen.\n\n")
+                    + QString::fromUtf8(kParserPageNote)
+                        : QStringLiteral("Konvertierung abgeschlossen."));
 }
 
 void TForm1::ShowMessage(TMessageKind kind, const QString &text)

@@ -9,6 +9,10 @@
 
 namespace folioweb {
 
+// Said once after a conversion whose page links into "parser.html".
+inline constexpr const char *kParserPageNote
+    = "Assembler-Hilfedatei: Verweise zeigen auf parser.html";
+
 // TSHPConverter turns a help file into one HTML page: the page frame, then
 // one block per line of the help file (an anchor named after the topic, the
 // topic's markup translated into HTML, a separator). One converter serves
@@ -37,6 +41,17 @@ public:
 
     // Lines of the help file converted so far.
     uint64_t TopicCount() const { return m_translator.TopicCount(); }
+
+    // After Convert threw "'%s' ist kein gültiger Integerwert": the line and
+    // column (both from 1) of the "\T" whose digits stopped it; a column of
+    // 0 when the conversion did not stop at a table.
+    uint64_t RefusedTableLine() const { return TopicCount() + 1; }
+    size_t RefusedTableColumn() const { return m_translator.RefusedTableColumn(); }
+
+    // Whether the page holds links into "parser.html": the help file is an
+    // assembler help file (its name holds "ASS") and links to topics whose
+    // names do not begin with "ASM_".
+    bool LinksToParserPage() const { return m_translator.ParserPageLinks() > 0; }
 
 private:
     void WriteTopics(shp::ReadableFile &sourceFile, const std::string &source);

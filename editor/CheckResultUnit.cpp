@@ -1,5 +1,6 @@
 #include "CheckResultUnit.h"
 
+#include "EditorLines.h"
 #include "EditorLook.h"
 #include "MarquillMain.h"
 #include "QtText.h"
@@ -12,7 +13,9 @@
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace shp;
 
@@ -35,6 +38,7 @@ public:
     {
         beginResetModel();
         change();
+        m_places.assign(m_found.size(), std::nullopt);
         endResetModel();
     }
 
@@ -42,7 +46,7 @@ public:
     {
         return parent.isValid() ? 0 : static_cast<int>(m_found.size());
     }
-    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 3; }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 4; }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -52,6 +56,8 @@ public:
         case 0:
             return QStringLiteral("Thema");
         case 1:
+            return QStringLiteral("Zeile");
+        case 2:
             return QStringLiteral("Spalte");
         default:
             return QStringLiteral("Meldung");
@@ -68,23 +74,63 @@ public:
                     ? QStyle::SP_MessageBoxCritical
                     : QStyle::SP_MessageBoxWarning);
         if (role == Qt::ToolTipRole)
-            return QStringLiteral("Zeile %1, Spalte %2 [%3]")
-                .arg(d.Line)
-                .arg(d.Column)
-                .arg(QString::fromLatin1(d.Code));
+            return QString::fromStdString(d.Message)
+                + QStringLiteral("\nHilfedatei Zeile %1, Spalte %2 [%3]")
+                      .arg(d.Line)
+                      .arg(d.Column)
+                      .arg(QString::fromLatin1(d.Code));
         if (role != Qt::DisplayRole)
             return {};
         switch (index.column()) {
         case 0:
             return TopicOf(d);
         case 1:
-            return d.Column;
+        case 2: {
+            const TPlace place = PlaceOf(static_cast<size_t>(index.row()));
+            if (place.line == 0)
+                return QString();
+            return index.column() == 1 ? place.line : place.column;
+        }
         default:
             return QString::fromStdString(d.Message);
         }
     }
 
 private:
+    // Where a fault stands in the topic editor's text area; line 0 for a
+    // fault outside the topic text (its name, a line without "=").
+    struct TPlace
+    {
+        int line = 0; // from 1
+        int column = 0; // from 1
+    };
+
+    // Worked out when first shown: a long topic costs only for its rows on
+    // screen.
+    TPlace PlaceOf(size_t row) const
+    {
+        std::optional<TPlace> &place = m_places[row];
+        if (!place) {
+            place = TPlace();
+            const TDiagnostic &d = m_found[row];
+            if (d.Line >= 1 && d.Line <= m_topics.LineCount()) {
+                const std::string_view line = m_topics.LineAt(d.Line - 1);
+                const size_t eq = line.find('=');
+                const size_t at = static_cast<size_t>(d.Column - 1);
+                if (eq != std::string_view::npos && at > eq) {
+                    const std::string_view text = line.substr(eq + 1);
+                    const std::string lines
+                        = EditorLinesOf(text.substr(0, std::min(at - eq - 1, text.size())));
+                    const size_t lineStart = lines.rfind('\n') + 1; // npos + 1 is 0
+                    place->line
+                        = 1 + static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
+                    place->column = static_cast<int>(lines.size() - lineStart) + 1;
+                }
+            }
+        }
+        return *place;
+    }
+
     // The topic's name; "Zeile N" for a line without one.
     QString TopicOf(const TDiagnostic &d) const
     {
@@ -98,6 +144,7 @@ private:
 
     const std::vector<TDiagnostic> &m_found;
     const TopicTable &m_topics;
+    mutable std::vector<std::optional<TPlace>> m_places; // one per row, see PlaceOf
 };
 
 TCheckResultForm::TCheckResultForm(TForm1 *manager)
@@ -118,7 +165,8 @@ TCheckResultForm::TCheckResultForm(TForm1 *manager)
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->header()->resizeSection(0, 140);
-    ListView1->header()->resizeSection(1, 50);
+    ListView1->header()->resizeSection(1, 45);
+    ListView1->header()->resizeSection(2, 45);
     ListView1->header()->setStretchLastSection(true);
     connect(ListView1, &QTreeView::activated, this,
         [this](const QModelIndex &index) { ListView1Activated(index.row()); });

@@ -14,11 +14,12 @@ class TCheckResultModel;
 class TForm1;
 
 // The window "Prüfergebnis": what the help file checker finds in the topic
-// manager's topics, one row per diagnostic (topic, column, message; an icon
-// for error or warning), in file order. Not modal: the author keeps working
-// in the manager and the topic editor while it is open. Activating a row
-// (double click, Enter) opens that topic in the topic editor with the caret
-// at the column. The manager refreshes it after every change of its topics.
+// manager's topics, one row per diagnostic (topic; line and column as the
+// topic editor shows its text; message, whole in the tooltip with the place
+// in the help file; an icon for error or warning), in file order. Not modal: the author keeps
+// working in the manager and the topic editor while it is open. Activating a row (double click,
+// Enter) opens that topic in the topic editor with the caret at the column. The manager refreshes
+// it after every change of its topics.
 class TCheckResultForm : public QWidget
 {
     Q_OBJECT

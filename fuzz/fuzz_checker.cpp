@@ -1,7 +1,7 @@
 // Fuzz target of the help file checker: arbitrary help-file bytes give
 // diagnostics sorted by line and column, each inside its line; the table
-// sizes it calls refused are exactly those the converter stops at, with the
-// converter's message; a topic text checked alone gives the same markup
+// sizes it calls refused are exactly those the converter stops at, at its
+// column and with the pair of its message; a topic text checked alone gives the same markup
 // faults as the whole-file check. No crash, no hang.
 #include "FuzzCheck.h"
 #include "HelpCheck.h"
@@ -20,6 +20,19 @@
 using namespace shp;
 
 namespace {
+
+// A refused table size names its table first ("Tabelle in Zeile 5,
+// Spalte 12: '0x' ist keine Spaltenzahl"); the rest is the same wherever the
+// text is checked.
+bool IsRefusedTable(const TDiagnostic &d)
+{
+    return !std::strcmp(d.Code, CheckCode::TableCount) && d.Message.starts_with("Tabelle in ");
+}
+
+std::string WithoutPlace(const TDiagnostic &d)
+{
+    return IsRefusedTable(d) ? d.Message.substr(d.Message.find(": '")) : d.Message;
+}
 
 bool IsMarkupCode(const char *code)
 {
@@ -64,11 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const auto &found = byLine[static_cast<size_t>(i + 1)];
         const size_t eq = line.find('=');
 
-        // The first table size refused is the one the converter stops at.
+        // The first table size refused is the one the converter stops at,
+        // at the same column, with the same pair.
         // (A line without "=" is all text to the converter; the checker
         // reports it as no topic and reads no further.)
         if (eq != std::string::npos) {
             std::string thrown;
+            size_t thrownColumn = 0;
             folioweb::TNestingWriter writer;
             folioweb::TTopicTranslator translator(writer);
             try {
@@ -76,15 +91,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 writer.TakeOutput();
             } catch (const UserError &e) {
                 thrown = e.what();
+                thrownColumn = translator.RefusedTableColumn();
             }
             std::string firstRefused;
+            size_t firstColumn = 0;
             for (const TDiagnostic *d : found)
-                if (!std::strcmp(d->Code, CheckCode::TableCount)
-                    && d->Message.find("Integerwert") != std::string::npos) {
-                    firstRefused = d->Message;
+                if (IsRefusedTable(*d)) {
+                    const size_t pair = d->Message.find(": '") + 2;
+                    const size_t end = d->Message.rfind("' ist keine ") + 1;
+                    firstRefused
+                        = d->Message.substr(pair, end - pair) + " ist kein gültiger Integerwert";
+                    firstColumn = static_cast<size_t>(d->Column);
                     break;
                 }
-            FUZZ_CHECK(thrown == firstRefused);
+            FUZZ_CHECK(thrown == firstRefused && thrownColumn == firstColumn);
         }
 
         // The text alone gives the line's markup faults, shifted by the name.
@@ -100,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 FUZZ_CHECK(alone[k].Line == 0
                     && alone[k].Column + static_cast<int>(eq) + 1 == markup[k]->Column);
                 FUZZ_CHECK(!std::strcmp(alone[k].Code, markup[k]->Code)
-                    && alone[k].Message == markup[k]->Message);
+                    && WithoutPlace(alone[k]) == WithoutPlace(*markup[k]));
             }
         }
     }

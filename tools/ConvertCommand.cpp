@@ -77,9 +77,17 @@ int ConvertCommand(int argc, char **argv)
     try {
         converter.Convert(paths[0], paths[1], title);
     } catch (const UserError &e) {
-        std::fprintf(stderr, "shptool: %s\n", e.what());
+        // Table digits that stop the conversion are named where they stand.
+        if (converter.RefusedTableColumn() > 0)
+            std::fprintf(stderr, "%s:%llu:%zu: %s\n", paths[0].c_str(),
+                static_cast<unsigned long long>(converter.RefusedTableLine()),
+                converter.RefusedTableColumn(), e.what());
+        else
+            std::fprintf(stderr, "shptool: %s\n", e.what());
         return 1;
     }
+    if (converter.LinksToParserPage())
+        std::fprintf(stderr, "shptool convert: %s\n", folioweb::kParserPageNote);
     if (verbose)
         std::fprintf(toStdout ? stderr : stdout,
             "Konvertierung abgeschlossen: %llu Themen nach %s\n",

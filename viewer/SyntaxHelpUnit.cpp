@@ -286,10 +286,10 @@ bool TSyntaxHelpForm::DisplayTopic(const std::string &name)
 
     bool found = false;
     m_engine.TopicText = PageTextOf(Topics, name, &found);
-    if (found) {
+    m_notFoundShown = !found;
+    if (found)
         m_history.Append(Cp1252::ToUpperAscii(name));
-        BitBtn2->setEnabled(m_history.Count() >= 2);
-    }
+    UpdateBackButton();
     ScrollBox1->PaintNow();
     UpdateFindPlace();
     return found;
@@ -298,6 +298,7 @@ bool TSyntaxHelpForm::DisplayTopic(const std::string &name)
 void TSyntaxHelpForm::ShowText(std::string markup, bool keepScroll)
 {
     m_engine.TopicText = std::move(markup);
+    m_notFoundShown = false;
     m_engine.FocusedAnchor = -1;
     if (!keepScroll)
         ScrollBox1->SetScrollPos(0);
@@ -311,6 +312,15 @@ void TSyntaxHelpForm::BitBtn1Click()
 
 void TSyntaxHelpForm::BitBtn2Click()
 {
+    // From the not-found page Back returns to the newest entry: the topic
+    // the reader came from, not on display.
+    if (m_notFoundShown && !m_history.Empty()) {
+        const std::string target = m_history.Last();
+        m_history.DropLast(); // DisplayTopic appends it again when it is found
+        DisplayTopic(target);
+        UpdateBackButton();
+        return;
+    }
     // Fewer than two entries: nothing to go back to, and the history stays.
     if (m_history.Count() < 2) {
         BitBtn2->setEnabled(false);
@@ -321,8 +331,13 @@ void TSyntaxHelpForm::BitBtn2Click()
     const std::string target = m_history.Last();
     m_history.DropLast(); // DisplayTopic appends it again when it is found
     DisplayTopic(target);
-    BitBtn2->setEnabled(m_history.Count() >= 2);
+    UpdateBackButton();
     UpdateForwardItem();
+}
+
+void TSyntaxHelpForm::UpdateBackButton()
+{
+    BitBtn2->setEnabled(m_history.Count() >= (m_notFoundShown ? 1u : 2u));
 }
 
 void TSyntaxHelpForm::Vorwaerts1Click()

@@ -48,8 +48,9 @@ public:
     // z upper-cased and letter case ignored, one pair of enclosing double
     // quotes stripped from its text) or, when it has no text, the not-found
     // page. A shown topic is appended to the history; the not-found page
-    // leaves history and Back as they were. Always scrolls to the top,
-    // clears the marked link and paints at once.
+    // leaves the history as it was, and Back enabled while the history
+    // holds a topic to return to. Always scrolls to the top, clears the
+    // marked link and paints at once.
     void ShowTopic(const std::string &name);
 
     // Shows markup that is not looked up in Topics (the topic editor's text
@@ -213,6 +214,9 @@ private:
     // topic was found (and so recorded in the history).
     bool DisplayTopic(const std::string &name);
     void UpdateForwardItem();
+    // Back is enabled while it has a topic to show: one entry before the
+    // one on display, or, on the not-found page, any entry.
+    void UpdateBackButton();
     void ApplySettings(const TViewerSettings &settings);
     static bool DesktopIsDark();
     // The mouse's back and forward buttons, anywhere in the window.
@@ -266,6 +270,7 @@ private:
     QString m_findNote; // said after the place while it stands ("Vom Anfang fortgesetzt")
     std::string m_findNoteTopic; // the topic and hit the note was said at
     int m_findNoteHit = -1;
+    bool m_notFoundShown = false; // the not-found page is on display
     std::vector<std::string> m_forward; // see ForwardList()
     QString m_settingsPath; // empty: no settings file
     bool m_placeChosen = false; // the position came from the settings file

@@ -12,6 +12,7 @@ struct TRefusedTableCount
 {
     size_t at; // offset of the "\T" in the topic text
     std::string pair; // the two characters (or fewer, at the end) that are no integer
+    bool rows = false; // the pair is the second one (rows), not the columns
 };
 
 // Every "\T" of a topic text whose two pairs of characters the converter

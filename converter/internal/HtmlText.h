@@ -28,7 +28,7 @@ enum class THtmlFace {
 //   another character than its Windows-1252 one is written as the numeric
 //   reference of that sign ('a' -> "&#945;", 0xD6 -> "&#8730;"); a byte that
 //   shows nothing there gives "&#65533;". The other bytes (digits, most
-//   punctuation, the space) are written as in the plain face.
+//   punctuation, the space, TAB) are written as in the plain face.
 // Printable ASCII not named above and TAB are appended unchanged.
 void AppendHtmlText(std::string *out, std::string_view text, THtmlFace face);
 

@@ -92,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(Checker, TopicText,
     [](const auto &info) { return std::string(info.param.name); });
 
 // Where the converter stops for bad table digits, the first table-count
-// fault carries its message, word for word; where it converts, there is no
-// such message.
-TEST(TopicTextTableCounts, CarryTheConvertersMessage)
+// fault names the table it stops at and the pair it refuses; where it
+// converts, there is no such fault.
+TEST(TopicTextTableCounts, NameWhereTheConverterStops)
 {
     const char *const lines[] = {
         "X=\\T2x03a\\t",
@@ -111,25 +111,39 @@ TEST(TopicTextTableCounts, CarryTheConvertersMessage)
         "X=\\T01\\\\02",
         "X=\\T0101\\,\\t\\T9z",
         "X=\\Ta1b2",
+        "X=a\\Sb\\\\c\\sd\\T0101\\\\\\T01x1",
     };
     TopicTable table;
     for (const char *line : lines) {
         std::string thrown;
+        size_t column = 0;
         try {
             folioweb::TNestingWriter writer;
             folioweb::TTopicTranslator translator(writer);
-            translator.ConvertTopic(line);
+            try {
+                translator.ConvertTopic(line);
+            } catch (...) {
+                column = translator.RefusedTableColumn();
+                throw;
+            }
         } catch (const UserError &e) {
             thrown = e.what();
         }
-        std::string first;
-        for (const TDiagnostic &d : CheckTopicText(table, std::string_view(line).substr(2)))
-            if (std::string(d.Code) == CheckCode::TableCount
-                && d.Message.find("Integerwert") != std::string::npos) {
-                first = d.Message;
-                break;
-            }
-        EXPECT_EQ(first, thrown) << line;
+        std::string said;
+        for (const TDiagnostic &d : CheckTopicText(table, std::string_view(line).substr(2))) {
+            const size_t quote = d.Message.find(": '");
+            const size_t end = d.Message.find("' ist keine ");
+            if (std::string(d.Code) != CheckCode::TableCount || quote == std::string::npos
+                || end == std::string::npos)
+                continue;
+            EXPECT_EQ(d.Message.substr(0, quote), "Tabelle in Spalte " + std::to_string(d.Column))
+                << line;
+            said = d.Message.substr(quote + 2, end + 1 - quote - 2)
+                + " ist kein gültiger Integerwert";
+            EXPECT_EQ(static_cast<size_t>(d.Column) + 2, column) << line;
+            break;
+        }
+        EXPECT_EQ(said, thrown) << line;
     }
 }
 

@@ -54,6 +54,44 @@ TEST(WholeFile, UnreachableNeedsEveryLinkOnTheWayFromContents)
     EXPECT_EQ(Summary(CheckHelpFile(table)), "");
 }
 
+// A file saved as UTF-8: every byte of it valid UTF-8 and at least one
+// character of several bytes, or a byte order mark at its start.
+TEST(WholeFile, Utf8FileIsFoundAtItsFirstCharacterOfSeveralBytes)
+{
+    const struct
+    {
+        const char *file;
+        const char *found;
+    } cases[] = {
+        { "CONTENTS=Gr\xC3\xB6\xC3\x9F"
+          "e",
+            "1:12:utf-8" },
+        { "CONTENTS=\\AA|a\\a\r\nA=0123456789abcdef\xE2\x82\xAC", "2:19:utf-8" },
+        { "CONTENTS=\xF0\x9F\x98\x80", "1:10:utf-8" },
+        { "\xEF\xBB\xBF"
+          "CONTENTS=x",
+            "1:1:no-contents 1:1:utf-8" },
+        { "\xEF\xBB\xBF"
+          "CONTENTS=x\xE4\r\nCONTENTS=y",
+            "1:1:utf-8 1:1:unreachable" },
+        // Windows-1252, ASCII, and bytes that only look like UTF-8.
+        { "CONTENTS=Gr\xF6\xDF"
+          "e",
+            "" },
+        { "CONTENTS=\\AA|\xC3\xA4\\a\r\nA=\xE4", "" },
+        { "CONTENTS=plain text, long enough for whole words of eight", "" },
+        { "CONTENTS=\xC0\x80", "" }, // overlong
+        { "CONTENTS=\xED\xA0\x80", "" }, // a surrogate
+        { "CONTENTS=\xF4\x90\x80\x80", "" }, // past U+10FFFF
+        { "CONTENTS=\xE2\x82", "" }, // cut short
+    };
+    for (const auto &c : cases) {
+        TopicTable table;
+        table.LoadBytes(c.file);
+        EXPECT_EQ(Summary(CheckHelpFile(table)), c.found) << c.file;
+    }
+}
+
 TEST(WholeFile, AMillionLinksInOneTopic)
 {
     std::string text;

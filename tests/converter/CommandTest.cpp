@@ -108,6 +108,58 @@ TEST_F(ConvertCommandTest, FailurePrintsTheMessageAndKeepsTheOldPage)
     EXPECT_EQ(TempDir::Read(target), "OLD");
 }
 
+// Table digits that stop the conversion: the place of their "\T" in front
+// of the message, the message itself as the window shows it.
+TEST_F(ConvertCommandTest, RefusedTableDigitsAreNamedWhereTheyStand)
+{
+    struct TCase
+    {
+        std::string file;
+        std::string place;
+        std::string pair;
+    };
+    const TCase cases[] = {
+        { "A=x\r\nB=ab\\T0x02\\t\r\n", ":2:5: ", "0x" },
+        { "A=x\r\n\r\nno equals sign\r\nB=\\T0101a\\t\\\\c\\Sd\\T01x1\r\n", ":4:18: ", "x1" },
+        { "B=\\AT|\\T0101\\,\\t\\T01", ":1:17: ", "" },
+    };
+    for (const TCase &c : cases) {
+        TempDir::Write(source, c.file);
+        const CommandRun run = Convert({ source, target });
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_EQ(run.err, source + c.place + "'" + c.pair + "' ist kein gültiger Integerwert\n")
+            << c.file;
+    }
+}
+
+// An assembler help file: one line says where its links lead, once, when
+// the page holds such links.
+TEST_F(ConvertCommandTest, AssemblerHelpFileSaysItsLinksLeadIntoTheParserPage)
+{
+    const std::string note
+        = "shptool convert: Assembler-Hilfedatei: Verweise zeigen auf parser.html\n";
+    struct TCase
+    {
+        std::string name;
+        std::string file;
+        std::string err;
+    };
+    const TCase cases[] = {
+        { "KIWIASS.SHP", "A=\\AB|b\\a \\AC|c\\a\r\nB=x\r\n", note },
+        { "kiwiass.shp", "A=\\Aasm_b|b\\a\r\n", "" },
+        { "KIWIASS.SHP", "A=no links\r\n", "" },
+        { "KIWI.SHP", "A=\\AB|b\\a\r\n", "" },
+    };
+    for (const TCase &c : cases) {
+        const std::string file = dir.File(c.name);
+        TempDir::Write(file, c.file);
+        const CommandRun run = Convert({ file, target });
+        EXPECT_EQ(run.status, 0) << c.name << " " << c.file;
+        EXPECT_EQ(run.err, c.err) << c.name << " " << c.file;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST_F(ConvertCommandTest, WrongCallsPrintTheUsage)
 {
     for (const CommandRun &run : { Convert({ source }), Convert({ source, target, "--title" }),

@@ -187,6 +187,21 @@ TEST_F(ConverterDocument, ExampleHelpFileGivesAPureAsciiPageThatNests)
         ASSERT_LT(static_cast<unsigned char>(page[i]), 0x80) << "byte " << i;
 }
 
+// The example file ends indented blocks with "\s" after their last row's
+// text: that row stays in its table, its two cells apart.
+TEST_F(ConverterDocument, ExampleBlocksKeepTheirLastRow)
+{
+    source = SHP_SOURCE_DIR "/examples/KIWI8.SHP";
+    ASSERT_EQ(Convert(), "");
+    const std::string page = Written();
+    for (const char *row :
+        { "<tr><td valign=top>Operand</td><td valign=top>Wert, Register oder Adresse; siehe "
+          "<a href=\"#ADDRESSING\"><u>Adressierungsarten</u></a>.<br>\r\n</td></tr></table>",
+            "<tr><td valign=top><tt>(adr)</tt></td><td valign=top>Indirekt: die Adresse steht an "
+            "adr (nur <a href=\"#JMP\"><u>JMP</u></a>).<br>\r\n</td></tr></table>" })
+        EXPECT_NE(page.find(row), std::string::npos) << row;
+}
+
 TEST_F(ConverterDocument, LineEndsOfEveryKindGiveTheSamePage)
 {
     Source("A=x\r\nB=y\\\\z\r\n");

@@ -154,6 +154,18 @@ TEST_F(FoliowebWindow, ConvertWritesPageThenSettingsThenSaysSo)
             + "\r\n\r\n[DATA]\r\nTITLE=\xC3\x84rger\r\n");
 }
 
+TEST_F(FoliowebWindow, AssemblerHelpFileNotesItsLinksAfterTheCompletion)
+{
+    form->show();
+    const std::string assembler = dir.File("KIWIASS.SHP");
+    TempDir::Write(assembler, "A=\\AMOV|mov\\a\r\n");
+    Fill(assembler, target, "T");
+    ClickConvert();
+    ExpectOneMessage(TForm1::TMessageKind::Information,
+        "Konvertierung abgeschlossen.\n\nAssembler-Hilfedatei: Verweise zeigen auf parser.html");
+    EXPECT_NE(TempDir::Read(target).find("<a href=\"parser.html#MOV\">"), std::string::npos);
+}
+
 TEST_F(FoliowebWindow, EnterInAFieldConvertsOnce)
 {
     form->show();

@@ -47,10 +47,10 @@ protected:
         return rows;
     }
 
-    QString Cell(int row, int column)
+    QString Cell(int row, int column, int role = Qt::DisplayRole)
     {
         QAbstractItemModel *model = manager.CheckResult()->ListView1->model();
-        return model->index(row, column).data().toString();
+        return model->index(row, column).data(role).toString();
     }
 };
 
@@ -83,9 +83,12 @@ TEST_F(CheckWindowTest, IsNotModalAndShowsTopicColumnAndMessage)
     EXPECT_EQ(manager.CheckItem()->text(), QString::fromUtf8("&Prüfen"));
     ASSERT_EQ(window->ListView1->model()->rowCount(), 2);
     EXPECT_EQ(Cell(0, 0), "MOV");
-    EXPECT_EQ(Cell(0, 1), "5");
-    EXPECT_EQ(Cell(0, 2), "Unbekannter Befehl \\q");
+    EXPECT_EQ(Cell(0, 1), "1");
+    EXPECT_EQ(Cell(0, 2), "1");
+    EXPECT_EQ(Cell(0, 3), "Unbekannter Befehl \\q");
     EXPECT_EQ(Cell(1, 0), "Zeile 4");
+    EXPECT_EQ(Cell(1, 1), ""); // no place in a topic text
+    EXPECT_EQ(Cell(1, 2), "");
     EXPECT_EQ(window->Label1->text(), "0 Fehler, 2 Warnungen");
 }
 
@@ -129,6 +132,31 @@ TEST_F(CheckWindowTest, ActivatingARowOpensTheTopicWithTheCaretAtTheColumn)
     EXPECT_EQ(name, "MOV");
     EXPECT_EQ(caret, static_cast<int>(std::string("first\\\\\nsec").size()));
     EXPECT_EQ(Selected(), 1);
+}
+
+// Line and column count as the topic editor shows the text: a line after
+// every line mark; the tooltip holds the whole message and the place in
+// the help file.
+TEST_F(CheckWindowTest, ShowsTheLineAndColumnOfTheTopicEditor)
+{
+    const std::string longTarget(150, 'X');
+    Load("CONTENTS=\\AA|a\\a\r\nA=one\\\\\\\\two \\AB|b\\a\\\\th\\zree \\A" + longTarget
+        + "|x\\a\r\n");
+    Check();
+    ASSERT_EQ(Rows(),
+        "2:14: error: Verweisziel \"B\" nicht gefunden [link-not-found]\n"
+        "2:25: warning: Unbekannter Befehl \\z [unknown-command]\n"
+        "2:31: error: Verweisziel \""
+            + std::string(60, 'X') + "…\" nicht gefunden [link-not-found]\n");
+    const QString places[][2] = { { "3", "5" }, { "4", "3" }, { "4", "9" } };
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(Cell(row, 0), "A") << row;
+        EXPECT_EQ(Cell(row, 1), places[row][0]) << row;
+        EXPECT_EQ(Cell(row, 2), places[row][1]) << row;
+    }
+    const std::string message = manager.CheckResult()->Diagnostics()[2].Message;
+    EXPECT_EQ(Cell(2, 3, Qt::ToolTipRole).toStdString(),
+        message + "\nHilfedatei Zeile 2, Spalte 31 [link-not-found]");
 }
 
 TEST_F(CheckWindowTest, LinesTheEditorCannotAddressAreOnlySelected)

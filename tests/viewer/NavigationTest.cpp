@@ -54,7 +54,19 @@ const NavCase kNavCases[] = {
     { "back_with_one_entry_keeps_it", kABC, { "show A", "back" }, { "A" }, "a", false },
     { "back_before_any_topic_does_nothing", kABC, { "back" }, {}, "", false },
     { "back_to_a_name_gone_from_the_table", kABC,
-        { "show A", "show B", "show C", "load C=c\r\n", "back" }, { "A" }, nullptr, false },
+        { "show A", "show B", "show C", "load C=c\r\n", "back" }, { "A" }, nullptr, true },
+    // Back from the not-found page returns to the topic the reader came from.
+    { "back_from_not_found_shows_the_topic_it_came_from", kABC,
+        { "show A", "show B", "show X", "back" }, { "A", "B" }, "b", true, { {} } },
+    { "back_from_not_found_on_the_first_topic", kABC, { "show A", "show X", "back" }, { "A" }, "a",
+        false },
+    { "back_from_not_found_keeps_the_forward_list", kABC,
+        { "show A", "show B", "show C", "back", "show X", "back" }, { "A", "B" }, "b", true,
+        { { "C" } } },
+    { "back_from_not_found_reached_by_back", kABC,
+        { "show A", "show B", "show C", "load A=a\r\nC=c\r\n", "back", "back" }, { "A" }, "a",
+        false },
+    { "not_found_before_any_topic_leaves_back_disabled", kABC, { "show X" }, {}, nullptr, false },
     { "back_to_a_gone_name_with_two_left", kABCD,
         { "show A", "show B", "show C", "show D", "load A=a\r\nB=b\r\nD=d\r\n", "back" },
         { "A", "B" }, nullptr, true },
@@ -82,7 +94,7 @@ const NavCase kNavCases[] = {
     { "empty_text_shows_not_found", "A=\r\n", { "show A" }, {}, nullptr, false },
     { "contents_shows_contents", "A=a\r\nCONTENTS=toc\r\n", { "contents" }, { "CONTENTS" }, "toc",
         false },
-    { "contents_without_contents_topic", kABC, { "show A", "contents" }, { "A" }, nullptr, false },
+    { "contents_without_contents_topic", kABC, { "show A", "contents" }, { "A" }, nullptr, true },
 
     // Previous and Next.
     { "next_steps_in_table_order", kABC, { "show A", "next" }, { "A", "B" }, "b", true },
@@ -122,9 +134,9 @@ const NavCase kNavCases[] = {
     { "next_comes_round_to_the_only_topic", "A=a\r\n\r\nX=\r\n", { "show A", "next" }, { "A", "A" },
         "a", true },
     { "next_without_any_text_shows_not_found", "A=a\r\n",
-        { "show A", std::string("load ") + kNoText, "next" }, { "A" }, nullptr, false },
+        { "show A", std::string("load ") + kNoText, "next" }, { "A" }, nullptr, true },
     { "previous_without_any_text_shows_not_found", "A=a\r\n",
-        { "show A", std::string("load ") + kNoText, "prev" }, { "A" }, nullptr, false },
+        { "show A", std::string("load ") + kNoText, "prev" }, { "A" }, nullptr, true },
 
     // Forward, beside the history.
     { "back_puts_the_topic_it_leaves_on_the_forward_list", kABC,
@@ -150,13 +162,12 @@ const NavCase kNavCases[] = {
     { "contents_clears_forward", "A=a\r\nB=b\r\nCONTENTS=toc\r\n",
         { "show A", "show B", "back", "contents" }, { "A", "CONTENTS" }, "toc", true, { {} } },
     { "not_found_page_keeps_forward", kABC, { "show A", "show B", "back", "show X" }, { "A" },
-        nullptr, false, { { "B" } } },
+        nullptr, true, { { "B" } } },
     { "back_to_a_gone_name_still_leaves_its_topic_forward", kABC,
-        { "show A", "show B", "show C", "load C=c\r\n", "back" }, { "A" }, nullptr, false,
+        { "show A", "show B", "show C", "load C=c\r\n", "back" }, { "A" }, nullptr, true,
         { { "C" } } },
     { "forward_to_a_gone_name_shows_not_found", kABC,
-        { "show A", "show B", "back", "load A=a\r\n", "forward" }, { "A" }, nullptr, false,
-        { {} } },
+        { "show A", "show B", "back", "load A=a\r\n", "forward" }, { "A" }, nullptr, true, { {} } },
 
     // The history list.
     { "recent_newest_is_the_topic_on_display", kABC, { "show A", "show B", "recent 0" },
