@@ -22,26 +22,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 using namespace shp;
-
-namespace {
-
-// The topics of a help file; a FIFO or a device is refused before reading,
-// which could block.
-TopicTable LoadHelpFile(const std::string &path)
-{
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw UserError(MessageWith(Msg::CannotOpen, path));
-    TopicTable table;
-    table.LoadFile(path);
-    return table;
-}
-
-} // namespace
 
 int ViewCommand(int argc, char **argv)
 {
@@ -55,7 +38,8 @@ int ViewCommand(int argc, char **argv)
     std::string word; // Windows-1252; empty: CONTENTS, or the running viewer as it is
     if (argc > 1) {
         if (std::strlen(argv[1]) > kMaxWordBytes) {
-            std::fprintf(stderr, "shptool view: Das Wort ist länger als %zu Bytes\n", kMaxWordBytes);
+            std::fprintf(
+                stderr, "shptool view: Das Wort ist länger als %zu Bytes\n", kMaxWordBytes);
             return 2;
         }
         // Topic names are Windows-1252 bytes; the command line is UTF-8.

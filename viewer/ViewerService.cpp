@@ -93,7 +93,8 @@ public:
         setObjectName(Name());
         TFindBar *bar = m_form.FindBar();
         // Queued: the bar takes in the results after it said the search ended.
-        connect(bar, &TFindBar::searchEnded, this, &TFirstResult::SearchEnded, Qt::QueuedConnection);
+        connect(
+            bar, &TFindBar::searchEnded, this, &TFirstResult::SearchEnded, Qt::QueuedConnection);
         connect(bar, &TFindBar::wordsChanged, this, [this] {
             if (!StillAsked())
                 deleteLater();
@@ -125,6 +126,16 @@ private:
 
 } // namespace
 
+TopicTable LoadHelpFile(const std::string &path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw UserError(MessageWith(Msg::CannotOpen, path));
+    TopicTable table;
+    table.LoadFile(path);
+    return table;
+}
+
 bool ShowWord(TSyntaxHelpForm &form, const std::string &word)
 {
     bool found = false;
@@ -133,7 +144,8 @@ bool ShowWord(TSyntaxHelpForm &form, const std::string &word)
     if (found)
         return true;
     // A word asked before whose search has not ended is given up.
-    for (QObject *earlier : form.findChildren<QObject *>(TFirstResult::Name(), Qt::FindDirectChildrenOnly))
+    for (QObject *earlier :
+        form.findChildren<QObject *>(TFirstResult::Name(), Qt::FindDirectChildrenOnly))
         delete earlier;
     form.FindItem()->trigger();
     TFindBar *bar = form.FindBar();
@@ -162,8 +174,8 @@ TViewerService::TViewerService(TOpener opener, QObject *parent)
 
 TViewerService::~TViewerService() = default;
 
-void TViewerService::AddViewer(TSyntaxHelpForm *form, std::function<std::string()> helpFile,
-    std::function<void()> refresh)
+void TViewerService::AddViewer(
+    TSyntaxHelpForm *form, std::function<std::string()> helpFile, std::function<void()> refresh)
 {
     auto entry = std::make_unique<TEntry>();
     entry->Form = form;
@@ -390,8 +402,8 @@ THandOver HandToRunningViewer(const std::string &path, const QString &word, int 
             }
         }
     }
-    QDBusMessage show = QDBusMessage::createMethodCall(target, kPath, kInterface,
-        QStringLiteral("ShowTopic"));
+    QDBusMessage show
+        = QDBusMessage::createMethodCall(target, kPath, kInterface, QStringLiteral("ShowTopic"));
     show << QFile::decodeName(QByteArray::fromStdString(path)) << word;
     const QDBusMessage reply = bus.call(show, QDBus::Block, left());
     return reply.type() == QDBusMessage::ReplyMessage ? THandOver::Shown : THandOver::Failed;

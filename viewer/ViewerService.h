@@ -13,6 +13,7 @@
 namespace shp {
 
 class TSyntaxHelpForm;
+class TopicTable;
 
 // The help viewers of one program on the user's session bus, so that the
 // F1 key of an editor or IDE reaches the viewer of its help file: one
@@ -114,6 +115,11 @@ private:
     QPointer<TSyntaxHelpForm> m_lastActive;
     bool m_opening = false; // an opener runs: the window it adds is not added twice
 };
+
+// The topics of a help file for a viewer; a FIFO or a device, which could
+// block reading, is refused like a file that cannot be opened. Throws
+// UserError.
+TopicTable LoadHelpFile(const std::string &path);
 
 // The longest word the viewer takes from the command line or the bus.
 inline constexpr std::size_t kMaxWordBytes = 4096;
