@@ -291,8 +291,10 @@ bool TViewerService::Fail(const QString &name, const QString &message)
     return false;
 }
 
-TViewerService::TEntry *TViewerService::EntryFor(const QString &helpFile, QString *error)
+TViewerService::TEntry *TViewerService::EntryFor(
+    const QString &helpFile, QString *error, bool *opened)
 {
+    *opened = false;
     const std::string path = AbsolutePath(helpFile);
     TSyntaxHelpForm *form = ViewerOf(path);
     if (!form) {
@@ -307,7 +309,7 @@ TViewerService::TEntry *TViewerService::EntryFor(const QString &helpFile, QStrin
             return nullptr;
         }
         AddViewer(form, path);
-        form->ShowTopic("CONTENTS"); // as a viewer started on the file
+        *opened = true;
     }
     for (const auto &entry : m_entries)
         if (entry->Form == form)
@@ -322,7 +324,8 @@ bool TViewerService::ShowTopic(const QString &helpFile, const QString &word)
         return Fail(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
             QStringLiteral("Das Wort ist länger als %1 Bytes").arg(kMaxWordBytes));
     QString error;
-    TEntry *entry = EntryFor(helpFile, &error);
+    bool opened = false;
+    TEntry *entry = EntryFor(helpFile, &error, &opened);
     if (!entry)
         return Fail(QStringLiteral("org.marquill.Syntaxhilfe.Error.CannotOpen"), error);
     TSyntaxHelpForm &form = *entry->Form;
@@ -330,8 +333,11 @@ bool TViewerService::ShowTopic(const QString &helpFile, const QString &word)
         entry->Refresh();
     BringToFront(form);
     m_lastActive = &form;
-    if (word.isEmpty())
+    if (word.isEmpty()) {
+        if (opened)
+            form.ShowTopic("CONTENTS"); // as a viewer started on the file
         return !TopicOnDisplay(form).isEmpty();
+    }
     return ShowWord(form, Cp1252::FromUtf8(utf8.toStdString()));
 }
 
@@ -343,7 +349,8 @@ void TViewerService::Find(const QString &helpFile, const QString &words)
         return;
     }
     QString error;
-    TEntry *entry = EntryFor(helpFile, &error);
+    bool opened = false;
+    TEntry *entry = EntryFor(helpFile, &error, &opened);
     if (!entry) {
         Fail(QStringLiteral("org.marquill.Syntaxhilfe.Error.CannotOpen"), error);
         return;
@@ -353,6 +360,8 @@ void TViewerService::Find(const QString &helpFile, const QString &words)
         entry->Refresh();
     BringToFront(form);
     m_lastActive = &form;
+    if (opened)
+        form.ShowTopic("CONTENTS");
     form.FindItem()->trigger();
     form.FindBar()->Edit()->setText(words);
 }

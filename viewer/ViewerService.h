@@ -104,16 +104,15 @@ protected:
 
 private:
     struct TEntry;
-    // The window for path, opened when there is none; nullptr after a
-    // failure, which is then answered (on the bus) or put in *error.
-    TEntry *EntryFor(const QString &helpFile, QString *error);
+    // The window for path, opened when there is none (*opened says so);
+    // nullptr after a failure, its message in *error.
+    TEntry *EntryFor(const QString &helpFile, QString *error, bool *opened);
     bool Fail(const QString &name, const QString &message);
     const TEntry *LastActive() const;
 
     TOpener m_opener;
     std::vector<std::unique_ptr<TEntry>> m_entries;
     QPointer<TSyntaxHelpForm> m_lastActive;
-    bool m_opening = false; // an opener runs: the window it adds is not added twice
 };
 
 // The topics of a help file for a viewer; a FIFO or a device, which could
