@@ -23,10 +23,12 @@ fail()
 }
 
 service=org.marquill.Syntaxhilfe
-# prop NAME: a property of the viewer that was last active ("" when none answers).
+# prop NAME [PROGRAM]: a property of the viewer that was last active, in the
+# owner of the service name or in PROGRAM (a unique bus name); "" when none
+# answers.
 prop()
 {
-    dbus-send --session --print-reply=literal --reply-timeout=5000 --dest=$service /Viewer \
+    dbus-send --session --print-reply=literal --reply-timeout=5000 --dest="${2:-$service}" /Viewer \
         org.freedesktop.DBus.Properties.Get string:$service.Viewer "string:$1" 2>/dev/null |
         sed -e 's/^ *variant *//' -e 's/^ *//'
 }
@@ -121,13 +123,21 @@ wait_for ended || fail "two calls at the same moment left two viewers"
 owner_count_is 1 || fail "two calls at the same moment: $(owners | tr '\n' ' ')"
 stop_all
 
-# Marquill's preview answers for the file its manager has loaded.
+# Marquill's preview answers for the file its manager has loaded, also
+# when a viewer of another file owns the service name.
+cp "$example" "$work/OTHER.SHP"
+"$shptool" view "$work/OTHER.SHP" 2>/dev/null &
+pids+=($!)
+wait_for owner_count_is 1 || fail "the viewer of another file is not on the bus"
 "$marquill" "$work/KIWI8.SHP" 2>/dev/null &
 pids+=($!)
-wait_for owner_count_is 1 || fail "Marquill is not on the bus"
+wait_for owner_count_is 2 || fail "Marquill is not on the bus"
+marquill_name=$(owners | sed -n 2p)
 view "$work/link.SHP" STA || fail "Marquill: status $?"
-wait_for topic_is STA || fail "Marquill's preview shows '$(prop CurrentTopic)', want STA"
-owner_count_is 1 || fail "a viewer of its own opened beside Marquill: $(owners | tr '\n' ' ')"
+preview_is() { [[ $(prop CurrentTopic "$marquill_name") == "$1" ]]; }
+wait_for preview_is STA || fail "Marquill's preview shows '$(prop CurrentTopic "$marquill_name")', want STA"
+[[ $(prop CurrentTopic) == CONTENTS ]] || fail "the viewer of another file shows $(prop CurrentTopic)"
+owner_count_is 2 || fail "a viewer of its own opened beside Marquill: $(owners | tr '\n' ' ')"
 stop_all
 
 ((failures == 0)) && echo "all passed"
