@@ -106,12 +106,15 @@ public:
     void SearchEnded()
     {
         TFindBar *bar = m_form.FindBar();
+        if (m_done)
+            return;
         if (!StillAsked()) {
             deleteLater();
             return;
         }
         if (bar->Searching())
             return; // an earlier search ended; the one for the words runs on
+        m_done = true;
         if (!bar->Results().empty())
             emit bar->topicChosen(0); // as Enter on the first row
         deleteLater();
@@ -122,6 +125,7 @@ private:
 
     TSyntaxHelpForm &m_form;
     QString m_words;
+    bool m_done = false; // the result is shown (or there was none)
 };
 
 } // namespace
@@ -138,8 +142,7 @@ TopicTable LoadHelpFile(const std::string &path)
 
 bool ShowWord(TSyntaxHelpForm &form, const std::string &word)
 {
-    bool found = false;
-    PageTextOf(form.Topics, word, &found);
+    const bool found = ShownLineOf(form.Topics, word) >= 0;
     form.ShowTopic(word); // the topic, or the not-found page until a result is there
     if (found)
         return true;
