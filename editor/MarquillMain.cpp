@@ -246,6 +246,7 @@ void TForm1::RestoreTopics(const std::string &helpFile, std::vector<std::string>
     m_steps->clear();
     m_steps->resetClean(); // nothing of it is saved
     m_recovery->SetHelpFile(helpFile);
+    m_helpFile = helpFile;
     ClaimHelpFile(helpFile, true);
 }
 
@@ -402,6 +403,7 @@ void TForm1::LoadTopicFile(const std::string &path)
     RefreshCheck();
     m_recovery->Settled();
     m_recovery->SetHelpFile(path);
+    m_helpFile = path;
     m_recent->Add(FromLocalPath(path));
     ClaimHelpFile(path, true);
 }
@@ -412,6 +414,7 @@ void TForm1::SaveTopicFile(const std::string &path)
     m_steps->setClean();
     m_recovery->Settled();
     m_recovery->SetHelpFile(path);
+    m_helpFile = path;
     m_recent->Add(FromLocalPath(path));
     ClaimHelpFile(path, false);
 }

@@ -111,6 +111,10 @@ public:
     void InsertTopic(int index, std::string line) override;
     void ReplaceTopic(int index, std::string line) override;
 
+    // The help file the topics were loaded from or saved to last (bytes,
+    // as given; "" for none).
+    const std::string &HelpFilePath() const { return m_helpFile; }
+
     // The preview: the viewer gets a copy of the topic table, is shown (not
     // modally, in front) and shows the topic of that name (bytes).
     void ShowPreview(const std::string &name) override;
@@ -243,6 +247,7 @@ private:
     QAction *AlsPDF1; // "Als PDF exportieren…", in the context menu
 
     shp::TopicTable m_topics; // a recovery write may be reading it
+    std::string m_helpFile; // see HelpFilePath()
     TDialogs m_dialogs;
     TTopicListModel *m_list;
     THelpEditForm *m_editor = nullptr;

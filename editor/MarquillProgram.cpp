@@ -1,5 +1,9 @@
 #include "MarquillProgram.h"
 
+#include "QtText.h"
+#include "TopicTable.h"
+#include "ViewerSettings.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -10,6 +14,15 @@ namespace marquill {
 TMarquillProgram::TMarquillProgram()
     : HelpEditForm(Form1, &Form1)
     , TabAssi(&HelpEditForm)
+    , ViewerService([this](const std::string &path) {
+        TopicTable topics = LoadHelpFile(path);
+        auto viewer = std::make_unique<TSyntaxHelpForm>();
+        viewer->setAttribute(Qt::WA_QuitOnClose, false);
+        viewer->Topics = std::move(topics);
+        viewer->UseSettingsFile(DefaultViewerSettingsPath());
+        m_otherViewers.push_back(std::move(viewer));
+        return m_otherViewers.back().get();
+    })
 {
     Form1.Connect(&HelpEditForm, &SyntaxHelpForm);
     HelpEditForm.Connect(&TabAssi, &SyntaxHelpForm);
@@ -17,6 +30,14 @@ TMarquillProgram::TMarquillProgram()
     SyntaxHelpForm.setAttribute(Qt::WA_QuitOnClose, false);
     QObject::connect(&Form1, &TForm1::Closed, QCoreApplication::instance(), &QCoreApplication::quit,
         Qt::QueuedConnection);
+    ViewerService.AddViewer(
+        &SyntaxHelpForm,
+        [this] {
+            const std::string &path = Form1.HelpFilePath();
+            return path.empty() ? path
+                                : ToLocalPath(QFileInfo(FromLocalPath(path)).absoluteFilePath());
+        },
+        [this] { SyntaxHelpForm.Topics.CopyFrom(Form1.Topics()); });
 }
 
 void TMarquillProgram::Start(const QString &helpFile)

@@ -4,6 +4,10 @@
 #include "MarquillMain.h"
 #include "SyntaxHelpUnit.h"
 #include "TabAssiUnit.h"
+#include "ViewerService.h"
+
+#include <memory>
+#include <vector>
 
 namespace marquill {
 
@@ -28,6 +32,15 @@ public:
     THelpEditForm HelpEditForm;
     shp::TSyntaxHelpForm SyntaxHelpForm;
     TTabAssi TabAssi;
+
+    // The viewers on the session bus: the preview for the file the manager
+    // has loaded (showing the manager's topics, saved or not), and a window
+    // of its own for any other help file asked for. Registered by the
+    // program's start (main), not by tests.
+    shp::TViewerService ViewerService;
+
+private:
+    std::vector<std::unique_ptr<shp::TSyntaxHelpForm>> m_otherViewers;
 };
 
 } // namespace marquill

@@ -26,5 +26,6 @@ int main(int argc, char **argv)
     marquill::TMarquillProgram program;
     program.SyntaxHelpForm.UseSettingsFile(DefaultViewerSettingsPath());
     program.Start(arguments.value(1));
+    program.ViewerService.Register(); // F1 of other programs reaches the help being written
     return app.exec();
 }

@@ -42,7 +42,10 @@ inline constexpr const char *kRenderHelp
 inline constexpr const char *kViewHelp
     = "Aufruf: shptool view HILFEDATEI [THEMA]\n"
       "Zeigt eine Hilfedatei in der Syntaxhilfe, ohne den Hilfeeditor; zuerst THEMA\n"
-      "(Vorgabe CONTENTS). Das Schließen des Fensters beendet das Programm.\n"
+      "(Vorgabe CONTENTS). Ist THEMA kein Thema, öffnet sich die Suchleiste mit dem Wort\n"
+      "und zeigt den ersten Treffer. Zeigt schon eine Syntaxhilfe dieselbe Datei, zeigt\n"
+      "sie das Thema (über den Sitzungsbus), und das Programm endet sofort. Das Schließen\n"
+      "des Fensters beendet das Programm.\n"
       "\n"
       "  -h, --help        diese Hilfe zeigen\n"
       "\n"

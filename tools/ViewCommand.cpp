@@ -1,18 +1,28 @@
-// shptool view HELPFILE [TOPIC]: the help viewer window alone on a help
-// file, for readers without the editor. Closing the window ends the tool.
+// shptool view HELPFILE [WORD]: the help viewer window alone on a help
+// file, for readers without the editor, and the F1 key of other programs:
+// a viewer of the same file that already runs in the user's session shows
+// the word instead (over the session bus). Closing the last window ends
+// the tool.
 #include "Commands.h"
 
 #include "CommandLine.h"
 #include "Cp1252.h"
 #include "ProgramStart.h"
+#include "QtText.h"
 #include "SyntaxHelpUnit.h"
 #include "TopicTable.h"
 #include "UserError.h"
+#include "ViewerService.h"
 #include "ViewerSettings.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace shp;
 
@@ -25,30 +35,80 @@ int ViewCommand(int argc, char **argv)
         return 2;
     }
     const std::string path = argv[0];
-    // Topic names are Windows-1252 bytes; the command line is UTF-8.
-    const std::string topic = argc > 1 ? Cp1252::FromUtf8(argv[1]) : std::string("CONTENTS");
+    std::string word; // Windows-1252; empty: CONTENTS, or the running viewer as it is
+    if (argc > 1) {
+        if (std::strlen(argv[1]) > kMaxWordBytes) {
+            std::fprintf(
+                stderr, "shptool view: Das Wort ist länger als %zu Bytes\n", kMaxWordBytes);
+            return 2;
+        }
+        // Topic names are Windows-1252 bytes; the command line is UTF-8.
+        bool lossy = false;
+        word = Cp1252::FromUtf8(argv[1], &lossy);
+        if (lossy)
+            std::fprintf(stderr,
+                "shptool view: Zeichen des Wortes ohne Windows-1252-Code werden als \"?\" "
+                "gesucht\n");
+    }
 
     TopicTable table;
     try {
-        table.LoadFile(path);
+        table = LoadHelpFile(path);
     } catch (const UserError &e) {
         std::fprintf(stderr, "shptool: %s\n", e.what());
         return 1;
     }
+    const std::string absolute
+        = QFile::encodeName(QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath())
+              .toStdString();
 
+    // The class and instance of the windows (WM_CLASS, the Wayland app id):
+    // docks group every viewer under the desktop entry of that name.
     int qtArgc = 1;
-    char programName[] = "shptool";
+    char programName[] = "marquill-viewer";
     char *qtArgv[] = { programName, nullptr };
     QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("marquill-viewer"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("marquill-viewer"));
     StartProgram(app);
 
-    TSyntaxHelpForm viewer;
-    viewer.setAttribute(Qt::WA_QuitOnClose, true); // the only window: closing it ends the tool
-    viewer.Topics.CopyFrom(table);
-    viewer.UseSettingsFile(DefaultViewerSettingsPath());
-    viewer.show();
-    viewer.raise();
-    viewer.activateWindow();
-    viewer.ShowTopic(topic);
-    return app.exec();
+    const QString wordOnBus = FromCp1252(word);
+    const THandOver handOver = HandToRunningViewer(absolute, wordOnBus);
+    if (handOver == THandOver::Shown)
+        return 0;
+
+    // Windows of further help files, opened at the request of other programs.
+    std::vector<std::unique_ptr<TSyntaxHelpForm>> windows;
+    const auto makeWindow = [&windows](const TopicTable &topics) {
+        auto window = std::make_unique<TSyntaxHelpForm>();
+        window->setAttribute(Qt::WA_QuitOnClose, true); // the last one closed ends the tool
+        window->Topics.CopyFrom(topics);
+        windows.push_back(std::move(window));
+        return windows.back().get();
+    };
+    TViewerService service([&](const std::string &file) {
+        TSyntaxHelpForm *window = makeWindow(LoadHelpFile(file));
+        window->UseSettingsFile(DefaultViewerSettingsPath());
+        return window;
+    });
+    TSyntaxHelpForm *viewer = makeWindow(table);
+    service.AddViewer(viewer, absolute);
+    // A viewer that hangs keeps its place; this one queues behind it. When
+    // no viewer ran, another one may have started at the same moment: the
+    // first to take the name shows the word, the other ends.
+    if (!service.Register() && handOver == THandOver::NoViewer
+        && HandToRunningViewer(absolute, wordOnBus) == THandOver::Shown)
+        return 0;
+
+    viewer->UseSettingsFile(DefaultViewerSettingsPath()); // only a window that was shown writes it
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+    if (word.empty())
+        viewer->ShowTopic("CONTENTS");
+    else
+        ShowWord(*viewer, word);
+    const int status = app.exec();
+    windows.clear(); // before the service and the application
+    return status;
 }

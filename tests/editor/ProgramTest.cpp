@@ -34,3 +34,24 @@ TEST(ProgramTest, ClosingTheMainWindowEndsTheProgramWhileTheViewerIsOpen)
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(program.Form1.isVisible());
 }
+
+TEST(ProgramTest, ThePreviewAnswersForTheLoadedFileWithTheTopicsBeingWritten)
+{
+    TempDir dir;
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir.File("state")));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
+    const std::string helpFile = dir.File("start.shp");
+    TempDir::Write(helpFile, "A=text\r\n");
+    TMarquillProgram program;
+    EXPECT_EQ(program.ViewerService.HelpFiles(), QStringList());
+    program.Start(QString::fromStdString(helpFile));
+    program.Form1.InsertTopic(1, "NEU=noch nicht gesichert");
+    const QString path = QString::fromStdString(helpFile);
+    EXPECT_EQ(program.ViewerService.HelpFiles(), QStringList { path });
+
+    EXPECT_TRUE(program.ViewerService.ShowTopic(path, QStringLiteral("neu")));
+    EXPECT_TRUE(program.SyntaxHelpForm.isVisible());
+    EXPECT_EQ(program.SyntaxHelpForm.History().back(), "NEU");
+    EXPECT_EQ(program.ViewerService.CurrentTopic(), QStringLiteral("NEU"));
+    EXPECT_TRUE(program.Form1.IsModified());
+}

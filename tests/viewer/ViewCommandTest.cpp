@@ -12,12 +12,14 @@ struct ToolRun
     QString errors;
 };
 
-// The environment of the tool: headless, its settings in a folder of its own.
+// The environment of the tool: headless, its settings in a folder of its
+// own, no session bus (the test context_help runs it with one).
 QProcessEnvironment ToolEnvironment(const QTemporaryDir &config)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", config.path());
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
     return env;
 }
 
@@ -60,6 +62,17 @@ TEST(ViewCommand, ShowsTheFileAndKeepsRunning)
     EXPECT_FALSE(p.waitForFinished(1500)) << p.readAllStandardError().toStdString();
     p.terminate();
     p.waitForFinished();
+    // Without a session bus the viewer opens alone and says nothing of it.
+    const QString errors = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_FALSE(errors.contains("bus", Qt::CaseInsensitive)) << errors.toStdString();
+}
+
+TEST(ViewCommand, AnOverlongWordIsRefusedBeforeAnyWindow)
+{
+    const ToolRun run = Shptool({ SHP_SOURCE_DIR "/examples/KIWI8.SHP", QString(5000, 'A') });
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.errors.contains("Das Wort ist länger als 4096 Bytes"))
+        << run.errors.toStdString();
 }
 
 } // namespace
