@@ -16,6 +16,7 @@
 
 #include "Cp1252.h"
 #include "HelpPdf.h"
+#include "SameFile.h"
 #include "TopicTable.h"
 #include "UserError.h"
 
@@ -92,6 +93,10 @@ int PdfCommand(int argc, char **argv)
     const std::string error = ParseArgs(argc, argv, args);
     if (!error.empty())
         return Fail(error, 2);
+    if (args.output == "-") // standard output, as for convert
+        args.output = "/dev/stdout";
+    if (IsSameFile(args.helpFile, args.output))
+        return Fail(Msg::SameSourceAndTarget, 1);
 
     TopicTable topics;
     try {
