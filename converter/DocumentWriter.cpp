@@ -41,7 +41,8 @@ std::unique_ptr<ReadableFile> OpenSource(const std::string &source, Env &env)
     std::unique_ptr<ReadableFile> file;
     if (const int error = env.OpenRead(source, &file)) {
         if (error == ENOENT || error == ENOTDIR)
-            throw UserError(std::string(Msg::FileNotFound) + ": " + source);
+            throw UserError(source.empty() ? std::string(Msg::FileNotFound)
+                                           : std::string(Msg::FileNotFound) + ": " + source);
         throw UserError(MessageWith(Msg::CannotOpen, source) + " (" + ReasonFor(error) + ")");
     }
     return file;

@@ -287,12 +287,12 @@ bool ReadHeader(ReadableFile &file, CopyHeader *header)
 
 // Opens a safety copy at its old contents; false when it is none or is not
 // whole (cut short while it was written).
-bool OpenCopy(Env &env, const std::string &copy, CopyHeader *header,
-    std::unique_ptr<ReadableFile> *file)
+bool OpenCopy(
+    Env &env, const std::string &copy, CopyHeader *header, std::unique_ptr<ReadableFile> *file)
 {
     FileInfo info;
-    if (env.OpenRead(copy, file) != 0 || (*file)->Stat(&info) != 0
-        || info.kind != FileKind::Regular || !ReadHeader(**file, header))
+    if (env.OpenRead(copy, file) != 0 || (*file)->Stat(&info) != 0 || info.kind != FileKind::Regular
+        || !ReadHeader(**file, header))
         return false;
     return info.size == header->length + header->size;
 }
@@ -451,7 +451,8 @@ void RestoreInterruptedSave(const std::string &copy, const std::string &path, En
     CopyHeader header;
     std::unique_ptr<ReadableFile> in;
     if (!OpenCopy(env, copy, &header, &in))
-        throw UserError(MessageWith(Msg::CannotRead, copy) + " (keine vollständige Sicherungskopie)");
+        throw UserError(
+            MessageWith(Msg::CannotRead, copy) + " (keine vollständige Sicherungskopie)");
     std::unique_ptr<WritableFile> out;
     bool created = false;
     if (const int error = env.OpenWrite(path, false, &out, &created))
@@ -470,7 +471,9 @@ AtomicFileWriter::AtomicFileWriter(const std::string &path, Env &env, Interrupte
     , m_path(path)
     , m_buffer(kBufferSize)
 {
-    if (path.empty() || path.back() == '/')
+    if (path.empty())
+        FailCreate(ENOENT);
+    if (path.back() == '/')
         FailCreate(EISDIR);
 
     // An open file of the process: written where the shell opened it.
@@ -523,8 +526,7 @@ void AtomicFileWriter::StartNew()
     m_target = NewFileName(m_path, m_env);
     CleanUp(Interrupted::Keep); // temporary files of killed writers of the new file
     const std::string name = BaseNameOf(m_target);
-    const int error
-        = m_env.CreateTemporary(FolderOf(m_target), "." + name + ".", &m_file, &m_temp);
+    const int error = m_env.CreateTemporary(FolderOf(m_target), "." + name + ".", &m_file, &m_temp);
     if (error == ENAMETOOLONG) {
         // No temporary sibling: the file is made by the kernel and written
         // straight into; it is removed again on failure.
@@ -617,23 +619,25 @@ void AtomicFileWriter::StartInPlace()
             break;
     }
     for (const Place &place : places) {
-        if (!m_copy.empty() && m_temp.empty()
-            && m_env.CreateTemporary(place.folder, place.temporary, &m_file, &m_temp) == 0) {
-            m_tempSlot = Record(m_temp);
-            m_env.Lock(m_temp, 0, &m_tempLock);
-        } else if (m_temp.empty()) {
+        if (m_copy.empty() || !m_temp.empty()
+            || (&place != &places.front() && m_env.CreateFolders(place.folder) != 0))
+            continue;
+        if (m_env.CreateTemporary(place.folder, place.temporary, &m_file, &m_temp) != 0) {
             m_temp.clear();
+            continue;
         }
+        m_tempSlot = Record(m_temp);
+        m_env.Lock(m_temp, 0, &m_tempLock);
     }
     if (m_copy.empty() || m_temp.empty()) {
         std::string where = FolderOf(m_target);
         if (places.size() > 1)
             where += " oder " + places.back().folder;
-        const std::string reason = m_copy.empty() ? ReasonFor(error) + ": " : "";
+        const std::string reason = m_copy.empty() ? ": " + ReasonFor(error) : "";
         m_targetFile.reset();
         Discard();
-        throw UserError(std::string(Msg::StreamWrite) + ": " + m_path + " (" + reason
-            + "kein Platz für die Sicherungskopie in " + where + ")");
+        throw UserError(std::string(Msg::StreamWrite) + ": " + m_path
+            + " (kein Platz für die Sicherungskopie in " + where + reason + ")");
     }
 }
 
@@ -819,8 +823,8 @@ void AtomicFileWriter::Commit()
         m_tempLock.reset();
         m_targetLock.reset();
         if (error)
-            throw UserError(std::string(Msg::StreamWrite) + ": " + m_path + " ("
-                + ReasonFor(error) + ")");
+            throw UserError(
+                std::string(Msg::StreamWrite) + ": " + m_path + " (" + ReasonFor(error) + ")");
     }
 }
 
