@@ -9,7 +9,8 @@
 // "HELPFILE:LINE:COLUMN: warning: link to missing topic 'NAME'".
 // --width is the page width in pixels the topics are laid out at (default:
 // the sheet's printable width at 96 pixels per inch; wider pages are
-// scaled down to fit). The output is replaced only when complete.
+// scaled down to fit). The output is replaced only when complete; "-"
+// writes to standard output; the help file itself is refused as output.
 #include "Commands.h"
 
 #include "CommandLine.h"
