@@ -674,8 +674,7 @@ TForm1::TDialogs TForm1::StandardDialogs()
     };
     d.AskRestoreInterrupted = [this](const QString &helpFile) {
         return QMessageBox::question(this, QStringLiteral("Marquill"),
-                   QString::fromStdString(
-                       MessageWith(Msg::InterruptedSave, ToLocalPath(helpFile))),
+                   QString::fromStdString(MessageWith(Msg::InterruptedSave, ToLocalPath(helpFile))),
                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
             == QMessageBox::Yes;
     };

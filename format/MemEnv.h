@@ -58,7 +58,8 @@ public:
     int ReadLink(const std::string &path, std::string *target) override;
     int FinalPath(const std::string &path, std::string *final) override;
     int ListAttributes(const std::string &path, std::vector<FileAttribute> *attributes) override;
-    int Lock(const std::string &path, int waitMilliseconds, std::unique_ptr<FileLock> *lock) override;
+    int Lock(
+        const std::string &path, int waitMilliseconds, std::unique_ptr<FileLock> *lock) override;
     uint32_t NewFileMode() override { return 0644; }
     uint32_t EffectiveUser() override { return user; }
     bool CanWrite(const std::string &path) override;

@@ -342,7 +342,8 @@ public:
         return 0;
     }
 
-    int Lock(const std::string &path, int waitMilliseconds, std::unique_ptr<FileLock> *lock) override
+    int Lock(
+        const std::string &path, int waitMilliseconds, std::unique_ptr<FileLock> *lock) override
     {
         // The file stays open while it is waited for: a waiting writer can
         // be seen among the file's users.
@@ -359,7 +360,10 @@ public:
                     ::close(fd);
                     return error == EINTR ? EWOULDBLOCK : error;
                 }
-                const struct timespec pause { 0, 20 * 1000 * 1000 };
+                const struct timespec pause
+                {
+                    0, 20 * 1000 * 1000
+                };
                 ::nanosleep(&pause, nullptr);
                 waited += 20;
             }

@@ -54,7 +54,8 @@ inline constexpr const char *InterruptedSave
     = "Die letzte Speicherung von %s wurde unterbrochen. Den vorherigen Stand wiederherstellen?";
 inline constexpr const char *InterruptedRestored
     = "Die letzte Speicherung von %s wurde unterbrochen; der vorherige Stand ist wiederhergestellt";
-inline constexpr const char *EmptyPipe = "Datei %s kann nicht gelesen werden (die Pipe lieferte keine Daten)";
+inline constexpr const char *EmptyPipe
+    = "Datei %s kann nicht gelesen werden (die Pipe lieferte keine Daten)";
 } // namespace Msg
 
 } // namespace shp

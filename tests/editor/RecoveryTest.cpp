@@ -15,8 +15,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QTest>
-#include <filesystem>
 #include <csignal>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -191,8 +191,8 @@ TEST_F(PdfCommandTest, TheHelpFileIsRefusedAsTargetAndDashIsStandardOutput)
     const std::string old = TempDir::Read(helpFile);
     ASSERT_EQ(::symlink(helpFile.c_str(), dir.File("sym.pdf").c_str()), 0);
     ASSERT_EQ(::link(helpFile.c_str(), dir.File("hard.pdf").c_str()), 0);
-    for (const std::string &target : { helpFile, dir.path() + "/./T.SHP", dir.File("sym.pdf"),
-             dir.File("hard.pdf") }) {
+    for (const std::string &target :
+        { helpFile, dir.path() + "/./T.SHP", dir.File("sym.pdf"), dir.File("hard.pdf") }) {
         const CommandRun r = Pdf({ helpFile, target });
         EXPECT_EQ(r.status, 1) << target;
         EXPECT_NE(r.err.find("Quelldatei und Zieldatei sind dieselbe Datei."), std::string::npos)

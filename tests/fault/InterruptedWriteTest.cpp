@@ -301,8 +301,12 @@ protected:
     TempDir dir;
     std::string folder, cache, target, source, fifo;
     uid_t writerUser = 0;
-    struct stat before {};
-    struct stat folderBefore {};
+    struct stat before
+    {
+    };
+    struct stat folderBefore
+    {
+    };
     std::vector<std::string> namesBefore;
 };
 
@@ -390,9 +394,8 @@ TEST_P(InterruptedWrite, LeavesTheOldOrTheNewFileWhole)
     case Event::KillWhileCut: {
         // Killed right after the target was cut: the safety copy stays and
         // names its target; the next run puts it back, says so, and writes.
-        const Exit killed = RunChild([](FaultEnv &env) {
-            env.AtCall(FaultEnv::Op::Truncate, 1, [] { ::raise(SIGKILL); });
-        });
+        const Exit killed = RunChild(
+            [](FaultEnv &env) { env.AtCall(FaultEnv::Op::Truncate, 1, [] { ::raise(SIGKILL); }); });
         EXPECT_EQ(killed.signal, SIGKILL);
         EXPECT_EQ(Target(), "");
         EXPECT_EQ(FindInterruptedSaves(target).size(), 1u);
@@ -408,9 +411,8 @@ TEST_P(InterruptedWrite, LeavesTheOldOrTheNewFileWhole)
     }
     case Event::InterruptWhileCut: {
         // SIGINT while the target is cut waits until it is whole.
-        const Exit exit = RunChild([](FaultEnv &env) {
-            env.AtCall(FaultEnv::Op::Truncate, 1, [] { ::raise(SIGINT); });
-        });
+        const Exit exit = RunChild(
+            [](FaultEnv &env) { env.AtCall(FaultEnv::Op::Truncate, 1, [] { ::raise(SIGINT); }); });
         EXPECT_EQ(exit.signal, SIGINT);
         EXPECT_EQ(Target(), std::string(100000, 'N'));
         ExpectSameFile();
@@ -428,8 +430,7 @@ INSTANTIATE_TEST_SUITE_P(KindsAndEvents, InterruptedWrite,
             Event::SecondWriter, Event::FullDisk, Event::OutOfMemory, Event::KillWhileCut,
             Event::InterruptWhileCut)),
     [](const ::testing::TestParamInfo<std::tuple<Kind, Event>> &info) {
-        return std::string(NameOf(std::get<0>(info.param))) + "_"
-            + NameOf(std::get<1>(info.param));
+        return std::string(NameOf(std::get<0>(info.param))) + "_" + NameOf(std::get<1>(info.param));
     });
 
 // A second writer that finds the target locked past its wait gives up,
