@@ -41,8 +41,9 @@ std::unique_ptr<ReadableFile> OpenSource(const std::string &source, Env &env)
     std::unique_ptr<ReadableFile> file;
     if (const int error = env.OpenRead(source, &file)) {
         if (error == ENOENT || error == ENOTDIR)
-            throw UserError(Msg::FileNotFound);
-        throw UserError(MessageWith(Msg::CannotOpen, source));
+            throw UserError(source.empty() ? std::string(Msg::FileNotFound)
+                                           : std::string(Msg::FileNotFound) + ": " + source);
+        throw UserError(MessageWith(Msg::CannotOpen, source) + " (" + ReasonFor(error) + ")");
     }
     return file;
 }
@@ -84,10 +85,19 @@ void TSHPConverter::WriteTopics(ReadableFile &sourceFile, const std::string &sou
 {
     TSourceReader reader(sourceFile);
     std::string line;
-    while (reader.Next(&line))
+    bool some = false;
+    while (reader.Next(&line)) {
+        some = true;
         m_translator.ConvertTopic(line);
+    }
     if (reader.Failed())
-        throw UserError(MessageWith(Msg::CannotRead, source));
+        throw UserError(
+            MessageWith(Msg::CannotRead, source) + " (" + ReasonFor(reader.ErrorNumber()) + ")");
+    // A pipe whose writer sent nothing (it failed, or was never there) does
+    // not replace a page with an empty one.
+    FileInfo info;
+    if (!some && sourceFile.Stat(&info) == 0 && info.kind == FileKind::Other)
+        throw UserError(MessageWith(Msg::EmptyPipe, source));
 }
 
 } // namespace folioweb

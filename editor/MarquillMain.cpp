@@ -1,5 +1,6 @@
 #include "MarquillMain.h"
 
+#include "AtomicFile.h"
 #include "CheckResultUnit.h"
 #include "EditorLines.h"
 #include "EditorLook.h"
@@ -210,7 +211,7 @@ void TForm1::LoadWithMessage(const QString &path)
     RunHandler([&] { LoadTopicFile(ToLocalPath(path)); });
 }
 
-void TForm1::OfferRecoveries()
+bool TForm1::OfferRecoveries()
 {
     for (const TFoundRecovery &left : FindLeftRecoveries(RecoveryFolder())) {
         const QDateTime time = QDateTime::fromMSecsSinceEpoch(left.header.savedAt);
@@ -221,10 +222,10 @@ void TForm1::OfferRecoveries()
             if (!ReadRecoveryFile(left.path, &header, &lines))
                 break; // changed since it was found: offered as nothing
             if (!RunHandler([&] { RestoreTopics(header.helpFile, std::move(lines)); }))
-                return;
+                return false;
             m_recovery->Adopt(left.path); // replaced by this window's first write
             m_recovery->Changed(true);
-            return;
+            return true;
         }
         case RestoreAnswer::Discard:
             QFile::remove(FromLocalPath(left.path));
@@ -233,6 +234,7 @@ void TForm1::OfferRecoveries()
             break;
         }
     }
+    return false;
 }
 
 void TForm1::RestoreTopics(const std::string &helpFile, std::vector<std::string> lines)
@@ -394,6 +396,13 @@ void TForm1::LoadTopicFile(const std::string &path)
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) // a FIFO would block reading
         throw UserError(MessageWith(Msg::CannotOpen, path));
+    if (m_dialogs.AskRestoreInterrupted) {
+        for (const std::string &copy : FindInterruptedSaves(path)) {
+            if (!m_dialogs.AskRestoreInterrupted(FromLocalPath(path)))
+                break; // asked again at the next load; the copy stays
+            RestoreInterruptedSave(copy, path);
+        }
+    }
     TopicTable loaded;
     loaded.LoadFile(path); // throws before anything here changes
     m_recovery->BeforeChange();
@@ -665,6 +674,12 @@ TForm1::TDialogs TForm1::StandardDialogs()
         if (box.clickedButton() == discard)
             return RestoreAnswer::Discard;
         return RestoreAnswer::Later; // closed without an answer: asked again next time
+    };
+    d.AskRestoreInterrupted = [this](const QString &helpFile) {
+        return QMessageBox::question(this, QStringLiteral("Marquill"),
+                   QString::fromStdString(MessageWith(Msg::InterruptedSave, ToLocalPath(helpFile))),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            == QMessageBox::Yes;
     };
     return d;
 }

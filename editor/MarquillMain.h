@@ -72,6 +72,9 @@ public:
         std::function<void(const QString &message)> ShowWarning;
         // A recovery file of helpFile ("" for a file never saved) from time.
         std::function<RestoreAnswer(const QString &helpFile, const QDateTime &time)> AskRestore;
+        // A save of helpFile was cut short (a crash, a power cut): true to
+        // put back the contents it had before. Not asked when unset.
+        std::function<bool(const QString &helpFile)> AskRestoreInterrupted;
     };
 
     explicit TForm1(QWidget *parent = nullptr);
@@ -91,8 +94,9 @@ public:
 
     // At start: offers each recovery file left behind, newest first, until
     // one is restored ("Wiederherstellen": its topics become the unsaved
-    // topics of this window) or all are answered.
-    void OfferRecoveries();
+    // topics of this window) or all are answered. True when one was
+    // restored.
+    bool OfferRecoveries();
     // Loads a help file named at start or chosen from the last files: asks
     // about unsaved changes first; a file that cannot be loaded shows the
     // error box and leaves the topics as they were.
@@ -123,7 +127,10 @@ public:
     // selected afterwards and the topics count as unchanged. Throws
     // UserError and leaves table and list as they were when the file cannot
     // be read (also for a folder, a FIFO or a device). Warns when another
-    // running Marquill has the file open too.
+    // running Marquill has the file open too. A save of the file that was
+    // cut short (its safety copy lies beside it or in the cache folder) is
+    // offered first: "Ja" puts the contents before it back, "Nein" loads
+    // the file as it is and keeps the copy.
     void LoadTopicFile(const std::string &path);
     // Writes the topics (crash-safe); they count as unchanged afterwards.
     // Throws UserError, changing nothing in memory.

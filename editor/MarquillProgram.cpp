@@ -43,8 +43,9 @@ TMarquillProgram::TMarquillProgram()
 void TMarquillProgram::Start(const QString &helpFile)
 {
     Form1.show();
-    Form1.OfferRecoveries();
-    if (!helpFile.isEmpty())
+    // Restored topics are the window's unsaved changes: the file named at
+    // start is not loaded over them (nor asked about).
+    if (!Form1.OfferRecoveries() && !helpFile.isEmpty())
         Form1.OpenFile(QFileInfo(helpFile).absoluteFilePath());
 }
 

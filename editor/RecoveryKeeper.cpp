@@ -224,25 +224,38 @@ void TRecoveryKeeper::StartWrite()
     const std::string path = ToLocalPath(m_path);
     const TRecoveryHeader header { m_helpFile, NowMs() };
     m_writer = std::thread([this, generation, path, header] {
+        // Every exception ends here: the message goes to the window, whose
+        // error boundary shows it; none may end Marquill (memory runs short
+        // exactly when the file matters most).
         bool written = false;
-        QString error;
-        {
+        std::string error;
+        try {
             std::unique_lock<std::mutex> reading(m_reading);
+            if (!m_stop) // a change came before the thread did: the table may differ
+                written = WriteRecoveryFile(
+                    path, header, m_topics.Lines(), m_stop, [&] { reading.unlock(); });
+        } catch (const std::exception &e) {
+            written = false;
             try {
-                if (!m_stop) // a change came before the thread did: the table may differ
-                    written = WriteRecoveryFile(
-                        path, header, m_topics.Lines(), m_stop, [&] { reading.unlock(); });
-            } catch (const UserError &e) {
-                error = QString::fromStdString(e.what());
+                error = MessageFor(e);
+            } catch (...) {
+                error = Msg::OutOfMemory;
             }
+        } catch (...) {
+            written = false;
+            error = MessageWith(Msg::UnexpectedFault, "?");
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, written, error] {
-                if (generation == m_generation)
-                    Finish(written, error);
-            },
-            Qt::QueuedConnection);
+        try {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, written, error] {
+                    if (generation == m_generation)
+                        Finish(written, QString::fromStdString(error));
+                },
+                Qt::QueuedConnection);
+        } catch (...) {
+            // No memory even for the report: the next write tries again.
+        }
         m_busy = false;
     });
     m_lastStartMs = started.nsecsElapsed() / 1e6;

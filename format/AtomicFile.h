@@ -10,45 +10,60 @@
 namespace shp {
 
 // Writes a file so that the user keeps the file they had: its contents
-// survive any failure, and its owner, group, mode, extended attributes
-// (the ACL among them), hard links and symbolic links stay as they were.
+// survive any failure, signal or crash, and its owner, group, mode,
+// extended attributes (the ACL among them), hard links and symbolic links
+// stay as they were.
+//
+// One writer at a time: an existing target is locked (Env::Lock) for the
+// whole write; a writer that finds it locked waits kLockWaitMilliseconds,
+// then fails with "Datei %s wird gerade von einem anderen Programm
+// geschrieben" and changes nothing. Every temporary file and safety copy is
+// locked by its writer while it lives, so leftovers of a killed process are
+// told from live ones by their free lock (never by their age) and removed.
 //
 // Where the target goes:
 // - A regular file that the user owns (root: any file root owns) with one
 //   link: the bytes go to a temporary file ".NAME.XXXXXX" beside it, which
 //   gets the old file's group, mode and extended attributes and replaces
 //   the target by a rename once every byte is synced; then the folder is
-//   synced. Temporary files of this pattern left behind by a killed
-//   process (older than this save) are removed first.
+//   synced.
+// - A new file: a temporary file beside it with the mode the shell would
+//   give (0666 less the umask), renamed to the name (through a dangling
+//   symbolic link: to the name it points to); the name appears whole or not
+//   at all.
 // - Any other regular file (hard links, another owner, attributes that
 //   cannot be carried over, a folder the user cannot write, a name too long
-//   for a temporary sibling): a safety copy of the old contents is written
-//   and synced first (beside the target, else in the user's cache folder),
-//   then the target is cut and written in place, synced, and the copy is
-//   removed. If writing fails, the old contents are put back from the copy.
-// - A new file: made by the kernel as the shell makes it (through a
-//   dangling symbolic link, with the process's umask), then written as
-//   above.
+//   for a temporary sibling): the new bytes go to a staging file and a
+//   safety copy of the old contents is written and synced (both beside the
+//   target, ".NAME.XXXXXX" and ".NAME~XXXXXX", else in the user's cache
+//   folder, "NAME.XXXXXX" and "NAME~XXXXXX"); only at Commit is the target
+//   cut and written from the staging file, synced, and the copy removed. In
+//   that window SIGINT, SIGTERM, SIGHUP and SIGQUIT are held back and act
+//   once the target is whole (or, if writing failed, has its old contents
+//   back from the copy). The safety copy starts with a header line that
+//   records the target's path, size, device and inode, so that a copy left
+//   by SIGKILL or a power cut is found by the next writer of that target:
+//   with Interrupted::Restore it puts the old contents back (and says so
+//   on stderr) before it starts; with Interrupted::Keep it leaves the copy
+//   for the program to offer (FindInterruptedSaves).
 // - A device, FIFO or terminal (/dev/null), and a name for an open file of
 //   the process (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N):
-//   written straight into, without a temporary file; the open files are
-//   written where the shell opened them (appending after ">>").
+//   written straight into, without a temporary file or a lock; the open
+//   files are written where the shell opened them (appending after ">>").
 // Symbolic links are resolved by the kernel; a loop or a chain too long is
-// refused. SIGINT, SIGTERM, SIGHUP and SIGQUIT remove a temporary file, or a
-// safety copy while the target is still untouched, before the process ends;
-// a safety copy of a target cut for writing stays (it may hold the only
-// whole version).
+// refused. Outside the in-place window, SIGINT, SIGTERM, SIGHUP and SIGQUIT
+// remove the writer's temporary files before the process ends.
 //
-// Failures throw UserError: a file that cannot be created or opened gives
-// "Datei %s kann nicht erstellt werden" (the path as given), a write or
-// sync that fails (full disk) "Stream-Write-Fehler". After a failure, or
-// when the writer is destroyed without Commit, the target holds its old
-// contents and no file of the writer is left; a target that did not exist
-// is removed again. Two exceptions, reported as they happen: a failed sync
-// of the folder after the rename leaves the new file in place
-// ("Stream-Write-Fehler"); and if the old contents cannot be put back into
-// a file written in place, the message names the safety copy that holds
-// them (which is kept).
+// Failures throw UserError, the message naming the file and the cause: a
+// file that cannot be created or opened gives "Datei %s kann nicht erstellt
+// werden (REASON)" (the path as given), a write or sync that fails (full
+// disk) "Stream-Write-Fehler: PATH (REASON)". After a failure, or when the
+// writer is destroyed without Commit, the target holds its old contents (a
+// new target does not exist) and no file of the writer is left. Two
+// exceptions, reported as they happen: a failed sync of the folder after
+// the rename leaves the new file in place ("Stream-Write-Fehler"); and if
+// the old contents cannot be put back into a file written in place, the
+// message names the safety copy that holds them (which is kept).
 //
 // All file access goes through env, which must outlive the writer.
 // The line end of every text file the kit writes: help files, settings
@@ -58,7 +73,14 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 class AtomicFileWriter
 {
 public:
-    explicit AtomicFileWriter(const std::string &path, Env &env = Env::Default());
+    // What to do with a safety copy of an interrupted write of the target.
+    enum class Interrupted {
+        Restore, // put the old contents back first and say so on stderr
+        Keep, // leave it; the program offers it (FindInterruptedSaves)
+    };
+
+    explicit AtomicFileWriter(const std::string &path, Env &env = Env::Default(),
+        Interrupted interrupted = Interrupted::Restore);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter &) = delete;
     AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
@@ -96,24 +118,32 @@ public:
     const std::string &targetPath() const { return m_target; }
 
 private:
+    void StartNew();
     void OpenExisting(const FileInfo &info);
     bool TryReplace(const FileInfo &info);
     void StartInPlace();
-    bool WriteSafetyCopy(const std::string &folder, const std::string &prefix);
-    void RemoveLeftovers();
+    int WriteSafetyCopy(const std::string &folder, const std::string &prefix, const FileInfo &info);
+    void CleanUp(Interrupted interrupted);
     void FlushBuffer();
-    [[noreturn]] void Fail(const std::string &message);
+    void CommitInPlace();
+    [[noreturn]] void FailWrite(int error);
+    [[noreturn]] void FailCreate(int error);
     void RestoreOldContents();
 
     Env &m_env;
     Way m_way = Way::Replace;
     std::string m_path; // as given, for messages
     std::string m_target; // the file that is replaced or written
-    std::string m_temp; // Replace: the temporary file beside it
+    std::string m_temp; // Replace: the temporary file beside it; InPlace: the staging file
     std::string m_copy; // InPlace: the safety copy of the old contents
-    int m_tempSlot = -1; // the signal handlers' record of m_temp or m_copy
+    int m_tempSlot = -1; // the signal handlers' record of m_temp
+    int m_copySlot = -1; // and of m_copy
     bool m_createdTarget = false; // the target did not exist; an empty one was made
     bool m_touchedTarget = false; // InPlace: the target was cut
+    std::unique_ptr<FileLock> m_targetLock;
+    std::unique_ptr<FileLock> m_tempLock;
+    std::unique_ptr<FileLock> m_copyLock;
+    std::unique_ptr<WritableFile> m_targetFile; // InPlace: the target, opened at the start
     std::unique_ptr<WritableFile> m_file;
     std::vector<char> m_buffer;
     size_t m_used = 0;
@@ -124,5 +154,16 @@ private:
 // /dev/fd/N or /proc/self/fd/N stands for (also through symbolic links to
 // such a name); -1 for every other name.
 int OpenFileNumberOf(const std::string &path, Env &env);
+
+// The safety copies that an interrupted in-place write of path left behind
+// (beside it or in the cache folder), each holding the whole old contents
+// of that very file, with no live writer; oldest name first.
+std::vector<std::string> FindInterruptedSaves(const std::string &path, Env &env = Env::Default());
+
+// Puts the old contents kept in a safety copy back into path (written in
+// place, synced) and removes the copy. Throws UserError naming the file and
+// the cause when it cannot; the copy then stays.
+void RestoreInterruptedSave(
+    const std::string &copy, const std::string &path, Env &env = Env::Default());
 
 } // namespace shp

@@ -94,6 +94,16 @@ struct FileAttribute
     std::string value;
 };
 
+// An advisory lock on a file, held until it is destroyed.
+class FileLock
+{
+public:
+    virtual ~FileLock() = default;
+};
+
+// How long a writer waits for another program's lock on its target.
+inline constexpr int kLockWaitMilliseconds = 3000;
+
 class Env
 {
 public:
@@ -102,8 +112,9 @@ public:
     // The operating system's Env (POSIX). Lives as long as the program.
     static Env &Default();
 
-    // Opens a file for reading. Symbolic links are followed. A FIFO without
-    // a writer is not waited for (EAGAIN); a folder gives EISDIR.
+    // Opens a file for reading. Symbolic links are followed. Opening a FIFO
+    // waits for its writer, as every Unix tool does (a signal ends the
+    // wait); a folder gives EISDIR.
     virtual int OpenRead(const std::string &path, std::unique_ptr<ReadableFile> *file) = 0;
 
     // What path is, symbolic links followed; kind Missing (and 0) when it
@@ -155,6 +166,18 @@ public:
     // The extended attributes of a file (links followed); none (and 0)
     // where the file system keeps none.
     virtual int ListAttributes(const std::string &path, std::vector<FileAttribute> *attributes) = 0;
+
+    // Takes an exclusive advisory lock on the file path names (links
+    // followed), which every writer of the kit takes for the whole write;
+    // waits up to waitMilliseconds for a lock another program (or another
+    // open of the file) holds, then gives EWOULDBLOCK. When the call returns
+    // 0, path names the locked file (a file renamed over it meanwhile is
+    // locked afresh).
+    virtual int Lock(const std::string &path, int waitMilliseconds, std::unique_ptr<FileLock> *lock)
+        = 0;
+
+    // The permission bits a new file gets (0666 less the process's umask).
+    virtual uint32_t NewFileMode() = 0;
 
     // The effective user id of the process, and whether it may write to path.
     virtual uint32_t EffectiveUser() = 0;

@@ -50,7 +50,9 @@ public:
                 m_base->Append(data, allowed);
             return m_env.ByteError();
         }
-        return m_base->Append(data, size);
+        const int result = m_base->Append(data, size);
+        m_env.After(FaultEnv::Op::Append);
+        return result;
     }
     int Sync() override
     {
@@ -86,7 +88,9 @@ private:
     {
         if (const int error = m_env.Count(op))
             return error;
-        return call();
+        const int result = call();
+        m_env.After(op);
+        return result;
     }
 
     FaultEnv &m_env;
@@ -100,7 +104,7 @@ const char *FaultEnv::Name(Op op)
     static const char *const names[] = { "OpenRead", "Read", "Stat", "CreateTemporary", "OpenWrite",
         "OpenDescriptor", "Append", "Sync", "Close", "Truncate", "SetMode", "SetOwner", "FileStat",
         "SetAttribute", "Rename", "SyncFolder", "Remove", "CreateFolders", "ListFolder", "ReadLink",
-        "FinalPath", "ListAttributes", "CanWrite" };
+        "FinalPath", "ListAttributes", "CanWrite", "Lock" };
     return names[static_cast<int>(op)];
 }
 
@@ -144,7 +148,25 @@ void FaultEnv::Reset()
     m_failCall = 0;
     m_haveKind = false;
     m_haveByteLimit = false;
+    m_haveAction = false;
     m_failed = false;
+}
+
+void FaultEnv::AtCall(Op op, uint64_t n, std::function<void()> action)
+{
+    m_haveAction = true;
+    m_actionKind = op;
+    m_actionAt = n;
+    m_action = std::move(action);
+}
+
+void FaultEnv::After(Op op)
+{
+    if (m_haveAction && op == m_actionKind && --m_actionAt == 0) {
+        m_haveAction = false;
+        const std::function<void()> action = std::move(m_action);
+        action();
+    }
 }
 
 int FaultEnv::Count(Op op)
@@ -284,6 +306,13 @@ int FaultEnv::ListAttributes(const std::string &path, std::vector<FileAttribute>
     if (const int error = Count(Op::ListAttributes))
         return error;
     return m_base.ListAttributes(path, attributes);
+}
+
+int FaultEnv::Lock(const std::string &path, int waitMilliseconds, std::unique_ptr<FileLock> *lock)
+{
+    if (const int error = Count(Op::Lock))
+        return error;
+    return m_base.Lock(path, waitMilliseconds, lock);
 }
 
 bool FaultEnv::CanWrite(const std::string &path)

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ public:
         FinalPath,
         ListAttributes,
         CanWrite,
+        Lock,
     };
     static const char *Name(Op op);
 
@@ -64,6 +66,9 @@ public:
     // Append that would cross it writes up to it and gives error. Only that
     // one Append fails (as if the disk were full until something is freed).
     void FailWriteAtByte(uint64_t byte, int error = ENOSPC);
+    // Runs action right after the n-th call of the kind op counted from now
+    // has been made (to end the process there, or to throw).
+    void AtCall(Op op, uint64_t n, std::function<void()> action);
     // Forgets the failures to come and the log.
     void Reset();
 
@@ -89,6 +94,9 @@ public:
     int ReadLink(const std::string &path, std::string *target) override;
     int FinalPath(const std::string &path, std::string *final) override;
     int ListAttributes(const std::string &path, std::vector<FileAttribute> *attributes) override;
+    int Lock(
+        const std::string &path, int waitMilliseconds, std::unique_ptr<FileLock> *lock) override;
+    uint32_t NewFileMode() override { return m_base.NewFileMode(); }
     uint32_t EffectiveUser() override { return m_base.EffectiveUser(); }
     bool CanWrite(const std::string &path) override;
     int64_t Now() override { return m_base.Now(); }
@@ -96,6 +104,8 @@ public:
 
     // Counts a call of kind op; its errno value when it is to fail, else 0.
     int Count(Op op);
+    // Runs the action due after a call of kind op (counted by Count).
+    void After(Op op);
     // The part of an Append of size bytes that may be written before the
     // byte limit; size when there is no limit in reach.
     size_t AllowedBytes(size_t size);
@@ -113,6 +123,10 @@ private:
     bool m_haveByteLimit = false;
     uint64_t m_bytesLeft = 0;
     int m_byteError = 0;
+    bool m_haveAction = false;
+    Op m_actionKind = Op::OpenRead;
+    uint64_t m_actionAt = 0;
+    std::function<void()> m_action;
     bool m_failed = false;
     Op m_failedOp = Op::OpenRead;
 };

@@ -327,6 +327,35 @@ int MemEnv::ListAttributes(const std::string &path, std::vector<FileAttribute> *
     return 0;
 }
 
+namespace {
+
+class MemLock : public FileLock
+{
+public:
+    explicit MemLock(std::shared_ptr<MemEnv::Node> node)
+        : m_node(std::move(node))
+    {
+        m_node->locked = true;
+    }
+    ~MemLock() override { m_node->locked = false; }
+
+private:
+    std::shared_ptr<MemEnv::Node> m_node;
+};
+
+} // namespace
+
+int MemEnv::Lock(const std::string &path, int, std::unique_ptr<FileLock> *lock)
+{
+    const auto node = Find(path);
+    if (!node)
+        return ENOENT;
+    if (node->locked)
+        return EWOULDBLOCK;
+    *lock = std::make_unique<MemLock>(node);
+    return 0;
+}
+
 bool MemEnv::CanWrite(const std::string &path)
 {
     const auto node = Find(path);

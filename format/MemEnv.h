@@ -32,6 +32,9 @@ public:
     FileInfo &InfoOf(const std::string &path);
     // The extended attributes of a file.
     std::vector<FileAttribute> &AttributesOf(const std::string &path);
+    // Whether a lock is held on a file; a test sets it to play another
+    // program that writes the file (Lock then gives EWOULDBLOCK at once).
+    bool &LockedOf(const std::string &path) { return Find(path)->locked; }
     // A folder where no entry can be made, renamed or removed.
     void SetFolderReadOnly(const std::string &path, bool readOnly);
 
@@ -55,6 +58,9 @@ public:
     int ReadLink(const std::string &path, std::string *target) override;
     int FinalPath(const std::string &path, std::string *final) override;
     int ListAttributes(const std::string &path, std::vector<FileAttribute> *attributes) override;
+    int Lock(
+        const std::string &path, int waitMilliseconds, std::unique_ptr<FileLock> *lock) override;
+    uint32_t NewFileMode() override { return 0644; }
     uint32_t EffectiveUser() override { return user; }
     bool CanWrite(const std::string &path) override;
     int64_t Now() override { return now; }
@@ -67,6 +73,7 @@ public:
         std::string bytes;
         FileInfo info;
         std::vector<FileAttribute> attributes;
+        bool locked = false; // a FileLock is held (another program's: set by a test)
     };
 
 private:

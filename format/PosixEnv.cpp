@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -133,16 +135,39 @@ private:
     int m_fd;
 };
 
+class PosixLock : public FileLock
+{
+public:
+    explicit PosixLock(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~PosixLock() override { ::close(m_fd); }
+
+private:
+    int m_fd;
+};
+
 class PosixEnv : public Env
 {
 public:
     int OpenRead(const std::string &path, std::unique_ptr<ReadableFile> *file) override
     {
-        // Not blocking: a FIFO without a writer reads as empty instead of
-        // waiting for one.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        // Opened without blocking first, so that what the path is can be
+        // seen; a FIFO is then opened again and waits for its writer, as
+        // every Unix tool waits (a signal ends the wait).
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0)
             return errno;
+        struct stat first;
+        if (::fstat(fd, &first) == 0 && S_ISFIFO(first.st_mode)) {
+            ::close(fd);
+            do
+                fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+            while (fd < 0 && errno == EINTR);
+            if (fd < 0)
+                return errno;
+        }
         struct stat st;
         if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
             const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
@@ -315,6 +340,62 @@ public:
             attributes->push_back({ name, value });
         }
         return 0;
+    }
+
+    int Lock(
+        const std::string &path, int waitMilliseconds, std::unique_ptr<FileLock> *lock) override
+    {
+        // The file stays open while it is waited for: a waiting writer can
+        // be seen among the file's users.
+        int waited = 0;
+        for (;;) {
+            int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+            if (fd < 0 && errno == EACCES)
+                fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+            if (fd < 0)
+                return errno;
+            while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const int error = errno;
+                if ((error != EWOULDBLOCK && error != EINTR) || waited >= waitMilliseconds) {
+                    ::close(fd);
+                    return error == EINTR ? EWOULDBLOCK : error;
+                }
+                const struct timespec pause
+                {
+                    0, 20 * 1000 * 1000
+                };
+                ::nanosleep(&pause, nullptr);
+                waited += 20;
+            }
+            // The holder before may have renamed a new file over the name.
+            struct stat locked;
+            struct stat named;
+            if (::fstat(fd, &locked) == 0 && ::stat(path.c_str(), &named) == 0
+                && (locked.st_dev != named.st_dev || locked.st_ino != named.st_ino)) {
+                ::close(fd);
+                continue;
+            }
+            *lock = std::make_unique<PosixLock>(fd);
+            return 0;
+        }
+    }
+
+    uint32_t NewFileMode() override
+    {
+        // The umask, read without changing it where the kernel tells it.
+        if (FILE *status = std::fopen("/proc/self/status", "re")) {
+            char line[256];
+            unsigned mask = 0;
+            bool found = false;
+            while (!found && std::fgets(line, sizeof line, status))
+                found = std::sscanf(line, "Umask: %o", &mask) == 1;
+            std::fclose(status);
+            if (found)
+                return 0666 & ~mask;
+        }
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        return 0666 & ~mask;
     }
 
     uint32_t EffectiveUser() override { return ::geteuid(); }

@@ -86,7 +86,7 @@ std::string TopicTable::SavedBytes() const
 
 void TopicTable::SaveFile(const std::string &path, Env &env) const
 {
-    AtomicFileWriter file(path, env);
+    AtomicFileWriter file(path, env, AtomicFileWriter::Interrupted::Keep);
     for (const std::string &l : m_lines)
         file.WriteLine(l);
     file.Commit();

@@ -42,7 +42,8 @@ public:
     // Writes every line followed by CR LF. The old file is replaced only
     // once every byte is on disk: on failure it is untouched. Throws
     // "Datei %s kann nicht erstellt werden" or "Stream-Write-Fehler"
-    // (see AtomicFileWriter). Writes through env.
+    // (see AtomicFileWriter). Writes through env. The safety copy of an
+    // interrupted save of the file is left for the editor to offer.
     void SaveFile(const std::string &path, Env &env = Env::Default()) const;
 
     // Replaces all lines by the lines of bytes held in memory (same rules

@@ -29,6 +29,10 @@ std::string MessageWith(const std::string &pattern, const std::string &value);
 // the action, with the exception's text.
 std::string MessageFor(const std::exception &error);
 
+// The cause of a failed system call (an errno value) in German, as the
+// user reads it after the file's name: "kein Platz auf dem Gerät".
+std::string ReasonFor(int error);
+
 // The messages of the kit, exactly as the user reads them.
 namespace Msg {
 inline constexpr const char *CannotOpen = "Datei %s kann nicht geöffnet werden";
@@ -44,6 +48,14 @@ inline constexpr const char *OldContentsKept
     = "Stream-Write-Fehler; der bisherige Inhalt der Datei ist in %s gesichert";
 inline constexpr const char *OutOfMemory = "Nicht genügend Arbeitsspeicher";
 inline constexpr const char *UnexpectedFault = "Unerwarteter Fehler: %s";
+inline constexpr const char *FileBusy
+    = "Datei %s wird gerade von einem anderen Programm geschrieben";
+inline constexpr const char *InterruptedSave
+    = "Die letzte Speicherung von %s wurde unterbrochen. Den vorherigen Stand wiederherstellen?";
+inline constexpr const char *InterruptedRestored
+    = "Die letzte Speicherung von %s wurde unterbrochen; der vorherige Stand ist wiederhergestellt";
+inline constexpr const char *EmptyPipe
+    = "Datei %s kann nicht gelesen werden (die Pipe lieferte keine Daten)";
 } // namespace Msg
 
 } // namespace shp

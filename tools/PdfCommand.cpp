@@ -9,7 +9,8 @@
 // "HELPFILE:LINE:COLUMN: warning: Verweisziel "NAME" nicht gefunden".
 // --width is the page width in pixels the topics are laid out at (default:
 // the sheet's printable width at 96 pixels per inch; wider pages are
-// scaled down to fit). The output is replaced only when complete.
+// scaled down to fit). The output is replaced only when complete; "-"
+// writes to standard output; the help file itself is refused as output.
 #include "Commands.h"
 
 #include "CommandLine.h"
@@ -17,6 +18,7 @@
 #include "Cp1252.h"
 #include "HelpPdf.h"
 #include "ProgramStart.h"
+#include "SameFile.h"
 #include "TopicTable.h"
 #include "UserError.h"
 
@@ -95,6 +97,10 @@ int PdfCommand(int argc, char **argv)
     const std::string error = ParseArgs(argc, argv, args);
     if (!error.empty())
         return Fail(error, 2);
+    if (args.output == "-") // standard output, as for convert
+        args.output = "/dev/stdout";
+    if (IsSameFile(args.helpFile, args.output))
+        return Fail(Msg::SameSourceAndTarget, 1);
 
     TopicTable topics;
     try {

@@ -195,7 +195,7 @@ int RenderCommand(int argc, char **argv)
 
     QImage image(args.width, static_cast<int>(imageHeight), QImage::Format_RGB32);
     if (image.isNull())
-        return Fail("nicht genügend Arbeitsspeicher für das Bild", 1);
+        return Fail(Msg::OutOfMemory, 1);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
@@ -212,7 +212,9 @@ int RenderCommand(int argc, char **argv)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!image.save(&buffer, "PNG"))
-            return Fail(Msg::StreamWrite, 1);
+            return Fail(std::string(Msg::StreamWrite) + ": " + args.png
+                    + " (das Bild kann nicht als PNG kodiert werden)",
+                1);
         try {
             AtomicFileWriter file(args.png);
             file.Write(bytes.constData(), static_cast<size_t>(bytes.size()));

@@ -68,11 +68,16 @@ int main(int argc, char **argv)
             PrintVersion(stdout, "shptool");
             return 0;
         }
+        // The one boundary of every subcommand: the files being written are
+        // discarded on the way here.
         try {
             return c->run(argc - 2, argv + 2);
-        } catch (const std::bad_alloc &) {
-            // The files being written are discarded on the way here.
-            std::fprintf(stderr, "shptool: %s\n", Msg::OutOfMemory);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "shptool: %s\n", MessageFor(e).c_str());
+            return 1;
+        } catch (...) {
+            std::fprintf(stderr, "shptool: %s\n",
+                MessageWith(Msg::UnexpectedFault, "unbekannte Ausnahme").c_str());
             return 1;
         }
     }

@@ -3,9 +3,11 @@
 #include "../tools/CommandRun.h"
 
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -50,16 +52,36 @@ TEST_F(ConvertCommandTest, DashWritesThePageToStandardOutput)
 TEST_F(ConvertCommandTest, DeviceTargetIsWrittenStraightInto)
 {
     EXPECT_EQ(Convert({ source, "/dev/null" }).status, 0);
-    EXPECT_EQ(Convert({ source, "/dev/full" }).err, "shptool: Stream-Write-Fehler\n");
+    EXPECT_EQ(Convert({ source, "/dev/full" }).err,
+        "shptool: Stream-Write-Fehler: /dev/full (kein Platz auf dem Gerät)\n");
 }
 
-TEST_F(ConvertCommandTest, FifoSourceWithoutAWriterIsNotWaitedFor)
+// A FIFO is read as every Unix tool reads it: opening it waits for its
+// writer. What the writer sends is converted; a writer that sends nothing
+// (it failed) does not replace the page with an empty one.
+TEST_F(ConvertCommandTest, FifoSourceWaitsForItsWriterAndAnEmptyOneReplacesNothing)
 {
     const std::string fifo = dir.File("pipe.shp");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const CommandRun run = Convert({ fifo, target });
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(TempDir::Read(target).find("<body"), std::string::npos);
+    for (const std::string &sent : { std::string("B=from the pipe\r\n"), std::string() }) {
+        TempDir::Write(target, "OLD");
+        std::thread writer([&] {
+            std::ofstream out(fifo, std::ios::binary); // opens once convert reads
+            out << sent;
+        });
+        const CommandRun run = Convert({ fifo, target });
+        writer.join();
+        if (sent.empty()) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err,
+                "shptool: Datei " + fifo
+                    + " kann nicht gelesen werden (die Pipe lieferte keine Daten)\n");
+            EXPECT_EQ(TempDir::Read(target), "OLD");
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_NE(TempDir::Read(target).find("from the pipe"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(ConvertCommandTest, TitleCharactersWithoutCodePageByteAreWarnedAbout)
@@ -104,7 +126,7 @@ TEST_F(ConvertCommandTest, FailurePrintsTheMessageAndKeepsTheOldPage)
     TempDir::Write(target, "OLD");
     const CommandRun run = Convert({ dir.File("missing.shp"), target });
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "shptool: Datei nicht gefunden\n");
+    EXPECT_EQ(run.err, "shptool: Datei nicht gefunden: " + dir.File("missing.shp") + "\n");
     EXPECT_EQ(TempDir::Read(target), "OLD");
 }
 

@@ -253,7 +253,8 @@ TEST_F(ConverterDocument, MissingTargetFolderIsReportedWithThePath)
 {
     Source("A=x");
     target = dir.File("nowhere/out.html");
-    EXPECT_EQ(Convert(), "Datei " + target + " kann nicht erstellt werden");
+    EXPECT_EQ(Convert(),
+        "Datei " + target + " kann nicht erstellt werden (Datei oder Verzeichnis nicht gefunden)");
 }
 
 // A failure after the target was opened leaves an existing target as it
@@ -273,7 +274,7 @@ protected:
 TEST_F(FailedConversion, MissingSource)
 {
     source = dir.File("missing.shp");
-    EXPECT_EQ(Convert(), "Datei nicht gefunden");
+    EXPECT_EQ(Convert(), "Datei nicht gefunden: " + source);
     ExpectOldTargetKept();
 }
 
@@ -288,7 +289,7 @@ TEST_F(FailedConversion, SourceIsAFolder)
 {
     source = dir.File("folder");
     std::filesystem::create_directories(source);
-    EXPECT_EQ(Convert(), "Datei " + source + " kann nicht geöffnet werden");
+    EXPECT_EQ(Convert(), "Datei " + source + " kann nicht geöffnet werden (Ist ein Verzeichnis)");
     ExpectOldTargetKept();
 }
 
@@ -315,7 +316,7 @@ TEST_F(FailedConversion, FullDisk)
     const std::string message = Convert();
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(message, "Stream-Write-Fehler");
+    EXPECT_EQ(message, "Stream-Write-Fehler: " + target + " (Datei zu groß)");
     ExpectOldTargetKept();
 }
 

@@ -183,7 +183,8 @@ TEST_F(FoliowebWindow, FailedConversionShowsErrorAndKeepsSettingsAndFields)
     form->show();
     Fill(dir.File("missing.shp"), target, "T");
     ClickConvert();
-    ExpectOneMessage(TForm1::TMessageKind::Error, "Datei nicht gefunden");
+    ExpectOneMessage(TForm1::TMessageKind::Error,
+        QString::fromStdString("Datei nicht gefunden: " + dir.File("missing.shp")));
     EXPECT_EQ(Settings(), before);
     EXPECT_EQ(form->SourceEdit()->text().toStdString(), dir.File("missing.shp"));
     EXPECT_FALSE(std::filesystem::exists(target));

@@ -5,6 +5,9 @@
 // file.
 #include "EditorFixture.h"
 
+#include "AtomicFile.h"
+#include "FaultEnv.h"
+
 #include "RecentFiles.h"
 #include "RecoveryFile.h"
 #include "RecoveryKeeper.h"
@@ -12,8 +15,11 @@
 #include <QDir>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace shp;
 
@@ -233,6 +239,66 @@ TEST_F(RecoveryTest, RestoreGivesTheTopicsBackAsUnsavedChanges)
     manager.SaveButton()->click();
     EXPECT_EQ(TempDir::Read(helpFile), "X=wieder\r\nA=1\r\n");
     EXPECT_EQ(RecoveryFiles(), QStringList());
+}
+
+// Started with the help file after a crash: the restored topics are the
+// window's unsaved changes; the file is not loaded over them, nothing asks
+// to save them, and the recovery file stays until a save.
+TEST_F(RecoveryTest, RestoredAtStartWithTheFileTheTopicsStayUnsavedUntilASave)
+{
+    const std::string left
+        = LeaveRecovery("left.recovery", { helpFile, Now() + 60000 }, { "X=wieder", "A=1" });
+    dialogs.restoreAnswers << Answer::Restore;
+    dialogs.changeAnswers << QMessageBox::Discard; // would throw the restored work away
+    scripted.program.Start(QString::fromStdString(helpFile));
+
+    EXPECT_EQ(dialogs.changeQuestions, 0);
+    EXPECT_EQ(Lines(), (Names { "X=wieder", "A=1" }));
+    EXPECT_TRUE(manager.IsModified());
+    ASSERT_TRUE(manager.Recovery()->Flush());
+    EXPECT_EQ(RecoveryFiles(), QStringList { "left.recovery" });
+    EXPECT_EQ(TempDir::Read(helpFile), "A=1\r\nB=2\r\nC=3\r\n");
+}
+
+// A save of the help file that was cut short (its safety copy lies beside
+// it) is offered when the file is loaded: "Nein" loads it as it is and
+// keeps the copy; "Ja" puts the contents before the save back.
+TEST_F(RecoveryTest, AnInterruptedSaveIsOfferedOnLoadAndNeverRemovedUnasked)
+{
+    // A save killed after it cut the file: the copy names the file.
+    const std::string other = helpFile + ".link";
+    ASSERT_EQ(::link(helpFile.c_str(), other.c_str()), 0); // written in place
+    const pid_t child = ::fork();
+    if (child == 0) {
+        FaultEnv env(Env::Default());
+        env.AtCall(FaultEnv::Op::Truncate, 1, [] { ::raise(SIGKILL); });
+        TopicTable table;
+        table.LoadBytes("NEU=1\r\n");
+        table.SaveFile(helpFile, env);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(TempDir::Read(helpFile), "");
+    ASSERT_EQ(FindInterruptedSaves(helpFile).size(), 1u);
+
+    QStringList asked;
+    TForm1::TDialogs d = dialogs.Manager();
+    QList<bool> answers { false, true };
+    d.AskRestoreInterrupted = [&](const QString &file) {
+        asked << file;
+        return answers.takeFirst();
+    };
+    manager.SetDialogs(d);
+    LoadHelp();
+    EXPECT_TRUE(Lines().empty()); // as it is
+    EXPECT_EQ(FindInterruptedSaves(helpFile).size(), 1u);
+    LoadHelp();
+    EXPECT_EQ(asked, QStringList(2, QString::fromStdString(helpFile)));
+    EXPECT_EQ(Lines(), (Names { "A=1", "B=2", "C=3" }));
+    EXPECT_EQ(TempDir::Read(other), "A=1\r\nB=2\r\nC=3\r\n");
+    EXPECT_TRUE(FindInterruptedSaves(helpFile).empty());
 }
 
 TEST_F(RecoveryTest, DiscardRemovesTheFileAndLaterKeepsIt)

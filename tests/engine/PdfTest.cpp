@@ -185,6 +185,27 @@ TEST_F(PdfCommandTest, TargetThatCannotBeWrittenLeavesTheOldFile)
     EXPECT_EQ(TempDir::Read(output).substr(0, 5), "%PDF-");
 }
 
+// The help file is never its own PDF, by whatever name it is given; "-"
+// is standard output, not a file of that name.
+TEST_F(PdfCommandTest, TheHelpFileIsRefusedAsTargetAndDashIsStandardOutput)
+{
+    const std::string old = TempDir::Read(helpFile);
+    ASSERT_EQ(::symlink(helpFile.c_str(), dir.File("sym.pdf").c_str()), 0);
+    ASSERT_EQ(::link(helpFile.c_str(), dir.File("hard.pdf").c_str()), 0);
+    for (const std::string &target :
+        { helpFile, dir.path() + "/./T.SHP", dir.File("sym.pdf"), dir.File("hard.pdf") }) {
+        const CommandRun r = Pdf({ helpFile, target });
+        EXPECT_EQ(r.status, 1) << target;
+        EXPECT_NE(r.err.find("Quelldatei und Zieldatei sind dieselbe Datei."), std::string::npos)
+            << r.err;
+        EXPECT_EQ(TempDir::Read(helpFile), old) << target;
+    }
+    const CommandRun r = Pdf({ helpFile, "-", "--topic", "GREEK" });
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 5), "%PDF-");
+    EXPECT_FALSE(std::filesystem::exists("-"));
+}
+
 TEST(PdfCommand, WrongCallsAreRefused)
 {
     const std::vector<std::vector<std::string>> calls {

@@ -60,7 +60,8 @@ TEST_F(ConvertFaults, FullDiskKeepsTheOldPage)
     WriteFile(source, HelpFile(5000));
     const std::string target = fs.File("page.html");
     WriteFile(target, kOldPage);
-    EXPECT_EQ(ConvertError(source, target), "Stream-Write-Fehler");
+    EXPECT_EQ(ConvertError(source, target),
+        "Stream-Write-Fehler: " + target + " (kein Platz auf dem Gerät)");
     EXPECT_EQ(ReadFile(target), kOldPage);
     EXPECT_EQ(fs.EntryCount(), 1) << "the temporary file is removed";
 }
@@ -74,7 +75,8 @@ TEST_F(ConvertFaults, ReadOnlyFolderKeepsTheOldPage)
     const std::string target = fs.File("page.html");
     WriteFile(target, kOldPage);
     ASSERT_TRUE(fs.MakeReadOnly());
-    EXPECT_EQ(ConvertError(source, target), "Datei " + target + " kann nicht erstellt werden");
+    EXPECT_EQ(ConvertError(source, target),
+        "Datei " + target + " kann nicht erstellt werden (Keine Berechtigung)");
     EXPECT_EQ(ReadFile(target), kOldPage);
 }
 
@@ -85,7 +87,8 @@ TEST_F(ConvertFaults, FolderThatVanishedGivesTheCreateError)
     std::filesystem::create_directory(gone);
     std::filesystem::remove(gone);
     EXPECT_EQ(ConvertError(source, gone + "/page.html"),
-        "Datei " + gone + "/page.html kann nicht erstellt werden");
+        "Datei " + gone
+            + "/page.html kann nicht erstellt werden (Datei oder Verzeichnis nicht gefunden)");
 }
 
 TEST_F(ConvertFaults, ProcessKilledWhileConvertingLeavesTheOldPageWhole)

@@ -54,6 +54,17 @@ std::string MessageOf(const std::function<void()> &action)
     return {};
 }
 
+// A message without the file and the cause that follow it ("Stream-Write-
+// Fehler: FILE (kein Platz auf dem Gerät)", "Datei FILE kann nicht
+// erstellt werden (Keine Berechtigung)"): what the walk compares.
+std::string Headline(const std::string &message)
+{
+    std::string headline = message.substr(0, message.find(" ("));
+    if (headline.compare(0, 20, "Stream-Write-Fehler:") == 0)
+        headline.resize(19);
+    return headline;
+}
+
 class FaultWalk : public ::testing::Test
 {
 protected:
@@ -84,6 +95,12 @@ protected:
     {
         std::vector<Outcome> outcomes;
         for (uint64_t n = 1;; ++n) {
+            // What a run before left (a safety copy it could not remove) is
+            // not this run's.
+            for (const TempDir *folder : { &dir, &cache })
+                for (const auto &e : std::filesystem::directory_iterator(folder->path()))
+                    if (folder == &cache || e.path().filename().string()[0] == '.')
+                        std::filesystem::remove_all(e.path());
             prepare();
             FaultEnv env(Env::Default());
             env.FailCall(n);
@@ -111,8 +128,12 @@ protected:
             SCOPED_TRACE(
                 std::string(FaultEnv::Name(o.failed)) + " #" + std::to_string(occurrence + 1));
             const auto it = messages.find(o.failed);
-            ASSERT_NE(it, messages.end()) << "a failure nobody expected";
-            EXPECT_EQ(o.error, it->second[std::min(occurrence, it->second.size() - 1)]);
+            if (it == messages.end()) {
+                ADD_FAILURE() << "a failure nobody expected: " << o.error;
+                continue;
+            }
+            EXPECT_EQ(Headline(o.error), it->second[std::min(occurrence, it->second.size() - 1)])
+                << o.error;
             // Only a failed sync of the folder comes after the replacing.
             const bool replaced = o.error.empty() || o.failed == Op::SyncFolder;
             EXPECT_EQ(o.bytes, replaced ? newBytes : kOldFile);
@@ -142,6 +163,7 @@ TEST_F(FaultWalk, SaveKeepsTheOldFileWhicheverCallFails)
             { Op::Stat, { cannotCreate } },
             { Op::CanWrite, { cannotCreate } },
             { Op::FinalPath, { cannotCreate } },
+            { Op::Lock, { cannotCreate, "" } }, // the target's, then the writer's own files
             { Op::ListFolder, { "" } }, // leftovers stay for the next save
             // What stops the temporary file sends the save the other way.
             { Op::CreateTemporary, { "" } },
@@ -181,13 +203,18 @@ TEST_F(FaultWalk, SaveInPlaceKeepsTheOldFileWhicheverCallFails)
             { Op::Stat, { cannotCreate } },
             { Op::CanWrite, { cannotCreate } },
             { Op::FinalPath, { cannotCreate } },
+            { Op::Lock, { cannotCreate, "" } }, // the target's, then the writer's own files
             { Op::OpenWrite, { cannotCreate } },
+            { Op::FileStat, { cannotCreate } },
+            { Op::ListFolder, { "" } }, // leftovers stay for the next save
             // The copy beside the file fails: it goes to the cache folder.
+            // Its calls come first (two appends: the header naming the
+            // file, then the old contents; two reads), the rest are the
+            // staging file's and, once it is cut, the target's.
             { Op::CreateTemporary, { "" } },
-            { Op::OpenRead, { "" } },
-            { Op::Read, { "" } },
-            // The first of each is the copy's, the rest the target's.
-            { Op::Append, { "", written } },
+            { Op::OpenRead, { "", written } },
+            { Op::Read, { "", "", written } },
+            { Op::Append, { "", "", written } },
             { Op::Sync, { "", written } },
             { Op::Close, { "", written } },
             { Op::Truncate, { written } },
@@ -213,14 +240,21 @@ TEST_F(FaultWalk, FailedRestoreNamesTheSafetyCopy)
     TempDir::Write(target, kOldFile);
     std::filesystem::create_hard_link(target, dir.File("OTHER.SHP"));
     FaultEnv env(Env::Default());
-    env.FailNth(Op::Truncate, 2); // the cut before putting the old contents back
-    env.FailWriteAtByte(kOldFile.size() + 10); // the copy, then 10 bytes of the new file
+    // The disk is full once the file is cut; then the cut before putting
+    // the old contents back fails too.
+    env.FailNth(Op::Truncate, 2);
+    env.AtCall(Op::Truncate, 1, [&env] { env.FailWriteAtByte(10); });
     TopicTable table = GeneratedTable(3000);
     const std::string error = MessageOf([&] { table.SaveFile(target, env); });
     const std::string prefix = "Stream-Write-Fehler; der bisherige Inhalt der Datei ist in ";
     ASSERT_EQ(error.compare(0, prefix.size(), prefix), 0) << error;
     const std::string copy = error.substr(prefix.size(), error.find(" gesichert") - prefix.size());
-    EXPECT_EQ(TempDir::Read(copy), kOldFile);
+    // The copy names its file in its first lines, then holds the old contents.
+    const std::string kept = TempDir::Read(copy);
+    EXPECT_EQ(kept.substr(0, 20), "SHP-SICHERUNGSKOPIE ");
+    EXPECT_NE(
+        kept.find("\n" + std::filesystem::canonical(target).string() + "\n"), std::string::npos);
+    EXPECT_EQ(kept.substr(kept.size() - kOldFile.size()), kOldFile);
 }
 
 TEST_F(FaultWalk, ConversionKeepsTheOldPageWhicheverCallFails)
@@ -250,6 +284,7 @@ TEST_F(FaultWalk, ConversionKeepsTheOldPageWhicheverCallFails)
             { Op::ReadLink, { "" } },
             { Op::CanWrite, { cannotCreate } },
             { Op::FinalPath, { cannotCreate } },
+            { Op::Lock, { cannotCreate, "" } }, // the target's, then the writer's own files
             { Op::ListFolder, { "" } },
             { Op::CreateTemporary, { "" } },
             { Op::FileStat, { "" } },
@@ -293,7 +328,7 @@ TEST_F(FaultWalk, FullDiskInTheMiddleOfTheFileKeepsTheOldOne)
     env.FailWriteAtByte(100000);
     TopicTable table = GeneratedTable(5000);
     const std::string error = MessageOf([&] { table.SaveFile(target, env); });
-    EXPECT_EQ(error, "Stream-Write-Fehler");
+    EXPECT_EQ(error, "Stream-Write-Fehler: " + target + " (kein Platz auf dem Gerät)");
     EXPECT_EQ(TempDir::Read(target), kOldFile);
     EXPECT_EQ(Names(), (std::vector<std::string> { "HELP.SHP" }));
 }

@@ -42,7 +42,8 @@ TEST(PdfFaults, FullDiskKeepsTheOldPdf)
         GTEST_SKIP() << "needs root to mount a tiny file system";
     const std::string target = fs.File("help.pdf");
     WriteFile(target, kOldPdf);
-    EXPECT_EQ(PdfError(Topics(400), target), "Stream-Write-Fehler");
+    EXPECT_EQ(PdfError(Topics(400), target),
+        "Stream-Write-Fehler: " + target + " (kein Platz auf dem Gerät)");
     EXPECT_EQ(ReadFile(target), kOldPdf);
     EXPECT_EQ(fs.EntryCount(), 1) << "the temporary file is removed";
 }
@@ -55,7 +56,8 @@ TEST(PdfFaults, ReadOnlyFolderKeepsTheOldPdf)
     const std::string target = fs.File("help.pdf");
     WriteFile(target, kOldPdf);
     ASSERT_TRUE(fs.MakeReadOnly());
-    EXPECT_EQ(PdfError(Topics(3), target), "Datei " + target + " kann nicht erstellt werden");
+    EXPECT_EQ(PdfError(Topics(3), target),
+        "Datei " + target + " kann nicht erstellt werden (Keine Berechtigung)");
     EXPECT_EQ(ReadFile(target), kOldPdf);
 }
 

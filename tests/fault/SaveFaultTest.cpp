@@ -48,7 +48,8 @@ TEST(SaveFaults, FullDiskKeepsTheOldFile)
     const std::string path = fs.File("HELP.SHP");
     WriteFile(path, OldHelpFile());
     TopicTable table = LargeTable(200 * 1024);
-    EXPECT_EQ(SaveError(table, path), "Stream-Write-Fehler");
+    EXPECT_EQ(
+        SaveError(table, path), "Stream-Write-Fehler: " + path + " (kein Platz auf dem Gerät)");
     EXPECT_EQ(ReadFile(path), OldHelpFile());
     EXPECT_EQ(fs.EntryCount(), 1) << "the temporary file is removed";
     EXPECT_EQ(table.LineCount(), LargeTable(200 * 1024).LineCount());
@@ -64,7 +65,8 @@ TEST(SaveFaults, ReadOnlyFolderKeepsTheOldFile)
     ASSERT_TRUE(fs.MakeReadOnly());
     TopicTable table;
     table.LoadBytes("NEU=1\r\n");
-    EXPECT_EQ(SaveError(table, path), "Datei " + path + " kann nicht erstellt werden");
+    EXPECT_EQ(SaveError(table, path),
+        "Datei " + path + " kann nicht erstellt werden (Keine Berechtigung)");
     EXPECT_EQ(ReadFile(path), OldHelpFile());
 }
 
@@ -76,7 +78,8 @@ TEST(SaveFaults, FolderThatVanishedGivesTheCreateError)
     TopicTable table;
     table.LoadBytes("A=1");
     EXPECT_EQ(SaveError(table, dir + "/HELP.SHP"),
-        "Datei " + dir + "/HELP.SHP kann nicht erstellt werden");
+        "Datei " + dir
+            + "/HELP.SHP kann nicht erstellt werden (Datei oder Verzeichnis nicht gefunden)");
 }
 
 TEST(SaveFaults, ProcessKilledWhileSavingLeavesTheOldFileWhole)

@@ -177,7 +177,7 @@ const TargetCase kCases[] = {
             *checked = dir.File("none");
             return dir.File("A");
         },
-        "Datei %s kann nicht erstellt werden", "",
+        "Datei %s kann nicht erstellt werden (Zu viele Ebenen aus symbolischen Links)", "",
         [](const TempDir &dir, const After &a) {
             EXPECT_EQ(a.names, (std::vector<std::string> { "A", "B" }));
             struct stat st;
@@ -195,7 +195,7 @@ const TargetCase kCases[] = {
             }
             return dir.File(next);
         },
-        "Datei %s kann nicht erstellt werden", kOld,
+        "Datei %s kann nicht erstellt werden (Zu viele Ebenen aus symbolischen Links)", kOld,
         [](const TempDir &dir, const After &a) {
             EXPECT_EQ(a.names.size(), 43u);
             struct stat st;
@@ -234,13 +234,13 @@ const TargetCase kCases[] = {
             *checked = "/dev/null"; // reading /dev/full never ends
             return std::string("/dev/full");
         },
-        "Stream-Write-Fehler", "", nullptr },
+        "Stream-Write-Fehler: /dev/full (kein Platz auf dem Gerät)", "", nullptr },
     { "folder_is_refused", false,
         [](TempDir &dir, std::string *checked) {
             *checked = dir.File("none");
             return dir.path();
         },
-        "Datei %s kann nicht erstellt werden", "", nullptr },
+        "Datei %s kann nicht erstellt werden (Ist ein Verzeichnis)", "", nullptr },
 };
 
 class SaveTargets : public ::testing::TestWithParam<TargetCase>
@@ -337,7 +337,9 @@ TEST(SaveTargetsInMemory, ReadOnlyFolderAndFullDisk)
     mem.PutFile("/d/HELP.SHP", kOld);
     FaultEnv full(mem);
     full.FailWriteAtByte(kOld.size() + 3); // the copy fits, the new file not
-    EXPECT_EQ(SaveNew("/d/HELP.SHP", full), "Stream-Write-Fehler");
+    EXPECT_EQ(SaveNew("/d/HELP.SHP", full),
+        "Stream-Write-Fehler: /d/HELP.SHP (kein Platz für die Sicherungskopie in /d oder /cache: "
+        "kein Platz auf dem Gerät)");
     EXPECT_EQ(mem.FileBytes("/d/HELP.SHP"), kOld);
     EXPECT_EQ(mem.Names("/cache"), (std::vector<std::string> {}));
 }

@@ -231,10 +231,12 @@ TEST_F(TopicTableTest, SaveThatCannotCreateTheFileLosesNothing)
     table.LoadBytes("A=1");
     const std::string inMissingFolder = dir.File("gone/help.shp");
     EXPECT_EQ(ErrorOf([&] { table.SaveFile(inMissingFolder); }),
-        "Datei " + inMissingFolder + " kann nicht erstellt werden");
+        "Datei " + inMissingFolder
+            + " kann nicht erstellt werden (Datei oder Verzeichnis nicht gefunden)");
     EXPECT_EQ(ErrorOf([&] { table.SaveFile(dir.path()); }),
-        "Datei " + dir.path() + " kann nicht erstellt werden");
-    EXPECT_EQ(ErrorOf([&] { table.SaveFile(""); }), "Datei  kann nicht erstellt werden");
+        "Datei " + dir.path() + " kann nicht erstellt werden (Ist ein Verzeichnis)");
+    EXPECT_EQ(ErrorOf([&] { table.SaveFile(""); }),
+        "Datei  kann nicht erstellt werden (Datei oder Verzeichnis nicht gefunden)");
 
     if (::geteuid() != 0) {
         // A file the user may not write, in a folder the user may not write.
@@ -254,7 +256,8 @@ TEST_F(TopicTableTest, SaveOntoAFullDiskReportsTheWriteError)
 {
     // A device is written straight into; /dev/full fails every write.
     table.LoadBytes("A=1");
-    EXPECT_EQ(ErrorOf([&] { table.SaveFile("/dev/full"); }), "Stream-Write-Fehler");
+    EXPECT_EQ(ErrorOf([&] { table.SaveFile("/dev/full"); }),
+        "Stream-Write-Fehler: /dev/full (kein Platz auf dem Gerät)");
 }
 
 } // namespace

@@ -89,11 +89,16 @@ void TPdfDocument::Check()
 {
     if (m_error)
         std::rethrow_exception(m_error);
-    if (cairo_surface_status(m_pdf) != CAIRO_STATUS_SUCCESS
-        || cairo_status(m_cr) != CAIRO_STATUS_SUCCESS) {
-        m_error = std::make_exception_ptr(UserError(Msg::StreamWrite));
-        std::rethrow_exception(m_error);
-    }
+    cairo_status_t status = cairo_surface_status(m_pdf);
+    if (status == CAIRO_STATUS_SUCCESS)
+        status = cairo_status(m_cr);
+    if (status == CAIRO_STATUS_SUCCESS)
+        return;
+    // Memory that ran out inside cairo reads as it does everywhere else.
+    m_error = std::make_exception_ptr(UserError(status == CAIRO_STATUS_NO_MEMORY
+            ? std::string(Msg::OutOfMemory)
+            : std::string(Msg::StreamWrite) + " (PDF-Fehler " + std::to_string(status) + ")"));
+    std::rethrow_exception(m_error);
 }
 
 const std::vector<std::string> &TPdfDocument::FontNotes() const
