@@ -118,6 +118,22 @@ public:
 
     const TMarkupReaderState &State() const { return m_state; }
 
+    // Where reading stands in the text: with State(), where a reader of the
+    // rest starts to go on from here (when no event is waiting, as right
+    // after a "\," or a table's head).
+    std::size_t Position() const { return m_pos; }
+
+    // True when no event is left.
+    bool AtEnd() const
+    {
+        TMarkupReader ahead = *this;
+        TMarkupEvent event;
+        return !ahead.Next(event);
+    }
+
+    // The text (chunk) read, which the positions count in.
+    std::string_view Text() const { return m_text; }
+
 private:
     static constexpr std::size_t kQueue = 6;
 

@@ -2,8 +2,8 @@
 #include "HelpEngine.h"
 #include "DisplayList.h"
 #include "FindMarks.h"
+#include "MarkupReader.h"
 #include "PageGeometry.h"
-#include "Paragraphs.h"
 
 #include <algorithm>
 
@@ -168,12 +168,13 @@ void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
     Anchors.clear();
     TDisplayRecorder recorder(surface, layout->Drawing, initial);
     TCoord y = kPageMarginTop;
-    ForEachParagraph(TopicText, [&](std::string_view paragraph) {
+    TMarkupReader reader(TopicText);
+    while (!reader.AtEnd()) { // paragraph by paragraph
         TCoord lineWidth = pageWidth - kPageMarginLeft - kPageMarginRight;
         TCoord height = 0;
-        LayoutParagraph(recorder, kPageMarginLeft, y, paragraph, lineWidth, height, true);
+        LayoutParagraph(recorder, kPageMarginLeft, y, reader, lineWidth, height, true);
         y += height;
-    });
+    }
     recorder.Finish();
     layout->Anchors.swap(Anchors);
     layout->Indent = Indent;

@@ -43,6 +43,7 @@ struct TCellDesc
 };
 
 class TDisplayList;
+class TMarkupReader;
 
 // The page engine of the help viewer: the page state and the painting of a
 // topic's markup. It knows no window: the viewer hands it a surface, the
@@ -145,6 +146,13 @@ private:
     struct TPageLayout;
 
     void LayOutPage(TDrawSurface &surface, int pageWidth);
+    // LayoutParagraph over the reader's events up to the end of the
+    // paragraph or table cell; LayoutTable from the head of a table, up to
+    // and including its end.
+    void LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top, TMarkupReader &reader,
+        TCoord &lineWidth, TCoord &height, bool draw);
+    void LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y, TMarkupReader &reader,
+        TCoord &lineHeight, bool draw);
     // Finds the occurrences of MarkedWords in the text the layout drew and
     // makes Hits and the marks of the display list; measures on surface.
     void MarkHits(TDrawSurface &surface);
