@@ -5,12 +5,12 @@
 // additive (TDrawSurface::TextAdvance), so the width of the pending text is
 // kept as a running sum instead of being measured anew each time; while a
 // link is collected the break test is skipped, since link text never breaks.
-// SetMeasureInFull(true) measures the whole pending text every time
+// Measuring in full (TPageLayouter) measures the whole pending text every time
 // instead; both give the same result.
-#include "HelpEngine.h"
 #include "MarkupReader.h"
 #include "MarkupStyle.h"
 #include "PageGeometry.h"
+#include "PageLayouter.h"
 
 #include <algorithm>
 #include <optional>
@@ -124,15 +124,15 @@ public:
 
 } // namespace
 
-void THelpEngine::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top,
-    std::string_view text, TCoord &lineWidth, TCoord &height, bool draw)
+TParagraphSize TPageLayouter::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top,
+    std::string_view text, TCoord lineWidth, bool draw)
 {
     TMarkupReader reader(text);
-    LayoutParagraph(surface, left, top, reader, lineWidth, height, draw);
+    return LayoutParagraph(surface, left, top, reader, lineWidth, draw);
 }
 
-void THelpEngine::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top,
-    TMarkupReader &reader, TCoord &lineWidth, TCoord &height, bool draw)
+TParagraphSize TPageLayouter::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top,
+    TMarkupReader &reader, TCoord lineWidth, bool draw)
 {
     if (lineWidth < 1)
         lineWidth = kUnboundedLineWidth;
@@ -183,7 +183,7 @@ void THelpEngine::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top
         case TMarkupEventKind::LinkStart:
             flush();
             anchorTarget.emplace();
-            surface.SetFontColor(LinkColor);
+            surface.SetFontColor(m_colors.Link);
             link = true;
             inTarget = true;
             break;
@@ -193,20 +193,24 @@ void THelpEngine::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top
         case TMarkupEventKind::LinkBar:
             inTarget = false;
             break;
-        case TMarkupEventKind::TableStart:
+        case TMarkupEventKind::TableStart: {
             flush();
-            LayoutTable(surface, run.X, run.Y, reader, run.LineHeight, draw);
+            const TTableSpan table
+                = LayoutTable(surface, run.X, run.Y, reader, run.LineHeight, draw);
+            run.X = table.X;
+            run.LineHeight = table.LineHeight;
             break;
+        }
         case TMarkupEventKind::Command:
             flush();
-            if (ApplyStyleCommand(surface, e.Letter, TextColor, MarkupColors))
+            if (ApplyStyleCommand(surface, e.Letter, m_colors.Text, m_colors.Markup))
                 break;
             switch (e.Letter) {
             case '/':
                 run.SetPendingBackslash();
                 break;
             case 'S':
-                if (NarrowPage) {
+                if (m_narrowPage) {
                     Indent = 0;
                     run.NewLine(lineStart());
                 } else {
@@ -214,7 +218,7 @@ void THelpEngine::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top
                 }
                 break;
             case 'd':
-                if (NarrowPage) {
+                if (m_narrowPage) {
                     run.Y += run.LineHeight;
                     run.LineHeight = 0;
                 }
@@ -225,13 +229,13 @@ void THelpEngine::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top
                 break;
             case 'c':
                 if (draw) // the black pixels in the font colour
-                    surface.DrawBitmap(run.X, run.Y, HookBitmap.Rows(), THookBitmap::Width,
+                    surface.DrawBitmap(run.X, run.Y, m_hook.Rows(), THookBitmap::Width,
                         THookBitmap::Height, surface.FontColor());
                 run.X += THookBitmap::Width;
                 run.LineHeight = std::max<TCoord>(run.LineHeight, THookBitmap::Height);
                 break;
             case 'a':
-                surface.SetFontColor(TextColor);
+                surface.SetFontColor(m_colors.Text);
                 link = false;
                 anchorTarget.reset();
                 break;
@@ -246,9 +250,8 @@ void THelpEngine::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top
     if (!ended && !inTarget)
         flush(); // the end of the paragraph is the last command boundary
 
-    if (lineWidth == kUnboundedLineWidth)
-        lineWidth = run.X - left;
-    height = run.Y - top + run.LineHeight;
+    return TParagraphSize { lineWidth == kUnboundedLineWidth ? run.X - left : lineWidth,
+        run.Y - top + run.LineHeight };
 }
 
 } // namespace shp

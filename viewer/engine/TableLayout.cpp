@@ -6,11 +6,11 @@
 // Indent, through "\S" and "\s" (the font is restored after measuring, Indent
 // is not). So a surplus cell that holds neither "\S" nor "\s" only has its
 // style commands applied, and none is kept in memory: a table followed by a
-// million cell separators costs a few passes over them. SetMeasureInFull
+// million cell separators costs a few passes over them. Measuring in full
 // measures every surplus cell instead; the result is the same.
-#include "HelpEngine.h"
 #include "MarkupReader.h"
 #include "MarkupStyle.h"
+#include "PageLayouter.h"
 
 #include <algorithm>
 #include <optional>
@@ -20,6 +20,16 @@ namespace shp {
 namespace {
 
 using K = TMarkupEventKind;
+
+// The measurements of one table cell, pixels.
+struct TCellDesc
+{
+    TCoord CellHeight = 0; // measured height of the content + cell spacing
+    TCoord CellWidth = 0; // measured natural width of the content + cell spacing
+    TCoord RowHeight = 0; // largest CellHeight of the cell's row
+    TCoord ColWidth = 0; // largest CellWidth of the cell's column
+    bool Centered = false; // the cell's text held "\C"
+};
 
 // Where a cell starts: a reader there reads the cell up to its end.
 struct TCellStart
@@ -54,24 +64,24 @@ TCellLook LookAtCell(TMarkupReader reader)
 
 } // namespace
 
-void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y,
-    std::string_view tableText, TCoord &lineHeight, bool draw)
+TTableSpan TPageLayouter::LayoutTable(TDrawSurface &surface, TCoord x, TCoord y,
+    std::string_view tableText, TCoord lineHeight, bool draw)
 {
     TMarkupReaderState head;
     head.Mode = TMarkupReaderState::TMode::Head;
     head.InParagraph = true;
     TMarkupReader reader(tableText, head, true);
-    LayoutTable(surface, x, y, reader, lineHeight, draw);
+    return LayoutTable(surface, x, y, reader, lineHeight, draw);
 }
 
-void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y, TMarkupReader &reader,
-    TCoord &lineHeight, bool draw)
+TTableSpan TPageLayouter::LayoutTable(
+    TDrawSurface &surface, TCoord x, TCoord y, TMarkupReader &reader, TCoord lineHeight, bool draw)
 {
     TMarkupEvent e;
     reader.Next(e); // the head comes right after "\T"
     if (!e.Shown()) {
         while (reader.Next(e) && e.Kind != K::TableEnd) { }
-        return;
+        return TTableSpan { x, lineHeight };
     }
     const int columns = e.Columns;
     const int rows = e.Rows;
@@ -118,11 +128,9 @@ void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y, TMarku
     const TCoord spacing = grid ? 10 : 4;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         TMarkupReader cell = cellReader(i);
-        TCoord width = -1;
-        TCoord height = 0;
-        LayoutParagraph(surface, 0, 0, cell, width, height, false);
-        cells[i].CellHeight = height + spacing;
-        cells[i].CellWidth = width + spacing;
+        const TParagraphSize size = LayoutParagraph(surface, 0, 0, cell, -1, false);
+        cells[i].CellHeight = size.Height + spacing;
+        cells[i].CellWidth = size.Width + spacing;
     }
     if (surplus) {
         TMarkupReader cell = surplus->Reader(text);
@@ -130,18 +138,16 @@ void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y, TMarku
             const TCellLook look = LookAtCell(cell);
             last = look.Last;
             if (look.ChangesIndent) {
-                TCoord width = -1;
-                TCoord height = 0;
-                LayoutParagraph(surface, 0, 0, cell, width, height, false);
+                LayoutParagraph(surface, 0, 0, cell, -1, false);
                 continue;
             }
             while (cell.Next(e) && e.Kind != K::CellEnd) {
                 if (e.Kind == K::LinkStart)
-                    surface.SetFontColor(LinkColor);
+                    surface.SetFontColor(m_colors.Link);
                 else if (e.Kind == K::Command && e.Letter == 'a')
-                    surface.SetFontColor(TextColor);
+                    surface.SetFontColor(m_colors.Text);
                 else if (e.Kind == K::Command)
-                    ApplyStyleCommand(surface, e.Letter, TextColor, MarkupColors);
+                    ApplyStyleCommand(surface, e.Letter, m_colors.Text, m_colors.Markup);
             }
         }
     }
@@ -181,15 +187,13 @@ void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y, TMarku
             const TCellDesc &desc = cells[i];
             const TCoord left
                 = desc.Centered ? cellX + (desc.ColWidth - desc.CellWidth) / 2 : cellX;
-            TCoord width = desc.ColWidth;
-            TCoord height = 0;
             TMarkupReader cell = cellReader(i);
-            LayoutParagraph(surface, left, rowTop, cell, width, height, draw);
+            LayoutParagraph(surface, left, rowTop, cell, desc.ColWidth, draw);
             cellX += desc.ColWidth;
             if (draw && grid && c != columns - 1) {
                 const TCoord bottom
                     = r == rows - 1 ? rowTop + rowHeight + inset - spacing : rowTop + rowHeight;
-                surface.SetPen(TextColor, 1);
+                surface.SetPen(m_colors.Text, 1);
                 surface.MoveTo(cellX - half, rowTop - inset);
                 surface.LineTo(cellX - half, bottom);
             }
@@ -197,7 +201,7 @@ void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y, TMarku
         rowTop += rowHeight;
         if (r != rows - 1) {
             if (draw && grid) {
-                surface.SetPen(TextColor, 1);
+                surface.SetPen(m_colors.Text, 1);
                 surface.MoveTo(x0, rowTop - half);
                 surface.LineTo(cellX + inset - spacing, rowTop - half);
             }
@@ -205,15 +209,14 @@ void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y, TMarku
         }
     }
     if (draw && frame) {
-        surface.SetPen(TextColor, 2);
-        surface.SetBrush(PageColor, true);
+        surface.SetPen(m_colors.Text, 2);
+        surface.SetBrush(m_colors.Page, true);
         surface.Rectangle(x0, y0, cellX - half, rowTop - half);
         // Text after the table fills its cells with the page colour again.
-        surface.SetBrush(PageColor, false);
+        surface.SetBrush(m_colors.Page, false);
     }
 
-    x = cellX;
-    lineHeight = std::max(lineHeight, rowTop - y0);
+    return TTableSpan { cellX, std::max(lineHeight, rowTop - y0) };
 }
 
 } // namespace shp
