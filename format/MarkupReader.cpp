@@ -16,7 +16,7 @@ bool IsDigit(char c)
 
 } // namespace
 
-bool TMarkupReader::Next(TMarkupEvent &event)
+bool TMarkupReader::Fill(TMarkupEvent &event)
 {
     // A target's bytes come out in one piece where they stand together.
     while (m_count == 0 || (m_count == 1 && m_queue[m_first].Kind == K::LinkTarget)) {
@@ -32,7 +32,7 @@ bool TMarkupReader::Next(TMarkupEvent &event)
     if (m_count == 0)
         return false;
     event = m_queue[m_first];
-    m_first = static_cast<std::uint8_t>((m_first + 1) % kQueue);
+    m_first = static_cast<std::uint8_t>((m_first + 1) & (kQueue - 1));
     --m_count;
     return true;
 }
@@ -40,14 +40,14 @@ bool TMarkupReader::Next(TMarkupEvent &event)
 void TMarkupReader::Push(TMarkupEventKind kind, std::ptrdiff_t pos, std::size_t length, char letter)
 {
     if (kind == K::LinkTarget && m_count > 0) {
-        TMarkupEvent &last = m_queue[(m_first + m_count - 1) % kQueue];
+        TMarkupEvent &last = m_queue[(m_first + m_count - 1) & (kQueue - 1)];
         if (last.Kind == K::LinkTarget
             && last.Pos + static_cast<std::ptrdiff_t>(last.Length) == pos) {
             last.Length += length;
             return;
         }
     }
-    TMarkupEvent &e = m_queue[(m_first + m_count) % kQueue];
+    TMarkupEvent &e = m_queue[(m_first + m_count) & (kQueue - 1)];
     e = TMarkupEvent {};
     e.Kind = kind;
     e.Pos = pos;
@@ -209,7 +209,7 @@ void TMarkupReader::EndHead(std::ptrdiff_t end)
 {
     const std::size_t length = m_state.HeadLength;
     Push(K::TableHead, end - static_cast<std::ptrdiff_t>(length), length);
-    TMarkupEvent &e = m_queue[(m_first + m_count - 1) % kQueue];
+    TMarkupEvent &e = m_queue[(m_first + m_count - 1) & (kQueue - 1)];
     const std::array<char, 4> &h = m_state.Head;
     if (length == 4 && IsDigit(h[0]) && IsDigit(h[1]) && IsDigit(h[2]) && IsDigit(h[3])) {
         e.CountsRead = true;

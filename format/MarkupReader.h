@@ -114,7 +114,17 @@ public:
     }
 
     // The next event; false when the text (chunk) is read.
-    bool Next(TMarkupEvent &event);
+    bool Next(TMarkupEvent &event)
+    {
+        if (m_count > 1
+            || (m_count == 1 && m_queue[m_first].Kind != TMarkupEventKind::LinkTarget)) {
+            event = m_queue[m_first];
+            m_first = static_cast<std::uint8_t>((m_first + 1) & (kQueue - 1));
+            --m_count;
+            return true;
+        }
+        return Fill(event);
+    }
 
     const TMarkupReaderState &State() const { return m_state; }
 
@@ -135,8 +145,9 @@ public:
     std::string_view Text() const { return m_text; }
 
 private:
-    static constexpr std::size_t kQueue = 6;
+    static constexpr std::size_t kQueue = 8; // a power of two
 
+    bool Fill(TMarkupEvent &event);
     void Step();
     void Pair(std::ptrdiff_t at, char letter);
     void HeadByte(char c, std::ptrdiff_t end);
