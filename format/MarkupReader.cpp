@@ -78,10 +78,15 @@ void TMarkupReader::Step()
         if (end > m_pos)
             Push(K::Text, static_cast<std::ptrdiff_t>(m_pos), end - m_pos);
         m_pos = end;
-        if (hit) {
-            m_state.Backslash = true;
-            ++m_pos;
+        if (!hit)
+            return;
+        ++m_pos;
+        if (m_pos == n) {
+            m_state.Backslash = true; // its command comes with the next chunk, if any
+            return;
         }
+        const char letter = d[m_pos++];
+        Pair(static_cast<std::ptrdiff_t>(m_pos) - 2, letter); // in the same step: fewer calls
         return;
     }
     case TMode::Target:

@@ -136,9 +136,20 @@ public:
     // True when no event is left.
     bool AtEnd() const
     {
-        TMarkupReader ahead = *this;
-        TMarkupEvent event;
-        return !ahead.Next(event);
+        if (m_count > 0)
+            return false;
+        if (m_pos < m_text.size()) {
+            if (m_last)
+                return false; // every byte left makes an event, at the latest at the end
+            TMarkupReader ahead = *this;
+            TMarkupEvent event;
+            return !ahead.Next(event);
+        }
+        if (!m_last || m_finished)
+            return true;
+        // What the end of the text would still close.
+        return !m_state.Backslash && m_state.Mode == TMarkupReaderState::TMode::Text
+            && !m_state.InParagraph;
     }
 
     // The text (chunk) read, which the positions count in.
