@@ -11,11 +11,9 @@
 #include "HtmlText.h"
 #include "MarkupCommands.h"
 #include "NestingWriter.h"
+#include "PartReader.h"
 #include "TagCodes.h"
 #include "UserError.h"
-
-#include <array>
-#include <cstring>
 
 using namespace shp;
 
@@ -23,39 +21,6 @@ namespace folioweb {
 namespace {
 
 constexpr size_t kNone = std::string_view::npos;
-
-using MarkupCommands::Find;
-
-// The next occurrence of one two-byte command (or, with bar, of "|") within
-// one part, for scan positions that never move backwards: each byte is
-// searched at most once.
-class TCursor
-{
-public:
-    TCursor(std::string_view part, char command, bool bar = false)
-        : m_part(part)
-        , m_command(command)
-        , m_bar(bar)
-    {
-    }
-
-    // First occurrence at or after pos; kNone when there is none.
-    size_t From(size_t pos)
-    {
-        if (!m_known || m_at < pos) {
-            m_at = m_bar ? m_part.find('|', pos) : Find(m_part, pos, m_command);
-            m_known = true;
-        }
-        return m_at;
-    }
-
-private:
-    std::string_view m_part;
-    char m_command;
-    bool m_bar;
-    size_t m_at = kNone;
-    bool m_known = false;
-};
 
 // One pair of table digits: an optional sign and one or two decimal digits.
 // Anything else, an empty pair included, is refused.
@@ -77,25 +42,7 @@ bool StartsWithAsm(std::string_view target)
     return target.size() >= 4 && Cp1252::ToUpperAscii(target.substr(0, 4)) == "ASM_";
 }
 
-// The commands by what they act on.
-enum class TGroup : uint8_t { None, LineBreak, Style, Colour, Link, GridTable, Indent, Other };
-
-constexpr std::array<TGroup, 256> MakeGroups()
-{
-    std::array<TGroup, 256> g {};
-    g['\\'] = TGroup::LineBreak;
-    for (char c : { 'B', 'b', 'I', 'i', 'U', 'u', 'H', 'h', 'L', 'l', 'Y', 'y' })
-        g[static_cast<unsigned char>(c)] = TGroup::Style;
-    for (char c : { '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '<', '>', '.' })
-        g[static_cast<unsigned char>(c)] = TGroup::Colour;
-    g['A'] = g['a'] = TGroup::Link;
-    g['T'] = g[','] = g['t'] = TGroup::GridTable;
-    g['d'] = TGroup::Indent;
-    g['c'] = g['/'] = TGroup::Other;
-    return g;
-}
-
-constexpr std::array<TGroup, 256> kGroups = MakeGroups();
+using TKind = MarkupCommands::TKind;
 
 } // namespace
 
@@ -103,27 +50,14 @@ constexpr std::array<TGroup, 256> kGroups = MakeGroups();
 struct TTopicTranslator::TScan
 {
     explicit TScan(std::string_view text)
-        : part(text)
-        , tableEnd(text, 't')
-        , cellEnd(text, ',')
-        , centre(text, 'C')
-        , frame(text, '=')
-        , rules(text, '-')
-        , bar(text, '|', true)
+        : reader(text)
     {
     }
 
-    std::string_view part;
-    size_t pos = 0; // where the scan goes on
+    TPartReader reader;
     int breakCount = 0; // line breaks since the last text
     int columnCount = 0; // columns of the grid table
     int column = 0; // the column of the current cell
-    TCursor tableEnd; // "\t"
-    TCursor cellEnd; // "\,"
-    TCursor centre; // "\C"
-    TCursor frame; // "\="
-    TCursor rules; // "\-"
-    TCursor bar; // "|" after a link target
 };
 
 TTopicTranslator::TTopicTranslator(TNestingWriter &writer)
@@ -153,16 +87,7 @@ void TTopicTranslator::ConvertTopic(std::string_view line)
 
     // Paragraphs run up to and including each "\\"; a non-empty rest is the
     // last one.
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t separator = Find(text, pos, '\\');
-        if (separator == kNone) {
-            ConvertText(text.substr(pos));
-            break;
-        }
-        ConvertText(text.substr(pos, separator + 2 - pos));
-        pos = separator + 2;
-    }
+    ForEachSegment(text, [&](std::string_view segment, size_t) { ConvertText(segment); });
 
     m_writer.CloseAll();
     m_writer.WriteLine("");
@@ -180,7 +105,7 @@ void TTopicTranslator::ConvertText(std::string_view segment)
     size_t levels = 0;
     size_t pos = 0;
     for (;;) {
-        const size_t indent = Find(segment, pos, 'S');
+        const size_t indent = NextIndent(segment, pos);
         if (indent == kNone)
             break;
         m_writer.CloseElement(TagCode::Cell);
@@ -199,7 +124,7 @@ void TTopicTranslator::ConvertText(std::string_view segment)
     // When the text after the last "\S" holds "\s", that text stays in its
     // cell and the indentation ends right after it.
     const std::string_view last = segment.substr(pos);
-    bool endsIndent = levels > 0 && Find(last, 0, 's') != kNone;
+    bool endsIndent = levels > 0 && NextIndentEnd(last, 0) != kNone;
     ConvertPart(last);
     for (; levels > 0; --levels) {
         m_writer.CloseElement(TagCode::Cell);
@@ -222,7 +147,7 @@ void TTopicTranslator::ConvertPart(std::string_view part)
 {
     bool lastRow = false;
     if (m_indentActive) {
-        const size_t end = Find(part, 0, 's');
+        const size_t end = NextIndentEnd(part, 0);
         if (end == 0) {
             m_writer.CloseElement(TagCode::Cell);
             m_writer.CloseElement(TagCode::Row);
@@ -237,29 +162,31 @@ void TTopicTranslator::ConvertPart(std::string_view part)
     }
 
     TScan scan(part);
-    const size_t n = part.size();
-    for (;;) {
-        const void *hit = std::memchr(part.data() + scan.pos, '\\', n - scan.pos);
-        if (!hit)
-            break;
-        const size_t backslash = static_cast<size_t>(static_cast<const char *>(hit) - part.data());
-        if (backslash > scan.pos) {
-            const std::string_view text = part.substr(scan.pos, backslash - scan.pos);
-            m_writer.WriteText(text);
-            if (text != " ")
+    TPartEvent e;
+    while (scan.reader.Next(e)) {
+        switch (e.Kind) {
+        case TPartEventKind::Text:
+            m_writer.WriteText(e.Text);
+            if (e.Text != " ")
                 scan.breakCount = 0;
-        }
-        if (backslash + 1 == n) {
+            break;
+        case TPartEventKind::LoneBackslash:
             m_writer.WriteText("\\");
-            scan.pos = n;
+            break;
+        case TPartEventKind::Link:
+            StartLink(e.Text);
+            break;
+        case TPartEventKind::Table:
+            TableStart(e, scan);
+            break;
+        case TPartEventKind::CellEnd:
+            CellEnd(e.LastCell, scan);
+            break;
+        case TPartEventKind::Command:
+            Command(e.Letter, scan);
             break;
         }
-        const char command = part[backslash + 1];
-        scan.pos = backslash + 2;
-        Command(command, scan);
     }
-    if (scan.pos < n)
-        m_writer.WriteText(part.substr(scan.pos));
     if (m_indentActive) {
         m_writer.CloseElement(TagCode::Cell);
         m_writer.CloseElement(TagCode::Row);
@@ -272,32 +199,37 @@ void TTopicTranslator::ConvertPart(std::string_view part)
 
 void TTopicTranslator::Command(char command, TScan &scan)
 {
-    switch (kGroups[static_cast<unsigned char>(command)]) {
-    case TGroup::LineBreak:
+    switch (MarkupCommands::KindOf(command)) {
+    case TKind::LineBreak:
         if (scan.breakCount < 1)
             m_writer.WriteLine("<br>");
         ++scan.breakCount;
         break;
-    case TGroup::Style:
+    case TKind::Style:
         StyleCommand(command);
         break;
-    case TGroup::Colour:
+    case TKind::Colour:
         SetColour(command);
         break;
-    case TGroup::Link:
-        LinkCommand(command, scan);
+    case TKind::Link: // "\a" ends a link ("\A" starts one: StartLink)
+        m_writer.CloseElement(TagCode::Link);
         break;
-    case TGroup::GridTable:
-        GridTableCommand(command, scan);
-        break;
-    case TGroup::Indent:
+    case TKind::Table: // "\t" ends a table ("\T" and "\," act through TableStart, CellEnd)
+        if (command == 't') {
+            m_writer.CloseElement(TagCode::Cell);
+            m_writer.CloseElement(TagCode::Row);
+            m_writer.CloseElement(TagCode::GridTable);
+            scan.breakCount = 1;
+        }
+        break; // "\C", "\-", "\=" write nothing
+    case TKind::Indent:
         IndentCommand(command);
         break;
-    case TGroup::Other:
+    case TKind::Other:
         OtherCommand(command);
         break;
-    case TGroup::None:
-        // "\s", "\C", "\-", "\=" and unknown commands write nothing.
+    case TKind::None:
+        // Unknown commands write nothing.
         break;
     }
 }
@@ -391,23 +323,6 @@ void TTopicTranslator::SetColour(char command)
         m_writer.PendingTags().Push(colour);
 }
 
-// "\A" starts a link to the target up to the next "|" (empty without one);
-// "\a" ends it.
-void TTopicTranslator::LinkCommand(char command, TScan &scan)
-{
-    if (command == 'a') {
-        m_writer.CloseElement(TagCode::Link);
-        return;
-    }
-    std::string_view target;
-    const size_t end = scan.bar.From(scan.pos);
-    if (end != kNone) {
-        target = scan.part.substr(scan.pos, end - scan.pos);
-        scan.pos = end + 1;
-    }
-    StartLink(target);
-}
-
 void TTopicTranslator::StartLink(std::string_view target)
 {
     const bool foreign = m_assemblerFile && !StartsWithAsm(target);
@@ -418,71 +333,49 @@ void TTopicTranslator::StartLink(std::string_view target)
 }
 
 // "\T" opens a grid table (columns, an unused number, frame and rules from
-// "\=" and "\-" before its "\t"), "\," starts the next cell, "\t" ends it.
-void TTopicTranslator::GridTableCommand(char command, TScan &scan)
+// "\=" and "\-" before its "\t").
+void TTopicTranslator::TableStart(const TPartEvent &table, TScan &scan)
 {
-    const std::string_view part = scan.part;
-    switch (command) {
-    case 'T': {
-        const std::string_view columns = part.substr(scan.pos, 2);
-        const std::string_view rows = part.substr(scan.pos + columns.size(), 2);
-        // The parts are pieces of the line being converted (unless
-        // ConvertText is called by itself): the column of this "\T" there.
-        const auto command = reinterpret_cast<uintptr_t>(part.data() + scan.pos - 2);
-        const auto line = reinterpret_cast<uintptr_t>(m_line.data());
-        if (command >= line && command < line + m_line.size())
-            m_refusedTableColumn = command - line + 1;
-        scan.columnCount = TableNumber(columns);
-        TableNumber(rows);
-        m_refusedTableColumn = 0;
-        scan.pos += columns.size() + rows.size();
-        const size_t end = scan.tableEnd.From(scan.pos);
-        const bool framed = end != kNone && scan.frame.From(scan.pos) < end;
-        const bool ruled = end != kNone && scan.rules.From(scan.pos) < end;
-        m_writer.OpenGridTable(framed, ruled);
-        m_writer.OpenRow();
-        OpenNextCell(scan, scan.pos);
-        scan.column = 1;
-        break;
-    }
-    case ',':
-        m_writer.CloseElement(TagCode::Cell);
-        if (scan.pos + 1 < part.size() && part[scan.pos] == '\\' && part[scan.pos + 1] == 't') {
-            // The last cell of a table ends right before its end: no
-            // further cell; the "\t" then closes the row and the table.
-            scan.pos += 2;
-            m_writer.CloseElement(TagCode::Row);
-            m_writer.CloseElement(TagCode::GridTable);
-            scan.breakCount = 1;
-            break;
-        }
-        ++scan.column;
-        if (scan.column > scan.columnCount) {
-            scan.column = 1;
-            m_writer.CloseElement(TagCode::Row);
-            m_writer.OpenRow();
-        }
-        OpenNextCell(scan, scan.pos);
-        break;
-    case 't':
-        m_writer.CloseElement(TagCode::Cell);
+    // The parts are pieces of the line being converted (unless
+    // ConvertText is called by itself): the column of this "\T" there.
+    const auto command = reinterpret_cast<uintptr_t>(table.Columns.data() - 2);
+    const auto line = reinterpret_cast<uintptr_t>(m_line.data());
+    if (command >= line && command < line + m_line.size())
+        m_refusedTableColumn = command - line + 1;
+    scan.columnCount = TableNumber(table.Columns);
+    TableNumber(table.Rows);
+    m_refusedTableColumn = 0;
+    m_writer.OpenGridTable(scan.reader.Framed(), scan.reader.Ruled());
+    m_writer.OpenRow();
+    OpenNextCell(scan);
+    scan.column = 1;
+}
+
+// "\," starts the next cell; right before "\t" it ends the last one.
+void TTopicTranslator::CellEnd(bool lastCell, TScan &scan)
+{
+    m_writer.CloseElement(TagCode::Cell);
+    if (lastCell) {
+        // No further cell; the "\t" closes the row and the table.
         m_writer.CloseElement(TagCode::Row);
         m_writer.CloseElement(TagCode::GridTable);
         scan.breakCount = 1;
-        break;
-    default:
-        break;
+        return;
     }
+    ++scan.column;
+    if (scan.column > scan.columnCount) {
+        scan.column = 1;
+        m_writer.CloseElement(TagCode::Row);
+        m_writer.OpenRow();
+    }
+    OpenNextCell(scan);
 }
 
-// Opens the cell whose text starts at from: centred when "\C" stands before
-// the next "\," (or, with none, before the next "\t").
-void TTopicTranslator::OpenNextCell(TScan &scan, size_t from)
+// Opens the cell that starts where the scan stands: centred when "\C"
+// stands before the next "\," (or, with none, before the next "\t").
+void TTopicTranslator::OpenNextCell(TScan &scan)
 {
-    size_t end = scan.cellEnd.From(from);
-    if (end == kNone)
-        end = scan.tableEnd.From(from);
-    if (end != kNone && scan.centre.From(from) < end)
+    if (scan.reader.CentredCell())
         m_writer.OpenCentredCell();
     else
         m_writer.OpenCell();

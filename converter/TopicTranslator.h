@@ -7,6 +7,7 @@
 namespace folioweb {
 
 class TNestingWriter;
+struct TPartEvent;
 
 // One line of the help file to its HTML block: an anchor named after the
 // topic, the topic's markup translated command by command, a separator.
@@ -67,11 +68,11 @@ private:
     void ConvertPart(std::string_view part);
     void Command(char command, TScan &scan);
     void StyleCommand(char command);
-    void LinkCommand(char command, TScan &scan);
-    void GridTableCommand(char command, TScan &scan);
+    void TableStart(const TPartEvent &table, TScan &scan);
+    void CellEnd(bool lastCell, TScan &scan);
     void IndentCommand(char command);
     void OtherCommand(char command);
-    void OpenNextCell(TScan &scan, size_t from);
+    void OpenNextCell(TScan &scan);
 
     TNestingWriter &m_writer;
     bool m_indentActive = false; // an indentation table is in use

@@ -4,25 +4,8 @@ namespace marquill {
 
 namespace {
 
-using Mode = TMarkupState::Mode;
-
-bool IsDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// The viewer draws a table only for two counts of two digits each, 1 to 99.
-bool GoodHead(std::u16string_view head)
-{
-    if (head.size() != 4)
-        return false;
-    for (char16_t c : head)
-        if (!IsDigit(c))
-            return false;
-    const int columns = (head[0] - u'0') * 10 + (head[1] - u'0');
-    const int rows = (head[2] - u'0') * 10 + (head[3] - u'0');
-    return columns > 0 && rows > 0;
-}
+using Mode = shp::TMarkupReaderState::TMode;
+using K = shp::TMarkupEventKind;
 
 class TScanner
 {
@@ -36,136 +19,77 @@ public:
 
     TMarkupLineScan Run()
     {
-        TMarkupState &s = m_out.End;
         const int n = static_cast<int>(m_line.size());
-        // A backslash at the end of the line before: its command letter is
-        // the first character here.
-        int backslashAt = s.Backslash ? -1 : -2; // -2: none pending
-        s.Backslash = false;
-        for (int i = 0; i < n; ++i) {
-            const char16_t c = m_line[static_cast<size_t>(i)];
-            if (backslashAt != -2) {
-                const int p = backslashAt;
-                backslashAt = -2;
-                if (Command(p, i, c))
-                    continue;
+        // The reader sees the line's characters as bytes: markup is ASCII.
+        std::string bytes(m_line.size(), '\x80');
+        for (std::size_t i = 0; i < m_line.size(); ++i)
+            if (m_line[i] < 0x80)
+                bytes[i] = static_cast<char>(m_line[i]);
+        shp::TMarkupReader reader(bytes, m_out.End.Reader, false);
+        shp::TMarkupEvent e;
+        while (reader.Next(e)) {
+            const int pos = static_cast<int>(e.Pos);
+            const int from = pos < 0 ? 0 : pos; // a backslash on the line before
+            const int to = pos + static_cast<int>(e.Length);
+            switch (e.Kind) {
+            case K::Command:
+            case K::CellCommand:
+                Add(from, to - from, TMarkupKind::Command);
+                break;
+            case K::LinkStart:
+                Add(from, to - from, TMarkupKind::Command);
+                m_segment = to;
+                m_out.End.Pending.clear();
+                break;
+            case K::LinkTarget:
+                Add(from, to - from, TMarkupKind::LinkTarget);
+                for (int k = pos; k < to; ++k)
+                    m_out.End.Pending.push_back(
+                        k < 0 ? u'\\' : m_line[static_cast<std::size_t>(k)]);
+                break;
+            case K::LinkBar:
+                EndTarget(pos);
+                break;
+            case K::TableStart:
+                m_segment = from;
+                break;
+            case K::TableHead:
+                Add(m_segment, to - m_segment, TMarkupKind::TableHead);
+                if (!e.Shown())
+                    Fault(m_segment, to - m_segment, TMarkFault::BadTableHead);
+                break;
+            case K::CellEnd:
+                Add(from, to - from, TMarkupKind::CellSeparator);
+                m_out.End.Pending.clear();
+                break;
+            case K::TableEnd:
+                Add(from, to - from, TMarkupKind::TableEnd);
+                break;
+            case K::ParagraphEnd:
+                Add(from, to - from, TMarkupKind::LineMark);
+                m_out.End.Pending.clear();
+                break;
+            default:
+                break;
             }
-            if (c == u'\\') {
-                backslashAt = i;
-                continue;
-            }
-            Plain(i, c);
         }
-        if (backslashAt != -2) {
-            s.Backslash = true;
-            if (s.Where == Mode::Text || s.Where == Mode::Table)
-                Add(backslashAt, 1, TMarkupKind::Command);
-        }
-        // A target or head that goes on in the next line: colour its part here.
-        if (s.Where == Mode::Target || s.Where == Mode::TableTarget)
-            Add(m_segment, n - m_segment, TMarkupKind::LinkTarget);
-        else if (s.Where == Mode::Head)
+        const shp::TMarkupReaderState &s = reader.State();
+        // A backslash that ends the line, and a target or head that goes on
+        // in the next line: colour their part here.
+        if (s.Mode == Mode::Head)
             Add(m_segment, n - m_segment, TMarkupKind::TableHead);
+        else if (s.Backslash)
+            Add(n - 1, 1,
+                s.Mode == Mode::Target || s.Mode == Mode::CellTarget ? TMarkupKind::LinkTarget
+                                                                     : TMarkupKind::Command);
+        m_out.End.Reader = s;
         return std::move(m_out);
     }
 
 private:
-    // A backslash at p (-1: on the line before) followed by c at i. Returns
-    // true when c is used up; false when the backslash was a literal
-    // character of a target or head and c is to be read on its own.
-    bool Command(int p, int i, char16_t c)
-    {
-        TMarkupState &s = m_out.End;
-        const int from = p < 0 ? 0 : p;
-        if (c == u'\\') { // the line mark ends the paragraph and whatever is open in it
-            if (s.Where == Mode::Target || s.Where == Mode::TableTarget)
-                Add(m_segment, from - m_segment, TMarkupKind::LinkTarget);
-            else if (s.Where == Mode::Head)
-                EndHead(from, false);
-            Add(from, i + 1 - from, TMarkupKind::LineMark);
-            s.Where = Mode::Text;
-            s.Pending.clear();
-            return true;
-        }
-        switch (s.Where) {
-        case Mode::Text:
-            if (c == u'T') {
-                s.Where = Mode::Head;
-                s.Pending.clear();
-                m_segment = from;
-                return true;
-            }
-            Add(from, i + 1 - from, TMarkupKind::Command);
-            if (c == u'A')
-                StartTarget(Mode::Target, i + 1);
-            return true;
-        case Mode::Table:
-        case Mode::TableTarget:
-            if (c == u',' || c == u't') {
-                if (s.Where == Mode::TableTarget) // the cell or table ends the target
-                    Add(m_segment, from - m_segment, TMarkupKind::LinkTarget);
-                Add(from, i + 1 - from,
-                    c == u',' ? TMarkupKind::CellSeparator : TMarkupKind::TableEnd);
-                s.Where = c == u',' ? Mode::Table : Mode::Text;
-                s.Pending.clear();
-                return true;
-            }
-            if (s.Where == Mode::TableTarget)
-                break; // a literal backslash of the target
-            Add(from, i + 1 - from, TMarkupKind::Command);
-            if (c == u'A')
-                StartTarget(Mode::TableTarget, i + 1);
-            return true;
-        case Mode::Target:
-            break;
-        case Mode::Head:
-            break;
-        }
-        // The backslash is a character of the target or the head (at p, -1
-        // for the line before).
-        Plain(p, u'\\');
-        return false;
-    }
-
-    // A character that is no command.
-    void Plain(int i, char16_t c)
-    {
-        TMarkupState &s = m_out.End;
-        switch (s.Where) {
-        case Mode::Text:
-        case Mode::Table:
-            return;
-        case Mode::Target:
-        case Mode::TableTarget:
-            if (c == u'|') {
-                EndTarget(i);
-                s.Where = s.Where == Mode::Target ? Mode::Text : Mode::Table;
-            } else {
-                s.Pending.push_back(c);
-            }
-            return;
-        case Mode::Head:
-            s.Pending.push_back(c);
-            if (s.Pending.size() == 4) {
-                EndHead(i + 1, true);
-                s.Where = Mode::Table;
-                s.Pending.clear();
-            }
-            return;
-        }
-    }
-
-    void StartTarget(Mode mode, int at)
-    {
-        m_out.End.Where = mode;
-        m_out.End.Pending.clear();
-        m_segment = at;
-    }
-
     // The "|" at i closes the target.
     void EndTarget(int i)
     {
-        Add(m_segment, i - m_segment, TMarkupKind::LinkTarget);
         if (m_check && !m_check(m_out.End.Pending)) {
             if (i > m_segment)
                 Fault(m_segment, i - m_segment, TMarkFault::BrokenLink);
@@ -173,14 +97,6 @@ private:
                 Fault(i, 1, TMarkFault::BrokenLink); // an empty target: mark the "|"
         }
         m_out.End.Pending.clear();
-    }
-
-    // The head ends before `end`: complete (four characters) or cut short.
-    void EndHead(int end, bool complete)
-    {
-        Add(m_segment, end - m_segment, TMarkupKind::TableHead);
-        if (!complete || !GoodHead(m_out.End.Pending))
-            Fault(m_segment, end - m_segment, TMarkFault::BadTableHead);
     }
 
     void Add(int start, int length, TMarkupKind kind)
@@ -213,7 +129,12 @@ private:
 int TMarkupState::Hash() const
 {
     std::size_t h = std::hash<std::u16string> {}(Pending);
-    h = h * 31 + static_cast<std::size_t>(Where) * 2 + (Backslash ? 1 : 0);
+    const shp::TMarkupReaderState &r = Reader;
+    h = h * 31 + static_cast<std::size_t>(r.Mode);
+    h = h * 31 + (r.Backslash ? 2 : 0) + (r.InParagraph ? 1 : 0);
+    h = h * 31 + r.HeadLength;
+    for (char c : r.Head)
+        h = h * 31 + static_cast<unsigned char>(c);
     return static_cast<int>(h & 0x3FFFFFFF);
 }
 

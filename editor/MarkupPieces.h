@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MarkupReader.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -8,11 +10,11 @@
 
 namespace marquill {
 
-// The markup of a topic cut into the pieces the topic editor colours: the
-// commands, the line mark "\\", the target of a link, the head of a table,
-// its cell separators, and the faults the author should see while typing (a
-// link whose target shows the not-found page, a table head without two
-// counts). Plain C++ over the characters of the text area.
+// The markup of a topic cut into the pieces the topic editor colours, as
+// the markup reader (MarkupReader.h) reads it for the page: the commands, the line mark "\\", the
+// target of a link, the head of a table, its cell separators, and the faults the author should see
+// while typing (a link whose target shows the not-found page, a table head without two counts).
+// Plain C++ over the characters of the text area.
 //
 // The text area breaks a topic into lines that the topic does not hold, so
 // the markup runs on across them: a scan takes one line at a time together
@@ -55,16 +57,8 @@ struct TMarkFaultSpan
 // Where a line leaves the markup: what the next character means.
 struct TMarkupState
 {
-    enum class Mode : std::uint8_t {
-        Text, // running text
-        Target, // inside a link target, outside a table
-        Head, // inside the four count characters of a table head
-        Table, // inside a table, up to its "\t"
-        TableTarget, // inside a link target within a table cell
-    };
-    Mode Where = Mode::Text;
-    bool Backslash = false; // the line ended in a backslash that starts a command
-    std::u16string Pending; // the link target or table head read so far
+    shp::TMarkupReaderState Reader; // where the markup reader stands
+    std::u16string Pending; // the link target read so far
 
     bool operator==(const TMarkupState &) const = default;
 

@@ -1,6 +1,7 @@
 #include "TableMarkup.h"
 
 #include "Cp1252.h"
+#include "MarkupReader.h"
 #include "UserError.h"
 
 #include <algorithm>
@@ -42,27 +43,26 @@ std::string TableMarkup(int columns, int rows, bool gridLines, bool frame)
 
 namespace {
 
-bool IsLineMark(std::string_view text, std::size_t i)
-{
-    return i + 1 < text.size() && text[i] == '\\' && text[i + 1] == '\\';
-}
+using K = TMarkupEventKind;
 
-// The cells of a table's content (after the counts, before "\t"), split at
-// every "\," as the viewer splits them, without the "\-" and "\=" switches.
-std::vector<std::string> Cells(std::string_view content)
+// The cells of a table ("\T" up to and including "\t"), split at every "\,"
+// as the viewer splits them: each cell's bytes as they stand, without the
+// "\-" and "\=" switches.
+std::vector<std::string> Cells(std::string_view table)
 {
     std::vector<std::string> cells(1);
-    for (std::size_t i = 0; i < content.size(); ++i) {
-        const char c = content[i];
-        if (c != '\\' || i + 1 >= content.size()) {
-            cells.back() += c;
+    TMarkupReader reader(table);
+    TMarkupEvent e;
+    bool inCells = false;
+    while (reader.Next(e) && e.Kind != K::TableEnd) {
+        if (e.Kind == K::TableHead)
+            inCells = true;
+        else if (!inCells || e.Length == 0)
             continue;
-        }
-        const char command = content[++i];
-        if (command == ',')
+        else if (e.Kind == K::CellEnd)
             cells.emplace_back();
-        else if (command != '-' && command != '=')
-            (cells.back() += '\\') += command;
+        else if (!(e.Kind == K::CellCommand && (e.Letter == '-' || e.Letter == '=')))
+            cells.back() += table.substr(static_cast<std::size_t>(e.Pos), e.Length);
     }
     return cells;
 }
@@ -71,40 +71,19 @@ std::vector<std::string> Cells(std::string_view content)
 
 std::optional<TTableRange> TableAround(std::string_view text, std::size_t caret)
 {
-    // The caret's paragraph.
+    TMarkupReader reader(text);
+    TMarkupEvent e;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < caret && i < text.size(); ++i) {
-        if (IsLineMark(text, i)) {
-            if (i + 2 <= caret)
-                start = i + 2;
-            ++i;
-        }
-    }
-    std::size_t end = text.find("\\\\", start);
-    while (end != std::string_view::npos && end < caret) // a line mark the caret stands inside
-        end = text.find("\\\\", end + 1);
-    const std::string_view paragraph
-        = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
-
-    for (std::size_t i = 0; i + 1 < paragraph.size(); ++i) {
-        if (paragraph[i] != '\\')
-            continue;
-        const char command = paragraph[++i];
-        if (command == 'A') { // the target is no markup
-            const std::size_t bar = paragraph.find('|', i + 1);
-            if (bar == std::string_view::npos)
+    while (reader.Next(e)) {
+        if (e.Kind == K::TableStart) {
+            start = static_cast<std::size_t>(e.Pos);
+            if (start >= caret)
                 return std::nullopt;
-            i = bar;
-        } else if (command == 'T') {
-            const std::size_t close = paragraph.find("\\t", i + 1);
-            if (close == std::string_view::npos)
-                return std::nullopt; // the table runs to the end of its paragraph
-            const TTableRange table { start + i - 1, start + close + 2 };
-            if (table.Start < caret && caret < table.End)
+        } else if (e.Kind == K::TableEnd
+            && e.Length > 0) { // not one that runs to its paragraph's end
+            const TTableRange table { start, static_cast<std::size_t>(e.Pos) + e.Length };
+            if (caret < table.End)
                 return table;
-            if (table.Start >= caret)
-                return std::nullopt;
-            i = close + 1;
         }
     }
     return std::nullopt;
@@ -115,17 +94,14 @@ namespace {
 // The counts of a table's head; false when they are not two numbers 01 to 99.
 bool ReadCounts(std::string_view table, TTableHead *head)
 {
-    const std::string_view counts = table.substr(2, 4);
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    bool good = counts.size() == 4;
-    for (char c : counts)
-        good = good && digit(c);
-    if (good) {
-        head->Columns = (counts[0] - '0') * 10 + (counts[1] - '0');
-        head->Rows = (counts[2] - '0') * 10 + (counts[3] - '0');
-        good = head->Columns > 0 && head->Rows > 0;
-    }
-    return good;
+    TMarkupReader reader(table);
+    TMarkupEvent e;
+    while (reader.Next(e) && e.Kind != K::TableHead) { }
+    if (e.Kind != K::TableHead || !e.Shown())
+        return false;
+    head->Columns = e.Columns;
+    head->Rows = e.Rows;
+    return true;
 }
 
 } // namespace
@@ -146,13 +122,13 @@ TTableHead ReadTableHead(std::string_view table)
     TTableHead head;
     if (!ReadCounts(table, &head))
         throw UserError(TableHeadFault(table));
-    const std::string_view content = table.substr(6, table.size() - 8);
-    for (std::size_t i = 0; i + 1 < content.size(); ++i) {
-        if (content[i] != '\\')
-            continue;
-        head.GridLines = head.GridLines || content[i + 1] == '-';
-        head.Frame = head.Frame || content[i + 1] == '=';
-        ++i;
+    TMarkupReader reader(table);
+    TMarkupEvent e;
+    while (reader.Next(e) && e.Kind != K::TableEnd) {
+        if (e.Kind == K::CellCommand) {
+            head.GridLines = head.GridLines || e.Letter == '-';
+            head.Frame = head.Frame || e.Letter == '=';
+        }
     }
     return head;
 }
@@ -163,7 +139,7 @@ std::optional<std::string> RefitTable(
     const TTableHead old = ReadTableHead(table);
     columns = std::clamp(columns, 1, 99);
     rows = std::clamp(rows, 1, 99);
-    const std::vector<std::string> pieces = Cells(table.substr(6, table.size() - 8));
+    const std::vector<std::string> pieces = Cells(table);
     const std::size_t oldCells = static_cast<std::size_t>(old.Columns * old.Rows);
     const auto piece = [&](std::size_t i) { return i < pieces.size() ? pieces[i] : std::string(); };
 

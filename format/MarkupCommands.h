@@ -1,16 +1,40 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace shp {
 
-// How the converter (and the checker, which foresees what the converter
-// refuses) reads the commands of topic text: a command is a backslash and
-// the byte after it, found from left to right with no escaping, so in
+// The commands of topic text: a backslash and the byte after it. The table
+// of command letters is shared by every reading of the markup (the page's,
+// MarkupReader.h, and the converter's); the functions below read as the
+// converter (and the checker, which foresees what the converter refuses)
+// reads: a command is found from left to right with no escaping, so in
 // "\\S" the second backslash starts a "\S".
 namespace MarkupCommands {
+
+// What a command letter acts on.
+enum class TKind : std::uint8_t {
+    None, // no command: the page and the converter drop the pair
+    LineBreak, // "\\": the end of a paragraph
+    Style, // "B" "b" "I" "i" "U" "u" "H" "h" "L" "l" "Y" "y": bold, italic, underline, size, face
+    Colour, // "0" .. "9", "<", ">", ".": a colour, "." the text colour
+    Link, // "A" starts a link (its target runs to "|"), "a" ends it
+    Table, // "T" starts a table, "t" ends it, "," ends a cell, "C" centres it, "-" grid, "=" frame
+    Indent, // "S" sets the indentation, "d" moves to it, "s" ends it
+    Other, // "c" the check mark, "/" a backslash
+};
+
+// The kind of the command letter c.
+TKind KindOf(char c);
+
+// True for every letter that is a command (KindOf is not None).
+inline bool IsCommand(char c)
+{
+    return KindOf(c) != TKind::None;
+}
 
 // The position of the first "\" followed by command at or after pos, or
 // std::string_view::npos.

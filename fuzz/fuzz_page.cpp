@@ -4,6 +4,7 @@
 // drawing it gives, from the same state. No crash, no hang.
 #include "FuzzCheck.h"
 #include "HelpEngine.h"
+#include "PageLayouter.h"
 #include "Paragraphs.h"
 #include "RecordingSurface.h"
 
@@ -27,12 +28,12 @@ struct FontState
     TCoord indent;
 };
 
-FontState Save(TDrawSurface &s, const THelpEngine &e)
+FontState Save(TDrawSurface &s, const TPageLayouter &e)
 {
     return { s.FontFace(), s.FontSize(), s.FontStyle(), s.FontColor(), e.Indent };
 }
 
-void Restore(TDrawSurface &s, THelpEngine &e, const FontState &f)
+void Restore(TDrawSurface &s, TPageLayouter &e, const FontState &f)
 {
     s.SetFontFace(f.face);
     s.SetFontSize(f.size);
@@ -74,30 +75,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Paragraph by paragraph: measuring agrees with drawing, and the page
     // reaches at least 20 below the content (and fills the visible height).
-    THelpEngine probe;
+    TPageLayouter probe(engine.Colors(), pageWidth < 390);
     TRecordingSurface s2;
     s2.SetFractionalAdvances(fractional);
     s2.SetFontFace(TFontFace::SansSerif);
-    s2.SetFontSize(probe.BaseFontSize);
+    s2.SetFontSize(engine.BaseFontSize);
     s2.SetFontStyle(fsNone);
-    s2.SetFontColor(probe.TextColor);
-    probe.Indent = 0;
-    probe.NarrowPage = pageWidth < 390;
+    s2.SetFontColor(engine.TextColor);
     TCoord y = 5;
     ForEachParagraph(text, [&](std::string_view paragraph) {
         const FontState before = Save(s2, probe);
-        TCoord measureWidth = pageWidth - 10, measured = 0;
-        probe.LayoutParagraph(s2, 5, y, paragraph, measureWidth, measured, false);
+        const TParagraphSize measured
+            = probe.LayoutParagraph(s2, 5, y, paragraph, pageWidth - 10, false);
         const FontState afterMeasuring = Save(s2, probe);
         FUZZ_CHECK(probe.Anchors.empty());
         Restore(s2, probe, before);
-        TCoord drawWidth = pageWidth - 10, drawn = 0;
-        probe.LayoutParagraph(s2, 5, y, paragraph, drawWidth, drawn, true);
-        FUZZ_CHECK(measured == drawn);
-        FUZZ_CHECK(measureWidth == drawWidth);
+        const TParagraphSize drawn
+            = probe.LayoutParagraph(s2, 5, y, paragraph, pageWidth - 10, true);
+        FUZZ_CHECK(measured.Height == drawn.Height);
+        FUZZ_CHECK(measured.Width == drawn.Width);
         FUZZ_CHECK(SameState(afterMeasuring, Save(s2, probe)));
-        FUZZ_CHECK(drawn >= 0);
-        y += drawn;
+        FUZZ_CHECK(drawn.Height >= 0);
+        y += drawn.Height;
         probe.Anchors.clear();
     });
     // (Taller only where a table cell, drawn narrower than it was measured,

@@ -18,9 +18,7 @@ struct TRefusedTableCount
 // Every "\T" of a topic text whose two pairs of characters the converter
 // does not read as integers (an optional sign and one or two decimal
 // digits), in text order, with the first refused pair of each. The text is
-// read as the converter reads it: in segments up to and including each
-// "\\", each cut at every "\S", where a link target runs to "|" within its
-// piece and is skipped only when that "|" exists. The first entry is the
+// read by the converter's own reader (PartReader.h). The first entry is the
 // one that stops a conversion; later ones stop it once those before are
 // mended.
 std::vector<TRefusedTableCount> RefusedTableCounts(std::string_view text);

@@ -142,6 +142,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarkupPiecesTest,
         ScanCase { "cell_end_cuts_a_target", R"(\T0201\Ax\,y\t)", "hhhhhhcctss.ee", "" },
         ScanCase { "bar_inside_a_table_cell_ends_the_target", R"(\T0101\AX|y\t)", "hhhhhhcct..ee",
             "........L...." },
+        // As the page reads it: the table ends at its first "\t", even
+        // among the four head characters.
+        ScanCase { "table_ended_inside_its_head", R"(\T01\t02)", "hhhhee..", "HHHH...." },
+        // Table commands are taken out of a cell before it is read: not
+        // part of a link target, which leads where the page's link leads.
+        ScanCase {
+            "table_command_inside_a_cell_target", R"(\T0101\AMO\CV|\t)", "hhhhhhccttcct.ee", "" },
         ScanCase { "command_split_across_lines", "x\\\nBfett", ".c\nc....", "" },
         ScanCase { "line_mark_split_across_lines", "a\\\n\\b", ".c\nm.", "" },
         ScanCase { "target_across_lines", "\\AMO\nV|x", "cctt\nt..", "" },

@@ -3,6 +3,7 @@
 // exactly what the plain algorithm gives: the same drawing calls in the same
 // state, the same hot areas, page height, Indent and font left behind.
 #include "EngineFixture.h"
+#include "PageLayouter.h"
 #include "Paragraphs.h"
 
 #include <gtest/gtest.h>
@@ -156,10 +157,9 @@ PageResult PaintWith(
 PageResult PaintDirectly(const std::string &text, int width)
 {
     THelpEngine engine;
-    engine.SetMeasureInFull(true);
+    TPageLayouter layouter(engine.Colors(), width < 390, true);
     TRecordingSurface surface;
     surface.SetFractionalAdvances(true);
-    engine.TopicText = text;
     surface.SetFontStyle(fsNone);
     surface.SetFontSize(engine.BaseFontSize);
     surface.SetFontFace(TFontFace::SansSerif);
@@ -168,14 +168,11 @@ PageResult PaintDirectly(const std::string &text, int width)
     surface.SetBrush(engine.PageColor, false);
     const TRect clip = surface.ClipRect();
     surface.Rectangle(clip.Left, clip.Top, clip.Right, clip.Bottom);
-    engine.NarrowPage = width < 390;
     TCoord y = 5;
     ForEachParagraph(text, [&](std::string_view paragraph) {
-        TCoord lineWidth = width - 10, height = 0;
-        engine.LayoutParagraph(surface, 5, y, paragraph, lineWidth, height, true);
-        y += height;
+        y += layouter.LayoutParagraph(surface, 5, y, paragraph, width - 10, true).Height;
     });
-    PageResult result { surface.Ops(), engine.Anchors, 0, engine.Indent, surface.FontSize(),
+    PageResult result { surface.Ops(), layouter.Anchors, 0, layouter.Indent, surface.FontSize(),
         surface.FontStyle(), surface.FontFace(), surface.FontColor() };
     // The page reaches 20 below the last paragraph, or below whatever was
     // drawn lower (a cell drawn narrower than measured wraps below its table).
@@ -224,7 +221,7 @@ TEST(FastLayout, GivesThePlainAlgorithmsPageOnGeneratedTopics)
         ExpectSame(PaintWith(fast, surface, text, width), plain, "fast repaint " + what);
 
         THelpEngine reference;
-        reference.SetMeasureInFull(true);
+        SetMeasureInFull(reference, true);
         TRecordingSurface referenceSurface;
         referenceSurface.SetFractionalAdvances(true);
         ExpectSame(PaintWith(reference, referenceSurface, text, width), plain, "reference " + what);
@@ -239,20 +236,19 @@ TEST(FastLayout, MeasuresParagraphsAsThePlainAlgorithm)
     for (int round = 0; round < 1500; ++round) {
         const std::string text = generator.Topic();
         const bool narrow = generator.Pick(0, 1) == 1;
-        THelpEngine fast;
-        THelpEngine reference;
-        reference.SetMeasureInFull(true);
+        const TPageColors colors = THelpEngine().Colors();
+        TPageLayouter fast(colors, narrow);
+        TPageLayouter reference(colors, narrow, true);
         TRecordingSurface fastSurface, referenceSurface;
         fastSurface.SetFractionalAdvances(true);
         referenceSurface.SetFractionalAdvances(true);
-        fast.NarrowPage = reference.NarrowPage = narrow;
         for (std::string_view paragraph : SplitParagraphs(text)) {
-            TCoord fastWidth = -1, fastHeight = 0, refWidth = -1, refHeight = 0;
-            fast.LayoutParagraph(fastSurface, 0, 0, paragraph, fastWidth, fastHeight, false);
-            reference.LayoutParagraph(
-                referenceSurface, 0, 0, paragraph, refWidth, refHeight, false);
-            ASSERT_EQ(fastWidth, refWidth) << text;
-            ASSERT_EQ(fastHeight, refHeight) << text;
+            const TParagraphSize fastSize
+                = fast.LayoutParagraph(fastSurface, 0, 0, paragraph, -1, false);
+            const TParagraphSize refSize
+                = reference.LayoutParagraph(referenceSurface, 0, 0, paragraph, -1, false);
+            ASSERT_EQ(fastSize.Width, refSize.Width) << text;
+            ASSERT_EQ(fastSize.Height, refSize.Height) << text;
             ASSERT_EQ(fast.Indent, reference.Indent) << text;
             ASSERT_EQ(fastSurface.FontSize(), referenceSurface.FontSize()) << text;
             ASSERT_EQ(fastSurface.FontStyle(), referenceSurface.FontStyle()) << text;

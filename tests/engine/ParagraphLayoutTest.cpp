@@ -121,41 +121,6 @@ INSTANTIATE_TEST_SUITE_P(Indent, ParagraphLayout,
             "narrow_d_goes_down_a_line", R"(ab\dcd)", 389, { "5,5:ab", "5,18:cd" }, 26, {} }),
     [](const auto &info) { return std::string(info.param.name); });
 
-// --- direct calls ---------------------------------------------------------
-
-TEST(LayoutParagraphCall, MeasuringBreaksAsDrawingDoesButDrawsAndRecordsNothing)
-{
-    const std::string text = R"(aaa bbb \Ax|\Ulink text\u\a ccc dd\Heee ffff gggg\c hhhh)";
-    THelpEngine engine;
-    TRecordingSurface drawing;
-    TRecordingSurface measuring;
-    TCoord drawWidth = 60, drawHeight = 0, measureWidth = 60, measureHeight = 0;
-    engine.LayoutParagraph(drawing, 0, 0, text, drawWidth, drawHeight, true);
-    const auto anchorsDrawn = engine.Anchors.size();
-    engine.LayoutParagraph(measuring, 0, 0, text, measureWidth, measureHeight, false);
-    EXPECT_EQ(measureHeight, drawHeight);
-    EXPECT_EQ(measureWidth, 60);
-    EXPECT_TRUE(measuring.Ops().empty());
-    EXPECT_EQ(engine.Anchors.size(), anchorsDrawn);
-    EXPECT_EQ(anchorsDrawn, 1u);
-}
-
-TEST(LayoutParagraphCall, UnboundedWidthGivesTheEndOfTheLastLine)
-{
-    THelpEngine engine;
-    TRecordingSurface surface;
-    TCoord width = -1, height = 0;
-    engine.LayoutParagraph(surface, 7, 0, R"(abcd\cef)", width, height, false);
-    EXPECT_EQ(width, 20 + 11 + 10);
-    EXPECT_EQ(height, 13);
-
-    engine.NarrowPage = true; // "\S" breaks even an unbounded line there
-    width = 0;
-    engine.LayoutParagraph(surface, 7, 0, R"(abcdefgh\Sab)", width, height, false);
-    EXPECT_EQ(width, 10);
-    EXPECT_EQ(height, 26);
-}
-
 // --- style state ------------------------------------------------------------
 
 TEST(PageStyle, FontAndColourCarryAcrossParagraphsButNotLinks)

@@ -2,8 +2,9 @@
 #include "HelpEngine.h"
 #include "DisplayList.h"
 #include "FindMarks.h"
+#include "MarkupReader.h"
 #include "PageGeometry.h"
-#include "Paragraphs.h"
+#include "PageLayouter.h"
 
 #include <algorithm>
 
@@ -164,25 +165,32 @@ void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
     layout->Key.MeasureInFull = m_measureInFull;
     const TDrawState initial { TFontFace::SansSerif, BaseFontSize, fsNone, TextColor, PageColor, 1,
         PageColor, false };
-    Anchors.swap(layout->Anchors);
-    Anchors.clear();
+    TPageLayouter layouter(Colors(), NarrowPage, m_measureInFull);
+    layouter.Anchors.swap(layout->Anchors);
+    layouter.Anchors.clear();
     TDisplayRecorder recorder(surface, layout->Drawing, initial);
     TCoord y = kPageMarginTop;
-    ForEachParagraph(TopicText, [&](std::string_view paragraph) {
-        TCoord lineWidth = pageWidth - kPageMarginLeft - kPageMarginRight;
-        TCoord height = 0;
-        LayoutParagraph(recorder, kPageMarginLeft, y, paragraph, lineWidth, height, true);
-        y += height;
-    });
+    TMarkupReader reader(TopicText);
+    while (!reader.AtEnd()) { // paragraph by paragraph
+        y += layouter
+                 .LayoutParagraph(recorder, kPageMarginLeft, y, reader,
+                     pageWidth - kPageMarginLeft - kPageMarginRight, true)
+                 .Height;
+    }
     recorder.Finish();
-    layout->Anchors.swap(Anchors);
-    layout->Indent = Indent;
+    layout->Anchors.swap(layouter.Anchors);
+    layout->Indent = layouter.Indent;
     // The bottom of the last paragraph, or lower where a table cell drawn
     // narrower than it was measured wrapped below its table, so that every
     // line and hot area can be scrolled to.
     layout->ContentBottom = std::max(y, recorder.DrawnBottom());
     m_layout = std::move(layout);
     ++m_layoutCount;
+}
+
+void SetMeasureInFull(THelpEngine &engine, bool on)
+{
+    engine.m_measureInFull = on;
 }
 
 void THelpEngine::MarkHits(TDrawSurface &surface)

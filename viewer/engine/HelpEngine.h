@@ -32,16 +32,6 @@ public:
     const std::uint16_t *Rows() const;
 };
 
-// The measurements of one table cell, pixels.
-struct TCellDesc
-{
-    TCoord CellHeight = 0; // measured height of the content + cell spacing
-    TCoord CellWidth = 0; // measured natural width of the content + cell spacing
-    TCoord RowHeight = 0; // largest CellHeight of the cell's row
-    TCoord ColWidth = 0; // largest CellWidth of the cell's column
-    bool Centered = false; // the cell's text held "\C"
-};
-
 class TDisplayList;
 
 // The page engine of the help viewer: the page state and the painting of a
@@ -117,34 +107,12 @@ public:
     // An index outside Anchors draws nothing.
     void ToggleFocusFrame(TDrawSurface &surface, int index);
 
-    // Lays out one paragraph (markup without "\\") at (left, top), reading
-    // and changing the surface's font and Indent, appending the hot areas of
-    // its links to Anchors when drawing.
-    // lineWidth: in and out; < 1 means unbounded (32767), and when it is
-    // 32767 the natural width (x at the end - left) is written back.
-    // height: out. draw: false measures only (draws nothing, records no anchor).
-    void LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top, std::string_view text,
-        TCoord &lineWidth, TCoord &height, bool draw = true);
-
-    // Lays out one table at (x, y); tableText is what follows "\T" up to and
-    // including "\t" (or the rest of the paragraph). x advances past the
-    // table; lineHeight is raised to the table's height. Counts that are not
-    // two digits each, or 0, leave everything as it was. draw: false
-    // measures only.
-    void LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y, std::string_view tableText,
-        TCoord &lineHeight, bool draw = true);
-
-    // For tests: true makes the layout measure the pending text anew after
-    // every character and measure every surplus table cell, as the plain
-    // algorithm does (quadratic); false (the default) keeps a running width
-    // and skips work whose result is never used. Both give the same page.
-    void SetMeasureInFull(bool on) { m_measureInFull = on; }
-
 private:
     struct TLayoutKey;
     struct TPageLayout;
 
     void LayOutPage(TDrawSurface &surface, int pageWidth);
+    friend void SetMeasureInFull(THelpEngine &engine, bool on);
     // Finds the occurrences of MarkedWords in the text the layout drew and
     // makes Hits and the marks of the display list; measures on surface.
     void MarkHits(TDrawSurface &surface);

@@ -5,11 +5,12 @@
 // additive (TDrawSurface::TextAdvance), so the width of the pending text is
 // kept as a running sum instead of being measured anew each time; while a
 // link is collected the break test is skipped, since link text never breaks.
-// SetMeasureInFull(true) measures the whole pending text every time
+// Measuring in full (TPageLayouter) measures the whole pending text every time
 // instead; both give the same result.
-#include "HelpEngine.h"
+#include "MarkupReader.h"
 #include "MarkupStyle.h"
 #include "PageGeometry.h"
+#include "PageLayouter.h"
 
 #include <algorithm>
 #include <optional>
@@ -123,8 +124,15 @@ public:
 
 } // namespace
 
-void THelpEngine::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top,
-    std::string_view text, TCoord &lineWidth, TCoord &height, bool draw)
+TParagraphSize TPageLayouter::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top,
+    std::string_view text, TCoord lineWidth, bool draw)
+{
+    TMarkupReader reader(text);
+    return LayoutParagraph(surface, left, top, reader, lineWidth, draw);
+}
+
+TParagraphSize TPageLayouter::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top,
+    TMarkupReader &reader, TCoord lineWidth, bool draw)
 {
     if (lineWidth < 1)
         lineWidth = kUnboundedLineWidth;
@@ -155,89 +163,95 @@ void THelpEngine::LayoutParagraph(TDrawSurface &surface, TCoord left, TCoord top
         run.ClearPending();
     };
 
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    bool ended = false; // the paragraph ended inside a command, without a final flush
-    while (i < n && !ended) {
-        const char c = text[i];
-        if (c != '\\') {
-            if (run.Collect(c, link))
-                run.Break(lineStart(), draw);
-            ++i;
-            continue;
-        }
-        flush();
-        if (i + 1 >= n) {
-            ended = true; // a lone backslash at the end: that was the last boundary
+    const std::string_view text = reader.Text();
+    bool ended = false; // the paragraph ended without a final flush
+    bool inTarget = false; // a link target without its "|" so far
+    TMarkupEvent e;
+    while (reader.Next(e)) {
+        if (e.Kind == TMarkupEventKind::CellEnd || e.Kind == TMarkupEventKind::ParagraphEnd)
             break;
-        }
-        const char command = text[i + 1];
-        i += 2;
-        if (ApplyStyleCommand(surface, command, TextColor, MarkupColors))
-            continue;
-        switch (command) {
-        case '/':
-            run.SetPendingBackslash();
+        switch (e.Kind) {
+        case TMarkupEventKind::Text:
+            for (std::size_t k = 0; k < e.Length; ++k)
+                if (run.Collect(text[static_cast<std::size_t>(e.Pos) + k], link))
+                    run.Break(lineStart(), draw);
             break;
-        case 'S':
-            if (NarrowPage) {
-                Indent = 0;
-                run.NewLine(lineStart());
-            } else {
-                Indent = run.X - left;
-            }
+        case TMarkupEventKind::LoneBackslash:
+            flush();
+            ended = true; // that was the last boundary
             break;
-        case 'd':
-            if (NarrowPage) {
-                run.Y += run.LineHeight;
-                run.LineHeight = 0;
-            }
-            run.X = left + Indent;
-            break;
-        case 's':
-            Indent = 0;
-            break;
-        case 'c':
-            if (draw) // the black pixels in the font colour
-                surface.DrawBitmap(run.X, run.Y, HookBitmap.Rows(), THookBitmap::Width,
-                    THookBitmap::Height, surface.FontColor());
-            run.X += THookBitmap::Width;
-            run.LineHeight = std::max<TCoord>(run.LineHeight, THookBitmap::Height);
-            break;
-        case 'A': {
-            const std::size_t bar = text.find('|', i);
-            anchorTarget
-                = std::string(text.substr(i, bar == std::string_view::npos ? n - i : bar - i));
-            surface.SetFontColor(LinkColor);
+        case TMarkupEventKind::LinkStart:
+            flush();
+            anchorTarget.emplace();
+            surface.SetFontColor(m_colors.Link);
             link = true;
-            if (bar == std::string_view::npos)
-                ended = true; // the rest is the target: nothing more is shown
-            else
-                i = bar + 1;
+            inTarget = true;
+            break;
+        case TMarkupEventKind::LinkTarget:
+            anchorTarget->append(text.substr(static_cast<std::size_t>(e.Pos), e.Length));
+            break;
+        case TMarkupEventKind::LinkBar:
+            inTarget = false;
+            break;
+        case TMarkupEventKind::TableStart: {
+            flush();
+            const TTableSpan table
+                = LayoutTable(surface, run.X, run.Y, reader, run.LineHeight, draw);
+            run.X = table.X;
+            run.LineHeight = table.LineHeight;
             break;
         }
-        case 'a':
-            surface.SetFontColor(TextColor);
-            link = false;
-            anchorTarget.reset();
+        case TMarkupEventKind::Command:
+            flush();
+            if (ApplyStyleCommand(surface, e.Letter, m_colors.Text, m_colors.Markup))
+                break;
+            switch (e.Letter) {
+            case '/':
+                run.SetPendingBackslash();
+                break;
+            case 'S':
+                if (m_narrowPage) {
+                    Indent = 0;
+                    run.NewLine(lineStart());
+                } else {
+                    Indent = run.X - left;
+                }
+                break;
+            case 'd':
+                if (m_narrowPage) {
+                    run.Y += run.LineHeight;
+                    run.LineHeight = 0;
+                }
+                run.X = left + Indent;
+                break;
+            case 's':
+                Indent = 0;
+                break;
+            case 'c':
+                if (draw) // the black pixels in the font colour
+                    surface.DrawBitmap(run.X, run.Y, m_hook.Rows(), THookBitmap::Width,
+                        THookBitmap::Height, surface.FontColor());
+                run.X += THookBitmap::Width;
+                run.LineHeight = std::max<TCoord>(run.LineHeight, THookBitmap::Height);
+                break;
+            case 'a':
+                surface.SetFontColor(m_colors.Text);
+                link = false;
+                anchorTarget.reset();
+                break;
+            default:
+                break; // not a command: both characters are dropped
+            }
             break;
-        case 'T': {
-            const std::size_t end = text.find("\\t", i);
-            const std::size_t stop = end == std::string_view::npos ? n : end + 2;
-            LayoutTable(surface, run.X, run.Y, text.substr(i, stop - i), run.LineHeight, draw);
-            i = stop;
-            break;
-        }
         default:
-            break; // not a command: both characters are dropped
+            break; // the table commands of a cell are no boundary
         }
     }
-    if (!ended)
+    if (!ended && !inTarget)
         flush(); // the end of the paragraph is the last command boundary
 
-    if (lineWidth == kUnboundedLineWidth)
-        lineWidth = run.X - left;
-    height = run.Y - top + run.LineHeight;
+    return TParagraphSize { lineWidth == kUnboundedLineWidth ? run.X - left : lineWidth,
+        run.Y - top + run.LineHeight };
 }
 
 } // namespace shp

@@ -6,172 +6,118 @@
 // Indent, through "\S" and "\s" (the font is restored after measuring, Indent
 // is not). So a surplus cell that holds neither "\S" nor "\s" only has its
 // style commands applied, and none is kept in memory: a table followed by a
-// million cell separators costs one pass over them. SetMeasureInFull
+// million cell separators costs a few passes over them. Measuring in full
 // measures every surplus cell instead; the result is the same.
-#include "HelpEngine.h"
+#include "MarkupReader.h"
 #include "MarkupStyle.h"
-#include "TableCount.h"
+#include "PageLayouter.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace shp {
 
 namespace {
 
-// Reads the cells of a table text from its fifth character on, as if "\,"
-// were appended to it: "\," ends a cell, "\C" centres it, "\-" and "\="
-// switch grid and frame on for the whole table, "\T" and "\t" are dropped,
-// any other command stays in the cell text, a backslash at the very end is
-// dropped.
-class TCellReader
+using K = TMarkupEventKind;
+
+// The measurements of one table cell, pixels.
+struct TCellDesc
 {
-public:
-    explicit TCellReader(std::string_view text)
-        : m_text(text)
-    {
-    }
-
-    // The next cell into cell and centered; false when no cell is left.
-    bool Next(std::string &cell, bool &centered)
-    {
-        cell.clear();
-        centered = false;
-        if (m_done)
-            return false;
-        const std::size_t n = m_text.size();
-        while (m_pos < n) {
-            const char c = m_text[m_pos];
-            if (c != '\\') {
-                cell.push_back(c);
-                ++m_pos;
-                continue;
-            }
-            if (m_pos + 1 >= n) {
-                m_pos = n; // a lone backslash at the end is dropped
-                break;
-            }
-            const char command = m_text[m_pos + 1];
-            m_pos += 2;
-            switch (command) {
-            case ',':
-                return true;
-            case 'C':
-                centered = true;
-                break;
-            case '-':
-                Grid = true;
-                break;
-            case '=':
-                Frame = true;
-                break;
-            case 'T':
-            case 't':
-                break;
-            default:
-                cell.push_back('\\');
-                cell.push_back(command);
-                break;
-            }
-        }
-        m_done = true; // the appended "\," closes the last cell
-        return true;
-    }
-
-    // Reads past all remaining cells, only noting grid and frame.
-    void SkipRest()
-    {
-        const std::size_t n = m_text.size();
-        for (std::size_t i = m_pos; i + 1 < n; ++i) {
-            if (m_text[i] != '\\')
-                continue;
-            Grid = Grid || m_text[i + 1] == '-';
-            Frame = Frame || m_text[i + 1] == '=';
-            ++i;
-        }
-        m_pos = n;
-        m_done = true;
-    }
-
-    std::size_t Pos() const { return m_pos; }
-    bool Done() const { return m_done; }
-    void Seek(std::size_t pos)
-    {
-        m_pos = pos;
-        m_done = false;
-    }
-
-    bool Grid = false;
-    bool Frame = false;
-
-private:
-    std::string_view m_text;
-    std::size_t m_pos = 4;
-    bool m_done = false;
+    TCoord CellHeight = 0; // measured height of the content + cell spacing
+    TCoord CellWidth = 0; // measured natural width of the content + cell spacing
+    TCoord RowHeight = 0; // largest CellHeight of the cell's row
+    TCoord ColWidth = 0; // largest CellWidth of the cell's column
+    bool Centered = false; // the cell's text held "\C"
 };
 
-// Calls onCommand(letter) for every command of a cell's markup, reading it
-// as LayoutParagraph does: a link target is plain text, and "\A" without a
-// "|" after it ends the cell.
-template<typename F> void ForEachCommand(std::string_view text, F onCommand)
+// Where a cell starts: a reader there reads the cell up to its end.
+struct TCellStart
 {
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i + 1 < n) {
-        if (text[i] != '\\') {
-            ++i;
-            continue;
-        }
-        const char command = text[i + 1];
-        i += 2;
-        onCommand(command);
-        if (command == 'A') {
-            const std::size_t bar = text.find('|', i);
-            if (bar == std::string_view::npos)
-                return;
-            i = bar + 1;
-        }
-    }
-}
+    std::size_t Pos;
+    TMarkupReaderState State;
 
-// True when laying the cell out may change Indent ("\S" or "\s").
-bool ChangesIndent(std::string_view cell)
+    TMarkupReader Reader(std::string_view text) const
+    {
+        return TMarkupReader(text.substr(Pos), State, true);
+    }
+};
+
+// What laying out the cell that starts at reader may need: whether it can
+// change Indent ("\S" or "\s"), and whether it is the table's last cell.
+struct TCellLook
 {
-    bool changes = false;
-    ForEachCommand(
-        cell, [&](char command) { changes = changes || command == 'S' || command == 's'; });
-    return changes;
+    bool ChangesIndent = false;
+    bool Last = false;
+};
+
+TCellLook LookAtCell(TMarkupReader reader)
+{
+    TCellLook look;
+    TMarkupEvent e;
+    while (reader.Next(e) && e.Kind != K::CellEnd)
+        look.ChangesIndent
+            = look.ChangesIndent || (e.Kind == K::Command && (e.Letter == 'S' || e.Letter == 's'));
+    look.Last = e.Length == 0; // only the end of the table ends a cell without "\,"
+    return look;
 }
 
 } // namespace
 
-void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y,
-    std::string_view tableText, TCoord &lineHeight, bool draw)
+TTableSpan TPageLayouter::LayoutTable(TDrawSurface &surface, TCoord x, TCoord y,
+    std::string_view tableText, TCoord lineHeight, bool draw)
 {
-    int columns = 0;
-    int rows = 0;
-    if (!ParseTableCount(tableText, 0, columns) || !ParseTableCount(tableText, 2, rows)
-        || columns < 1 || rows < 1)
-        return;
+    TMarkupReaderState head;
+    head.Mode = TMarkupReaderState::TMode::Head;
+    head.InParagraph = true;
+    TMarkupReader reader(tableText, head, true);
+    return LayoutTable(surface, x, y, reader, lineHeight, draw);
+}
+
+TTableSpan TPageLayouter::LayoutTable(
+    TDrawSurface &surface, TCoord x, TCoord y, TMarkupReader &reader, TCoord lineHeight, bool draw)
+{
+    TMarkupEvent e;
+    reader.Next(e); // the head comes right after "\T"
+    if (!e.Shown()) {
+        while (reader.Next(e) && e.Kind != K::TableEnd) { }
+        return TTableSpan { x, lineHeight };
+    }
+    const int columns = e.Columns;
+    const int rows = e.Rows;
     const std::size_t cellCount = static_cast<std::size_t>(columns) * rows;
+    const std::string_view text = reader.Text();
 
     // Cells. Beyond columns x rows only measuring in full keeps them.
-    TCellReader reader(tableText);
-    std::vector<std::string> texts;
+    std::vector<TCellStart> starts;
     std::vector<TCellDesc> cells;
-    std::string cell;
-    bool centered = false;
-    while ((m_measureInFull || texts.size() < cellCount) && reader.Next(cell, centered)) {
-        texts.push_back(cell);
-        cells.push_back(TCellDesc { 0, 0, 0, 0, centered });
+    std::optional<TCellStart> surplus; // the first cell beyond them
+    bool grid = false;
+    bool frame = false;
+    bool centred = false;
+    TCellStart start { reader.Position(), reader.State() };
+    while (reader.Next(e) && e.Kind != K::TableEnd) {
+        if (e.Kind == K::CellCommand) {
+            centred = centred || e.Letter == 'C';
+            grid = grid || e.Letter == '-';
+            frame = frame || e.Letter == '=';
+        } else if (e.Kind == K::CellEnd) {
+            if (m_measureInFull || starts.size() < cellCount) {
+                starts.push_back(start);
+                cells.push_back(TCellDesc { 0, 0, 0, 0, centred });
+            } else if (!surplus) {
+                surplus = start;
+            }
+            centred = false;
+            start = TCellStart { reader.Position(), reader.State() };
+        }
     }
-    const std::size_t surplusStart = reader.Pos();
-    const bool surplusLeft = !m_measureInFull && texts.size() == cellCount && !reader.Done();
-    if (surplusLeft)
-        reader.SkipRest(); // grid and frame may stand anywhere
-    while (texts.size() < cellCount) {
-        texts.emplace_back();
+    // Cells the table does not hold are empty.
+    const auto cellReader = [&](std::size_t i) {
+        return i < starts.size() ? starts[i].Reader(text) : TMarkupReader(std::string_view());
+    };
+    while (cells.size() < cellCount)
         cells.push_back(TCellDesc {});
-    }
 
     const TFontFace face = surface.FontFace();
     const int size = surface.FontSize();
@@ -179,30 +125,29 @@ void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y,
     const TColor color = surface.FontColor();
 
     // Measure.
-    const TCoord spacing = reader.Grid ? 10 : 4;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        TCoord width = -1;
-        TCoord height = 0;
-        LayoutParagraph(surface, 0, 0, texts[i], width, height, false);
-        cells[i].CellHeight = height + spacing;
-        cells[i].CellWidth = width + spacing;
+    const TCoord spacing = grid ? 10 : 4;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        TMarkupReader cell = cellReader(i);
+        const TParagraphSize size = LayoutParagraph(surface, 0, 0, cell, -1, false);
+        cells[i].CellHeight = size.Height + spacing;
+        cells[i].CellWidth = size.Width + spacing;
     }
-    if (surplusLeft) {
-        reader.Seek(surplusStart);
-        while (reader.Next(cell, centered)) {
-            if (ChangesIndent(cell)) {
-                TCoord width = -1;
-                TCoord height = 0;
-                LayoutParagraph(surface, 0, 0, cell, width, height, false);
-            } else {
-                ForEachCommand(cell, [&](char command) {
-                    if (command == 'A')
-                        surface.SetFontColor(LinkColor);
-                    else if (command == 'a')
-                        surface.SetFontColor(TextColor);
-                    else
-                        ApplyStyleCommand(surface, command, TextColor, MarkupColors);
-                });
+    if (surplus) {
+        TMarkupReader cell = surplus->Reader(text);
+        for (bool last = false; !last;) {
+            const TCellLook look = LookAtCell(cell);
+            last = look.Last;
+            if (look.ChangesIndent) {
+                LayoutParagraph(surface, 0, 0, cell, -1, false);
+                continue;
+            }
+            while (cell.Next(e) && e.Kind != K::CellEnd) {
+                if (e.Kind == K::LinkStart)
+                    surface.SetFontColor(m_colors.Link);
+                else if (e.Kind == K::Command && e.Letter == 'a')
+                    surface.SetFontColor(m_colors.Text);
+                else if (e.Kind == K::Command)
+                    ApplyStyleCommand(surface, e.Letter, m_colors.Text, m_colors.Markup);
             }
         }
     }
@@ -232,7 +177,7 @@ void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y,
     const TCoord x0 = x;
     const TCoord y0 = y;
     const TCoord half = spacing / 2;
-    const TCoord inset = reader.Frame ? half : 0;
+    const TCoord inset = frame ? half : 0;
     TCoord rowTop = y0 + inset;
     TCoord cellX = x0 + inset;
     for (int r = 0; r < rows; ++r) {
@@ -242,38 +187,36 @@ void THelpEngine::LayoutTable(TDrawSurface &surface, TCoord &x, TCoord y,
             const TCellDesc &desc = cells[i];
             const TCoord left
                 = desc.Centered ? cellX + (desc.ColWidth - desc.CellWidth) / 2 : cellX;
-            TCoord width = desc.ColWidth;
-            TCoord height = 0;
-            LayoutParagraph(surface, left, rowTop, texts[i], width, height, draw);
+            TMarkupReader cell = cellReader(i);
+            LayoutParagraph(surface, left, rowTop, cell, desc.ColWidth, draw);
             cellX += desc.ColWidth;
-            if (draw && reader.Grid && c != columns - 1) {
+            if (draw && grid && c != columns - 1) {
                 const TCoord bottom
                     = r == rows - 1 ? rowTop + rowHeight + inset - spacing : rowTop + rowHeight;
-                surface.SetPen(TextColor, 1);
+                surface.SetPen(m_colors.Text, 1);
                 surface.MoveTo(cellX - half, rowTop - inset);
                 surface.LineTo(cellX - half, bottom);
             }
         }
         rowTop += rowHeight;
         if (r != rows - 1) {
-            if (draw && reader.Grid) {
-                surface.SetPen(TextColor, 1);
+            if (draw && grid) {
+                surface.SetPen(m_colors.Text, 1);
                 surface.MoveTo(x0, rowTop - half);
                 surface.LineTo(cellX + inset - spacing, rowTop - half);
             }
             cellX = x0 + inset;
         }
     }
-    if (draw && reader.Frame) {
-        surface.SetPen(TextColor, 2);
-        surface.SetBrush(PageColor, true);
+    if (draw && frame) {
+        surface.SetPen(m_colors.Text, 2);
+        surface.SetBrush(m_colors.Page, true);
         surface.Rectangle(x0, y0, cellX - half, rowTop - half);
         // Text after the table fills its cells with the page colour again.
-        surface.SetBrush(PageColor, false);
+        surface.SetBrush(m_colors.Page, false);
     }
 
-    x = cellX;
-    lineHeight = std::max(lineHeight, rowTop - y0);
+    return TTableSpan { cellX, std::max(lineHeight, rowTop - y0) };
 }
 
 } // namespace shp

@@ -2,8 +2,8 @@
 
 #include "Cp1252.h"
 #include "FindWords.h"
+#include "MarkupReader.h"
 #include "SymbolEncoding.h"
-#include "TableCount.h"
 
 #include <algorithm>
 
@@ -21,70 +21,73 @@ public:
     {
     }
 
-    // A whole topic text, or one table cell (inCell); show false applies the
-    // face commands only. "\\" sets paragraphs apart: reading the
-    // commands pairwise from the left meets the separators exactly where
-    // cutting the text into paragraphs does; only a link target and a table,
-    // which are looked for ahead, must stop at the end of their paragraph.
-    void Paragraph(std::string_view p, bool inCell, bool show)
+    // A whole topic text. Paragraphs, the cells a table shows and the table
+    // itself are set apart; a link target is no text; in a cell the table
+    // does not show (or a table that is not shown at all) only the face
+    // commands count.
+    void Read(std::string_view text)
     {
-        // The end of the paragraph if it comes before limit (a "\\" that
-        // ends on the character at limit counts); else limit.
-        auto paragraphEnd = [&](std::size_t from, std::size_t limit) {
-            const std::size_t end = p.substr(0, std::min(limit + 1, p.size())).find("\\\\", from);
-            return end < limit ? end : limit;
-        };
-        const std::size_t n = p.size();
-        std::size_t i = 0;
-        while (i < n && !m_stopped) {
-            const char c = p[i];
-            if (c != '\\') {
-                if (show)
-                    Emit(static_cast<unsigned char>(c));
-                ++i;
+        TMarkupReader reader(text);
+        TMarkupEvent e;
+        bool show = true; // the text is shown: not a cell beyond the table's counts
+        bool skipTable = false; // in a table that is not shown
+        long shownCells = 0;
+        long cell = 0;
+        while (!m_stopped && reader.Next(e)) {
+            if (skipTable) {
+                skipTable = e.Kind != TMarkupEventKind::TableEnd;
                 continue;
             }
-            if (i + 1 >= n)
-                return; // a lone backslash at the end
-            const char command = p[i + 1];
-            i += 2;
-            switch (command) {
-            case 'Y':
-                m_symbol = true;
-                break;
-            case 'y':
-            case 'l':
-            case 'L':
-                m_symbol = false;
-                break;
-            case '/':
+            switch (e.Kind) {
+            case TMarkupEventKind::Text:
                 if (show)
-                    Emit('\\');
+                    for (std::size_t k = 0; k < e.Length && !m_stopped; ++k)
+                        Emit(static_cast<unsigned char>(text[static_cast<std::size_t>(e.Pos) + k]));
                 break;
-            case 'c':
-                if (show)
+            case TMarkupEventKind::Command:
+                switch (e.Letter) {
+                case 'Y':
+                    m_symbol = true;
+                    break;
+                case 'y':
+                case 'l':
+                case 'L':
+                    m_symbol = false;
+                    break;
+                case '/':
+                    if (show)
+                        Emit('\\');
+                    break;
+                case 'c':
+                    if (show)
+                        Separate();
+                    break;
+                default:
+                    break;
+                }
+                break;
+            case TMarkupEventKind::ParagraphEnd:
+                if (e.Length > 0)
                     Separate();
                 break;
-            case '\\':
-                Separate(); // the end of a paragraph
+            case TMarkupEventKind::TableHead:
+                if (!e.Shown()) {
+                    skipTable = true;
+                    break;
+                }
+                shownCells = static_cast<long>(e.Columns) * e.Rows;
+                cell = 0;
+                Separate(); // before the first cell
                 break;
-            case 'A': {
-                // The target runs to "|"; without one in the paragraph, the
-                // rest of the paragraph is the target.
-                const std::size_t bar = std::min(p.find('|', i), n);
-                const std::size_t end = paragraphEnd(i, bar);
-                i = end == bar && bar < n ? bar + 1 : end;
+            case TMarkupEventKind::CellEnd:
+                show = ++cell < shownCells;
+                if (show)
+                    Separate(); // before the next cell
                 break;
-            }
-            case 'T': {
-                if (inCell)
-                    break; // a table inside a table is ignored
-                const std::size_t close = std::min(p.find("\\t", i), n);
-                const std::size_t stop = paragraphEnd(i, close);
-                Table(p.substr(i, stop - i), show);
-                i = stop == close && close < n ? close + 2 : stop;
+            case TMarkupEventKind::TableEnd:
+                show = true;
+                Separate();
                 break;
-            }
             default:
                 break;
             }
@@ -115,50 +118,6 @@ private:
         m_apart = false;
     }
 
-    // The table text after "\T", without its "\t".
-    void Table(std::string_view t, bool show)
-    {
-        int columns = 0;
-        int rows = 0;
-        if (!ParseTableCount(t, 0, columns) || !ParseTableCount(t, 2, rows) || columns == 0
-            || rows == 0)
-            return;
-        const long shown = static_cast<long>(columns) * rows;
-        long index = 0;
-        std::string cell;
-        const std::size_t n = t.size();
-        std::size_t i = 4;
-        auto endCell = [&] {
-            const bool visible = show && index < shown;
-            if (visible)
-                Separate();
-            Paragraph(cell, true, visible);
-            cell.clear();
-            ++index;
-        };
-        while (i < n && !m_stopped) {
-            const char c = t[i];
-            if (c != '\\') {
-                cell.push_back(c);
-                ++i;
-                continue;
-            }
-            if (i + 1 >= n)
-                break;
-            const char command = t[i + 1];
-            i += 2;
-            if (command == ',') {
-                endCell();
-            } else if (command != 'T' && command != 't') {
-                cell.push_back('\\');
-                cell.push_back(command);
-            }
-        }
-        endCell();
-        if (show)
-            Separate();
-    }
-
     Sink &m_sink;
     bool m_symbol = false; // the face is "Symbol"
     bool m_apart = true; // nothing yet, or a separator last
@@ -168,7 +127,7 @@ private:
 template<typename Sink> void ReadVisible(std::string_view topicText, Sink &sink)
 {
     TVisibleReader<Sink> reader(sink);
-    reader.Paragraph(topicText, false, true);
+    reader.Read(topicText);
 }
 
 // Watches the folded characters go by for the hits of each word (at the

@@ -1,0 +1,178 @@
+// The one reading of topic markup: bytes in, events with their positions out.
+#include "MarkupReader.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace shp;
+
+namespace {
+
+using K = TMarkupEventKind;
+
+// One event as a word: "x0+3" text, "\B3" command, "~5" lone backslash,
+// "A0" link start, "g2+3" target, "|5" bar, "T0" table start, "h2+4:0202"
+// head with its counts ("h2+3" without), "cC6" table command, ",8+2" cell
+// end, "t10+2" table end, "P4+2" paragraph end.
+std::string Word(const TMarkupEvent &e)
+{
+    const std::string at = std::to_string(e.Pos);
+    const std::string span = at + "+" + std::to_string(e.Length);
+    switch (e.Kind) {
+    case K::Text:
+        return "x" + span;
+    case K::Command:
+        return std::string("\\") + e.Letter + at;
+    case K::LoneBackslash:
+        return "~" + at;
+    case K::LinkStart:
+        return "A" + at;
+    case K::LinkTarget:
+        return "g" + span;
+    case K::LinkBar:
+        return "|" + at;
+    case K::TableStart:
+        return "T" + at;
+    case K::TableHead: {
+        std::string w = "h" + span;
+        if (e.CountsRead)
+            w += ":" + std::to_string(e.Columns * 100 + e.Rows);
+        return w;
+    }
+    case K::CellCommand:
+        return std::string("c") + e.Letter + at;
+    case K::CellEnd:
+        return "," + span;
+    case K::TableEnd:
+        return "t" + span;
+    case K::ParagraphEnd:
+        return "P" + span;
+    }
+    return "?";
+}
+
+std::string Read(std::string_view text)
+{
+    TMarkupReader reader(text);
+    std::string out;
+    TMarkupEvent e;
+    while (reader.Next(e))
+        out += (out.empty() ? "" : " ") + Word(e);
+    return out;
+}
+
+struct ReadCase
+{
+    const char *name;
+    std::string text;
+    std::string events;
+};
+
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MarkupReaderTest : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+} // namespace
+
+TEST_P(MarkupReaderTest, YieldsTheEventsOfThePage)
+{
+    EXPECT_EQ(Read(GetParam().text), GetParam().events) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MarkupReaderTest,
+    ::testing::Values(ReadCase { "empty_text", "", "" },
+        ReadCase { "text_and_commands", R"(a\Bb\zc)", "x0+1 \\B1 x3+1 \\z4 x6+1 P7+0" },
+        ReadCase { "paragraphs_and_an_empty_one", R"(a\\\\b\\)", "x0+1 P1+2 P3+2 x5+1 P6+2" },
+        ReadCase { "three_backslashes", R"(a\\\B)", "x0+1 P1+2 \\B3 P5+0" },
+        ReadCase { "lone_backslash_at_the_end", R"(ab\)", "x0+2 ~2 P3+0" },
+        ReadCase { "link", R"(\AMOV|x\a)", "A0 g2+3 |5 x6+1 \\a7 P9+0" },
+        ReadCase { "target_takes_backslashes_and_commands", R"(\Aa\B\|x)", "A0 g2+4 |6 x7+1 P8+0" },
+        ReadCase { "target_without_bar_is_the_rest", R"(\AMO\Tx)", "A0 g2+5 P7+0" },
+        ReadCase { "target_ends_with_its_paragraph", R"(\Aa\\b|)", "A0 g2+1 P3+2 x5+2 P7+0" },
+        ReadCase { "lone_backslash_in_a_target", R"(\Aa\)", "A0 g2+2 P4+0" },
+        ReadCase { "table", R"(\T0201\-a\Cb\,c\t.)",
+            "T0 h2+4:201 c-6 x8+1 cC9 x11+1 ,12+2 x14+1 ,15+0 t15+2 x17+1 P18+0" },
+        ReadCase {
+            "table_head_of_zeros_is_read_not_shown", R"(\T0000\t)", "T0 h2+4:0 ,6+0 t6+2 P8+0" },
+        ReadCase { "table_head_with_a_letter", R"(\T0x02\t)", "T0 h2+4 ,6+0 t6+2 P8+0" },
+        // The table ends at the first "\t", even among the four head bytes.
+        ReadCase { "table_ended_inside_its_head", R"(\T01\t02)", "T0 h2+2 ,4+0 t4+2 x6+2 P8+0" },
+        ReadCase { "table_without_end_ends_with_its_paragraph", R"(\T0101a\\b)",
+            "T0 h2+4:101 x6+1 ,7+0 t7+0 P7+2 x9+1 P10+0" },
+        ReadCase { "table_head_cut_by_the_paragraph", R"(\T01\\)", "T0 h2+2 ,4+0 t4+0 P4+2" },
+        // A backslash among the head bytes is one of them; the byte after it
+        // is read on its own.
+        ReadCase { "backslash_in_the_head", R"(\T012\Bx\t)", "T0 h2+4 x6+2 ,8+0 t8+2 P10+0" },
+        ReadCase { "table_at_the_end_of_the_text", R"(\T01)", "T0 h2+2 ,4+0 t4+0 P4+0" },
+        ReadCase { "link_in_a_cell", R"(\T0101\AMOV|x\,\t)",
+            "T0 h2+4:101 A6 g8+3 |11 x12+1 ,13+2 ,15+0 t15+2 P17+0" },
+        // Table commands are taken out before the cell is read: not part of
+        // a link target; "\," ends the cell and its target.
+        ReadCase { "table_commands_inside_a_cell_target", R"(\T0201\Aa\Cb\,c|\t)",
+            "T0 h2+4:201 A6 g8+1 cC9 g11+1 ,12+2 x14+2 ,16+0 t16+2 P18+0" },
+        ReadCase { "table_inside_a_cell_is_dropped", R"(\T0101a\Tb\t)",
+            "T0 h2+4:101 x6+1 cT7 x9+1 ,10+0 t10+2 P12+0" },
+        ReadCase { "cell_marks_outside_a_table_are_commands", R"(a\,b\t\C)",
+            "x0+1 \\,1 x3+1 \\t4 \\C6 P8+0" },
+        ReadCase {
+            "lone_backslash_ends_a_table", R"(\T0101a\)", "T0 h2+4:101 x6+1 ~7 ,8+0 t8+0 P8+0" },
+        ReadCase { "target_in_a_cell_at_the_end", R"(\T0101\Aa\)",
+            "T0 h2+4:101 A6 g8+2 ,10+0 t10+0 P10+0" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Read in chunks, carrying the state, a text gives the events of the whole
+// text read at once (positions shifted by the chunk's start, pieces of a
+// target or text cut by a chunk's end joined again).
+TEST(MarkupReaderChunks, ChunksReadLikeTheWholeText)
+{
+    std::mt19937 rng(26);
+    const std::string alphabet = "\\\\\\ATtaC,|0123-=xB";
+    for (int round = 0; round < 500; ++round) {
+        std::string text;
+        const int n = 1 + static_cast<int>(rng() % 40);
+        for (int i = 0; i < n; ++i)
+            text += alphabet[rng() % alphabet.size()];
+        std::vector<TMarkupEvent> whole;
+        {
+            TMarkupReader reader(text);
+            TMarkupEvent e;
+            while (reader.Next(e))
+                whole.push_back(e);
+        }
+        std::vector<TMarkupEvent> parts;
+        TMarkupReaderState state;
+        std::size_t from = 0;
+        while (true) {
+            const std::size_t to = std::min(text.size(), from + rng() % 6);
+            const bool last = to == text.size();
+            TMarkupReader reader(std::string_view(text).substr(from, to - from), state, last);
+            TMarkupEvent e;
+            while (reader.Next(e)) {
+                e.Pos += static_cast<std::ptrdiff_t>(from);
+                TMarkupEvent *prev = parts.empty() ? nullptr : &parts.back();
+                if (prev && (e.Kind == K::Text || e.Kind == K::LinkTarget) && prev->Kind == e.Kind
+                    && prev->Pos + static_cast<std::ptrdiff_t>(prev->Length) == e.Pos)
+                    prev->Length += e.Length;
+                else
+                    parts.push_back(e);
+            }
+            state = reader.State();
+            from = to;
+            if (last)
+                break;
+        }
+        std::string a, b;
+        for (const TMarkupEvent &e : whole)
+            a += Word(e) + " ";
+        for (const TMarkupEvent &e : parts)
+            b += Word(e) + " ";
+        ASSERT_EQ(b, a) << text;
+    }
+}
