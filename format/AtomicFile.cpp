@@ -140,6 +140,19 @@ int Record(const std::string &name)
     return -1;
 }
 
+// A temporary file made and recorded for removal with the four signals held
+// back, so that a signal between the two leaves no file behind; 0, or the
+// errno value of making it (and nothing recorded).
+int CreateRecorded(Env &env, const std::string &folder, const std::string &prefix,
+    std::unique_ptr<WritableFile> *file, std::string *path, int *slot)
+{
+    SignalWindow held;
+    if (const int error = env.CreateTemporary(folder, prefix, file, path))
+        return error;
+    *slot = Record(*path);
+    return 0;
+}
+
 void Forget(int slot)
 {
     if (slot < 0)
@@ -526,7 +539,8 @@ void AtomicFileWriter::StartNew()
     m_target = NewFileName(m_path, m_env);
     CleanUp(Interrupted::Keep); // temporary files of killed writers of the new file
     const std::string name = BaseNameOf(m_target);
-    const int error = m_env.CreateTemporary(FolderOf(m_target), "." + name + ".", &m_file, &m_temp);
+    const int error = CreateRecorded(
+        m_env, FolderOf(m_target), "." + name + ".", &m_file, &m_temp, &m_tempSlot);
     if (error == ENAMETOOLONG) {
         // No temporary sibling: the file is made by the kernel and written
         // straight into; it is removed again on failure.
@@ -543,7 +557,6 @@ void AtomicFileWriter::StartNew()
         m_target.clear();
         FailCreate(error);
     }
-    m_tempSlot = Record(m_temp);
     m_env.Lock(m_temp, 0, &m_tempLock);
     if (const int set = m_file->SetMode(m_env.NewFileMode()))
         FailCreate(set);
@@ -564,11 +577,10 @@ bool AtomicFileWriter::TryReplace(const FileInfo &info)
 {
     m_way = Way::Replace;
     const std::string prefix = "." + BaseNameOf(m_target) + ".";
-    if (m_env.CreateTemporary(FolderOf(m_target), prefix, &m_file, &m_temp) != 0) {
+    if (CreateRecorded(m_env, FolderOf(m_target), prefix, &m_file, &m_temp, &m_tempSlot) != 0) {
         m_temp.clear();
         return false;
     }
-    m_tempSlot = Record(m_temp);
     m_env.Lock(m_temp, 0, &m_tempLock);
     bool carried = true;
     FileInfo made;
@@ -622,11 +634,11 @@ void AtomicFileWriter::StartInPlace()
         if (m_copy.empty() || !m_temp.empty()
             || (&place != &places.front() && m_env.CreateFolders(place.folder) != 0))
             continue;
-        if (m_env.CreateTemporary(place.folder, place.temporary, &m_file, &m_temp) != 0) {
+        if (CreateRecorded(m_env, place.folder, place.temporary, &m_file, &m_temp, &m_tempSlot)
+            != 0) {
             m_temp.clear();
             continue;
         }
-        m_tempSlot = Record(m_temp);
         m_env.Lock(m_temp, 0, &m_tempLock);
     }
     if (m_copy.empty() || m_temp.empty()) {
@@ -648,9 +660,9 @@ int AtomicFileWriter::WriteSafetyCopy(
 {
     std::unique_ptr<WritableFile> copy;
     std::string name;
-    if (const int error = m_env.CreateTemporary(folder, prefix, &copy, &name))
+    int slot = -1;
+    if (const int error = CreateRecorded(m_env, folder, prefix, &copy, &name, &slot))
         return error;
-    const int slot = Record(name);
     std::unique_ptr<FileLock> lock;
     m_env.Lock(name, 0, &lock);
     const std::string header = HeaderOf(m_target, info);
@@ -698,8 +710,10 @@ void AtomicFileWriter::CleanUp(Interrupted interrupted)
             std::unique_ptr<ReadableFile> file;
             if (!OpenCopy(m_env, path, &header, &file)) {
                 file.reset();
-                if (header.path == m_target)
-                    m_env.Remove(path); // cut short: the target was never touched
+                // Cut short, even before its header was whole: no target is
+                // cut before its copy is whole and synced, so nothing needs it.
+                if (header.path.empty() || header.path == m_target)
+                    m_env.Remove(path);
                 continue;
             }
             file.reset();
