@@ -17,7 +17,7 @@ inline constexpr const char *kRenderUsage
 inline constexpr const char *kViewUsage = "view HILFEDATEI [THEMA]";
 inline constexpr const char *kFindUsage = "find HILFEDATEI WÖRTER… [--max N]";
 inline constexpr const char *kConvertUsage
-    = "convert QUELLDATEI ZIELDATEI [--title TITEL] [--verbose]";
+    = "convert QUELLDATEI ZIELDATEI [--title TITEL] [--html5] [--verbose]";
 inline constexpr const char *kPdfUsage
     = "pdf HILFEDATEI AUSGABE.pdf [--width PIXEL] [--paper a4|letter] [--topic NAME…]";
 inline constexpr const char *kCheckUsage = "check HILFEDATEI [--format text|json]";
@@ -67,6 +67,7 @@ inline constexpr const char *kConvertHelp
       "Standardausgabe). Gibt bei Erfolg nichts aus; bei einem Fehler die Meldung, Status 1.\n"
       "\n"
       "  --title TITEL     der Titel der Seite\n"
+      "  --html5           die moderne Seite: gültiges HTML5, heller und dunkler Modus, Suche\n"
       "  --verbose         nach dem Schreiben sagen, wie viele Themen wohin geschrieben sind\n"
       "  -h, --help        diese Hilfe zeigen\n"
       "\n"
