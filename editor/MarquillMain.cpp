@@ -492,7 +492,8 @@ void TForm1::AlsPDF1Click()
 
 void TForm1::ExportPdf(const std::string &path)
 {
-    WriteHelpPdf(m_topics, TopicLines(m_topics), path, TSheet::Of(TPaperSize::A4));
+    WriteHelpPdf(m_topics, TopicLines(m_topics), path, TSheet::Of(TPaperSize::A4),
+        THelpPdfOptions { .Subject = "Syntaxhilfe" });
 }
 
 void TForm1::ExchangeWithSelected(int other)
