@@ -45,6 +45,7 @@ int ViewCommand(int argc, char **argv)
     TSyntaxHelpForm viewer;
     viewer.setAttribute(Qt::WA_QuitOnClose, true); // the only window: closing it ends the tool
     viewer.Topics.CopyFrom(table);
+    viewer.HelpFile = path;
     viewer.UseSettingsFile(DefaultViewerSettingsPath());
     viewer.show();
     viewer.raise();
