@@ -135,8 +135,8 @@ TEST_F(PrintTest, ExportOfAKnownHelpFileIsTheManualBesideIt)
     EXPECT_EQ(asked.toStdString(), dir.File("KIWI8.pdf"));
     const pdfread::Facts facts = pdfread::Read(dir.File("KIWI8.pdf"));
     EXPECT_EQ(facts.DestPage.count("CONTENTS") + facts.DestPage.count("B"), 2u);
-    EXPECT_EQ(
-        pdfread::Words(pdfread::Text(dir.File("KIWI8.pdf"), 1)).rfind("Inhalt der Hilfe Inhalt", 0),
+    EXPECT_EQ(pdfread::Words(pdfread::Text(dir.File("KIWI8.pdf"), 1))
+                  .rfind("Inhalt der Hilfe b Inhalt", 0),
         0u);
 }
 
