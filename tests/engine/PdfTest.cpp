@@ -13,6 +13,7 @@
 #include "TopicTable.h"
 #include "TopicTitle.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
@@ -234,6 +235,29 @@ TEST_F(PdfCommandTest, TargetThatCannotBeWrittenLeavesTheOldFile)
     EXPECT_EQ(TempDir::Read(output), "old");
     ASSERT_EQ(Pdf({ helpFile, output }).status, 0);
     EXPECT_EQ(TempDir::Read(output).substr(0, 5), "%PDF-");
+}
+
+// Every input the converter survives gives a PDF that poppler reads without
+// a word: all the fuzz corpus's lines as one help file (names with control
+// bytes, parentheses and backslashes, titles with nothing to show).
+TEST(PdfCommand, FuzzCorpusAsOneFileGivesAReadablePdf)
+{
+    TempDir dir;
+    std::string bytes;
+    for (const auto &entry :
+        std::filesystem::directory_iterator(SHP_SOURCE_DIR "/fuzz/corpus/converter"))
+        bytes += TempDir::Read(entry.path().string()) + "\r\n";
+    const std::string helpFile = dir.File("corpus.shp");
+    const std::string output = dir.File("corpus.pdf");
+    TempDir::Write(helpFile, bytes);
+    const CommandRun r = Pdf({ helpFile, output });
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 500);
+    for (const char *reader : { "pdfinfo", "pdfinfo -dests", "pdftotext" }) {
+        const std::string said = pdfread::Run(std::string(reader) + " " + pdfread::Quoted(output)
+            + (reader[3] == 't' ? " /dev/null" : " >/dev/null") + " 2>&1");
+        EXPECT_EQ(said, "") << reader;
+    }
+    EXPECT_GT(pdfread::Read(output).Pages, 10);
 }
 
 TEST(PdfCommand, WrongCallsAreRefused)

@@ -6,6 +6,7 @@
 #include "TopicTable.h"
 #include "TopicTitle.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 
@@ -67,7 +68,12 @@ THelpPdfResult WriteHelpPdf(const TopicTable &topics, const std::vector<int> &li
         const std::string &lineText = topics.LineAt(line);
         TPdfTopic topic;
         const std::string name = Cp1252::ToUpperAscii(LineName(lineText));
-        if (!name.empty() && named.insert(Folded(name)).second)
+        // Only a name of printable ASCII (without parentheses and
+        // backslashes) names a destination, one that every PDF reader can be
+        // given; links to the others go to their page.
+        const bool plain = std::all_of(name.begin(), name.end(),
+            [](char c) { return c >= 0x20 && c < 0x7F && c != '(' && c != ')' && c != '\\'; });
+        if (!name.empty() && named.insert(Folded(name)).second && plain)
             topic.Dest = Cp1252::ToUtf8(name);
         topic.Markup = MarkupOfLine(topics, line);
         topic.Title = TopicTitleOf(topic.Markup);

@@ -27,14 +27,18 @@ std::string Quoted(const std::string &text)
     return out + "'";
 }
 
-// At most max characters of UTF-8 text; "…" for the rest.
+// At most max characters of UTF-8 text; "…" for the rest. Control
+// characters become spaces (cairo takes C strings).
 std::string Shortened(const std::string &text, std::size_t max)
 {
+    std::string out;
     std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count++ == max)
-            return text.substr(0, i) + "\u2026";
-    return text;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && count++ == max)
+            return out + "\u2026";
+        out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    }
+    return out;
 }
 
 // The width of UTF-8 text in the current cairo font, points.
@@ -66,10 +70,11 @@ constexpr TCoord kTopicGap = 24; // page pixels between two topics on one sheet
 
 void TPdfDocument::SetInfo(const std::string &title, const std::string &subject)
 {
-    m_title = title;
+    m_title = Shortened(title, 1000);
     m_language = true;
-    cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_TITLE, title.c_str());
-    cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_SUBJECT, subject.c_str());
+    cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_TITLE, m_title.c_str());
+    cairo_pdf_surface_set_metadata(
+        m_pdf, CAIRO_PDF_METADATA_SUBJECT, Shortened(subject, 1000).c_str());
     cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_CREATOR, "Marquill");
 }
 
