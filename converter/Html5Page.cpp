@@ -671,9 +671,15 @@ std::string Html5PageOf(const TopicTable &topics, std::string_view title)
         if (line.find('=') == std::string::npos)
             continue;
         lines.push_back(i);
-        std::string id = folioweb::TTopicTranslator::AnchorName(LineName(line));
-        if (!id.empty() && taken.insert(id).second)
-            ids[static_cast<std::size_t>(i)] = std::move(id);
+        const std::string anchor = folioweb::TTopicTranslator::AnchorName(LineName(line));
+        if (anchor.empty())
+            continue;
+        // A name met again, or one whose anchor another name has, gets the
+        // anchor with "-2", "-3", ... (no anchor name holds "-").
+        std::string id = anchor;
+        for (int n = 2; !taken.insert(id).second; ++n)
+            id = anchor + "-" + std::to_string(n);
+        ids[static_cast<std::size_t>(i)] = std::move(id);
     }
     const TResolve resolve = [&](const std::string &target) -> std::string {
         const int line = topics.FindName(Cp1252::ToUpperAscii(target));

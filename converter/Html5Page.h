@@ -14,8 +14,9 @@ class TopicTable;
 //
 // - Every line that holds "=" is one <section>, in file order, whose id is
 //   the exact page's anchor name of the topic (TTopicTranslator::AnchorName;
-//   a name met again, or an empty one, gets no id). Its first paragraph is
-//   its heading (<h2>) unless it holds a table or an indented column.
+//   an anchor met again gets "-2", "-3", ..., an empty name no id). Its first
+//   paragraph is its heading (<h2>) unless it holds a table or an indented
+//   column; then a hidden heading holds its name.
 // - Paragraphs are <p>; bold, italic, underline and Courier are <b>, <i>,
 //   <u> and <code>; sizes and colours are classes of a <span> (the twelve
 //   colours of the markup, and the link colour, in a light and a dark

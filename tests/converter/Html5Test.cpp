@@ -89,7 +89,7 @@ std::string MarkupHelpFile()
            "MOV_B=\\T0101x\\t danach\\\\\x01\x7f\x81\x80\xE4\\d\\Sb\r\n"
            "LEER=\\B\\b\r\n"
            "BREIT=\\T0901\\-1\\,2\\,3\\,4\\,5\\,6\\,7\\,8\\,9 sehr breite Zelle ohne Ende\\t\r\n"
-           "ZITAT=\"in Anf\xFChrungszeichen\"\r\n"
+           "ZITAT=\"in Anf\xFChrungszeichen \\AMov_b|x\\a\"\r\n"
            "LDA=zweimal\r\n"
            "=ohne Namen \\Alda|lda\\a\r\n";
 }
@@ -147,9 +147,12 @@ TEST(Html5Page, TitleFallsBackToTheContentsFirstLine)
 TEST(Html5Page, SectionsCarryTheExactPagesAnchorsAndLinksSayWhenTheirTopicIsMissing)
 {
     const std::string page = PageOfBytes(MarkupHelpFile());
-    EXPECT_EQ(Occurrences(page, "<section id=\"LDA\">"), 1u); // the second LDA has none
-    EXPECT_EQ(Occurrences(page, "<section id=\"MOV_B\">"), 1u); // MOV.B; MOV_B has none
-    EXPECT_EQ(Occurrences(page, "<section>"), 3u);
+    EXPECT_EQ(Occurrences(page, "<section id=\"LDA\">"), 1u);
+    EXPECT_EQ(Occurrences(page, "<section id=\"LDA-2\">"), 1u); // LDA again
+    EXPECT_EQ(Occurrences(page, "<section id=\"MOV_B\">"), 1u); // MOV.B
+    EXPECT_EQ(Occurrences(page, "<section id=\"MOV_B-2\">"), 1u); // MOV_B
+    EXPECT_EQ(Occurrences(page, "<section>"), 1u); // the line without a name
+    EXPECT_NE(page.find("<a href=\"#MOV_B-2\">"), std::string::npos);
     EXPECT_NE(
         page.find("<a href=\"#LDA\"><u><span class=\"lk\">lda</span></u></a>"), std::string::npos);
     EXPECT_NE(
