@@ -24,7 +24,7 @@ for group in "$@"; do
     bench) PACKAGES+=(cmark time) ;;
     fuzz) PACKAGES+=(clang libclang-rt-14-dev llvm) ;;
     package) PACKAGES+=(lintian man-db) ;;
-    test) PACKAGES+=(chromium clang-format dbus-daemon dbus-bin) LOCALES=(tr_TR:ISO-8859-9 tr_TR:UTF-8 de_DE:UTF-8) ;;
+    test) PACKAGES+=(chromium clang-format dbus-daemon dbus-bin tidy) LOCALES=(tr_TR:ISO-8859-9 tr_TR:UTF-8 de_DE:UTF-8) ;;
     esac
 done
 

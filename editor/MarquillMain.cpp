@@ -385,6 +385,7 @@ void TForm1::ExchangeLines(int a, int b)
 void TForm1::ShowPreview(const std::string &name)
 {
     m_viewer->Topics.CopyFrom(m_topics);
+    m_viewer->HelpFile = m_recovery->HelpFile();
     m_viewer->show();
     m_viewer->raise();
     m_viewer->activateWindow();
@@ -504,7 +505,8 @@ void TForm1::AlsPDF1Click()
 
 void TForm1::ExportPdf(const std::string &path)
 {
-    WriteHelpPdf(m_topics, TopicLines(m_topics), path, TSheet::Of(TPaperSize::A4));
+    WriteHelpPdf(m_topics, TopicLines(m_topics), path, TSheet::Of(TPaperSize::A4),
+        THelpPdfOptions { .Title = {}, .Subject = "Syntaxhilfe", .PagePerTopic = false });
 }
 
 void TForm1::ExchangeWithSelected(int other)
@@ -637,6 +639,11 @@ TForm1::TDialogs TForm1::StandardDialogs()
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilters({ QStringLiteral("PDF-Dateien (*.pdf)") });
         dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        if (!m_recovery->HelpFile().empty()) { // KIWI8.pdf beside KIWI8.SHP
+            const QFileInfo help(FromLocalPath(m_recovery->HelpFile()));
+            dialog.setDirectory(help.absolutePath());
+            dialog.selectFile(help.completeBaseName() + QStringLiteral(".pdf"));
+        }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().first();

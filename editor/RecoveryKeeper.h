@@ -62,6 +62,8 @@ public:
 
     // The help file the table belongs to (bytes; empty for none).
     void SetHelpFile(const std::string &path);
+    // The help file last set (local path); empty for none.
+    const std::string &HelpFile() const { return m_helpFile; }
 
     // The table is about to change: a write in progress stops reading it.
     void BeforeChange();

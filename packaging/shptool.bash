@@ -73,8 +73,8 @@ _shptool()
     render) options='--width --height --zoom --png --anchors --find --hits' ;;
     view) options='' ;;
     find) options='--max' ;;
-    convert) options='--title --verbose' ;;
-    pdf) options='--width --paper --topic' ;;
+    convert) options='--title --html5 --verbose' ;;
+    pdf) options='--width --paper --topic --title --page-per-topic' ;;
     check) options='--format' ;;
     *) return ;;
     esac

@@ -17,9 +17,10 @@ inline constexpr const char *kRenderUsage
 inline constexpr const char *kViewUsage = "view HILFEDATEI [THEMA]";
 inline constexpr const char *kFindUsage = "find HILFEDATEI WÖRTER… [--max N]";
 inline constexpr const char *kConvertUsage
-    = "convert QUELLDATEI ZIELDATEI [--title TITEL] [--verbose]";
+    = "convert QUELLDATEI ZIELDATEI [--title TITEL] [--html5] [--verbose]";
 inline constexpr const char *kPdfUsage
-    = "pdf HILFEDATEI AUSGABE.pdf [--width PIXEL] [--paper a4|letter] [--topic NAME…]";
+    = "pdf HILFEDATEI AUSGABE.pdf [--width PIXEL] [--paper a4|letter] [--topic NAME…] "
+      "[--title TITEL] [--page-per-topic]";
 inline constexpr const char *kCheckUsage = "check HILFEDATEI [--format text|json]";
 
 // The help of each subcommand (-h, --help): the call, what it does, the
@@ -70,6 +71,7 @@ inline constexpr const char *kConvertHelp
       "Standardausgabe). Gibt bei Erfolg nichts aus; bei einem Fehler die Meldung, Status 1.\n"
       "\n"
       "  --title TITEL     der Titel der Seite\n"
+      "  --html5           die moderne Seite: gültiges HTML5, heller und dunkler Modus, Suche\n"
       "  --verbose         nach dem Schreiben sagen, wie viele Themen wohin geschrieben sind\n"
       "  -h, --help        diese Hilfe zeigen\n"
       "\n"
@@ -77,13 +79,15 @@ inline constexpr const char *kConvertHelp
       "  shptool convert examples/KIWI8.SHP KIWI8.html --title \"Kiwi-8 Syntaxhilfe\"\n";
 inline constexpr const char *kPdfHelp
     = "Aufruf: shptool pdf HILFEDATEI AUSGABE.pdf [OPTION]…\n"
-      "Schreibt die Themen einer Hilfedatei als ein PDF: jedes Thema auf einer neuen Seite,\n"
-      "mit Lesezeichen und Verweisen, die auf die Seite ihres Ziels springen.\n"
+      "Schreibt die Themen einer Hilfedatei als ein PDF wie ein Handbuch: Inhaltsverzeichnis,\n"
+      "Themen nacheinander, Seitenzahlen, Lesezeichen und Verweise, die zu ihrem Ziel springen.\n"
       "\n"
       "  --width PIXEL     Breite, für die die Themen gesetzt werden (Vorgabe: die\n"
       "                    bedruckbare Breite des Papiers bei 96 Pixeln je Zoll)\n"
       "  --paper a4|letter das Papierformat (Vorgabe a4)\n"
       "  --topic NAME…     nur diese Themen, in dieser Reihenfolge\n"
+      "  --title TITEL     der Titel (Vorgabe: die erste Zeile von CONTENTS)\n"
+      "  --page-per-topic  jedes Thema auf einer neuen Seite, ohne Inhaltsverzeichnis\n"
       "  -h, --help        diese Hilfe zeigen\n"
       "\n"
       "Beispiel:\n"

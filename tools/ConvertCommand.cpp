@@ -1,5 +1,6 @@
-// shptool convert SOURCE TARGET [--title TEXT] [--verbose]: converts a help
-// file into one HTML page, exactly as the folioweb window does. Prints
+// shptool convert SOURCE TARGET [--title TEXT] [--html5] [--verbose]: converts
+// a help file into one HTML page, exactly as the folioweb window does, or with
+// --html5 into the modern page (Html5Page.h). Prints
 // nothing on success unless --verbose is given; a failure prints the
 // German message and exits with 1, a wrong call with 2. TARGET "-" writes
 // the page to standard output (and --verbose's line to standard error).
@@ -7,9 +8,12 @@
 
 #include "CommandLine.h"
 #include "Cp1252.h"
+#include "Html5Page.h"
+#include "TopicTable.h"
 #include "UserError.h"
 #include "folioweb2.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -46,6 +50,8 @@ int ConvertCommand(int argc, char **argv)
         return CommandLine::PrintHelp(kConvertHelp);
     std::vector<std::string> paths;
     std::string title;
+    std::string titleUtf8;
+    bool html5 = false;
     bool verbose = false;
     bool options = true;
     for (int i = 0; i < argc; ++i) {
@@ -55,9 +61,11 @@ int ConvertCommand(int argc, char **argv)
         } else if (options && !std::strcmp(arg, "--title")) {
             if (++i == argc)
                 return ConvertUsage();
-            title = TitleOf(argv[i]);
+            titleUtf8 = argv[i];
         } else if (options && !std::strncmp(arg, "--title=", 8)) {
-            title = TitleOf(arg + 8);
+            titleUtf8 = arg + 8;
+        } else if (options && !std::strcmp(arg, "--html5")) {
+            html5 = true;
         } else if (options && !std::strcmp(arg, "--verbose")) {
             verbose = true;
         } else if (options && arg[0] == '-' && arg[1] != '\0') {
@@ -73,6 +81,26 @@ int ConvertCommand(int argc, char **argv)
     if (toStdout)
         paths[1] = "/dev/stdout";
 
+    if (html5) {
+        TopicTable topics;
+        try {
+            topics.LoadFile(paths[0]);
+            WriteHtml5Page(topics, titleUtf8, paths[1]);
+        } catch (const UserError &e) {
+            std::fprintf(stderr, "shptool: %s\n", e.what());
+            return 1;
+        }
+        if (verbose)
+            std::fprintf(toStdout ? stderr : stdout,
+                "Konvertierung abgeschlossen: %llu Themen nach %s\n",
+                static_cast<unsigned long long>(std::count_if(topics.Lines().begin(),
+                    topics.Lines().end(),
+                    [](const std::string &line) { return line.find('=') != std::string::npos; })),
+                paths[1].c_str());
+        return 0;
+    }
+    if (!titleUtf8.empty())
+        title = TitleOf(titleUtf8.c_str());
     folioweb::TSHPConverter converter;
     try {
         converter.Convert(paths[0], paths[1], title);

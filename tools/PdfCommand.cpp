@@ -1,12 +1,15 @@
 // shptool pdf HELPFILE OUTPUT.pdf [--width PIXELS] [--paper a4|letter] [--topic NAME...]
+//     [--title TITLE] [--page-per-topic]
 //
 // Writes the topics of a help file as one PDF, laid out by the same engine
-// and with the same font metrics as the help viewer: every topic (or the
-// ones named after --topic, in that order) from a new sheet, cut between
-// lines, with an outline entry per topic and links that jump to their
-// target's sheet. Links to topics the file does not hold are drawn but not
-// clickable and are reported on stderr, one line each:
-// "HELPFILE:LINE:COLUMN: warning: Verweisziel "NAME" nicht gefunden".
+// and with the same font metrics as the help viewer: a manual of every
+// topic (or the ones named after --topic, in that order) with a contents
+// page, page numbers and the title (--title, else the first line of
+// CONTENTS) in the header; with --page-per-topic every topic from a new
+// sheet. Topics are cut between lines, each has an outline entry and a
+// destination of its name, and links jump to their target. Links to topics the file does not hold
+// are drawn but not clickable and are reported on stderr, one line each: "HELPFILE:LINE:COLUMN:
+// warning: Verweisziel "NAME" nicht gefunden".
 // --width is the page width in pixels the topics are laid out at (default:
 // the sheet's printable width at 96 pixels per inch; wider pages are
 // scaled down to fit). The output is replaced only when complete; "-"
@@ -43,6 +46,7 @@ struct PdfArgs
     TPaperSize paper = TPaperSize::A4;
     std::vector<std::string> topics; // UTF-8
     bool someTopics = false;
+    THelpPdfOptions options;
 };
 
 int Fail(const std::string &message, int status)
@@ -68,6 +72,12 @@ std::string ParseArgs(int argc, char **argv, PdfArgs &args)
                 args.paper = TPaperSize::Letter;
             else
                 return "--paper ist a4 oder letter";
+        } else if (arg == "--title") {
+            if (i + 1 >= argc)
+                return "--title braucht einen Titel";
+            args.options.Title = argv[++i];
+        } else if (arg == "--page-per-topic") {
+            args.options.PagePerTopic = true;
         } else if (arg == "--topic") {
             // Every name up to the next option.
             args.someTopics = true;
@@ -135,7 +145,9 @@ int PdfCommand(int argc, char **argv)
 
     THelpPdfResult result;
     try {
-        result = WriteHelpPdf(topics, lines, args.output, TSheet::Of(args.paper, args.width));
+        args.options.Subject = "Syntaxhilfe " + args.helpFile.substr(args.helpFile.rfind('/') + 1);
+        result = WriteHelpPdf(
+            topics, lines, args.output, TSheet::Of(args.paper, args.width), args.options);
     } catch (const UserError &e) {
         return Fail(e.what(), 1);
     }

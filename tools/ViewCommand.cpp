@@ -79,19 +79,20 @@ int ViewCommand(int argc, char **argv)
 
     // Windows of further help files, opened at the request of other programs.
     std::vector<std::unique_ptr<TSyntaxHelpForm>> windows;
-    const auto makeWindow = [&windows](const TopicTable &topics) {
+    const auto makeWindow = [&windows](const TopicTable &topics, const std::string &file) {
         auto window = std::make_unique<TSyntaxHelpForm>();
         window->setAttribute(Qt::WA_QuitOnClose, true); // the last one closed ends the tool
         window->Topics.CopyFrom(topics);
+        window->HelpFile = file;
         windows.push_back(std::move(window));
         return windows.back().get();
     };
     TViewerService service([&](const std::string &file) {
-        TSyntaxHelpForm *window = makeWindow(LoadHelpFile(file));
+        TSyntaxHelpForm *window = makeWindow(LoadHelpFile(file), file);
         window->UseSettingsFile(DefaultViewerSettingsPath());
         return window;
     });
-    TSyntaxHelpForm *viewer = makeWindow(table);
+    TSyntaxHelpForm *viewer = makeWindow(table, path);
     service.AddViewer(viewer, absolute);
     // A viewer that hangs keeps its place; this one queues behind it. When
     // no viewer ran, another one may have started at the same moment: the

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -50,6 +51,11 @@ int TSyntaxHelpForm::PrintPage(QPrinter &printer)
 
 void TSyntaxHelpForm::ExportPdf(const std::string &path)
 {
+    if (!HelpFile.empty()) {
+        WriteHelpPdf(Topics, TopicLines(Topics), path, TSheet::Of(TPaperSize::A4),
+            THelpPdfOptions { .Title = {}, .Subject = "Syntaxhilfe", .PagePerTopic = false });
+        return;
+    }
     WriteTopicPdf(ShownName(*this), m_engine.TopicText, path, TSheet::Of(TPaperSize::A4));
 }
 
@@ -67,8 +73,12 @@ void TSyntaxHelpForm::Drucken1Click()
 
 void TSyntaxHelpForm::AlsPDF1Click()
 {
-    const QString suggested = QDir::home().filePath(
+    QString suggested = QDir::home().filePath(
         QString::fromStdString(Cp1252::ToUtf8(ShownName(*this))) + QStringLiteral(".pdf"));
+    if (!HelpFile.empty()) { // KIWI8.pdf beside KIWI8.SHP
+        const QFileInfo help(QFile::decodeName(HelpFile.c_str()));
+        suggested = help.dir().filePath(help.completeBaseName() + QStringLiteral(".pdf"));
+    }
     const QString path = m_dialogs.AskPdfPath(this, suggested);
     if (path.isEmpty())
         return;

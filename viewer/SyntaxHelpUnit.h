@@ -43,6 +43,10 @@ public:
     TSyntaxHelpForm &operator=(const TSyntaxHelpForm &) = delete;
 
     TopicTable Topics; // the viewer's own copy of the topic table; replaced by each preview
+    // The help file Topics came from (local path; empty: none known). With
+    // one, the PDF export writes the whole help as a manual and proposes
+    // NAME.pdf beside it; without, the topic on display in the home folder.
+    std::string HelpFile;
 
     // Shows the topic of that name (Windows-1252 bytes; looked up with a to
     // z upper-cased and letter case ignored, one pair of enclosing double

@@ -29,12 +29,16 @@ TEST_F(PdfExportTest, ContextMenuExportsTheWholeTableInFileOrder)
     item->trigger();
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
     const pdfread::Facts facts = pdfread::Read(pdf);
-    EXPECT_EQ(facts.Pages, 3);
-    EXPECT_EQ(facts.Outline.at("t0"), "A");
-    EXPECT_EQ(facts.Outline.at("t1"), "B");
-    EXPECT_EQ(facts.Outline.at("t2"), "C");
-    EXPECT_EQ(facts.PageLinks.at(0), (std::vector<std::string> { "t2" }));
-    EXPECT_EQ(pdfread::Words(pdfread::Text(pdf, 2)), "second");
+    // The manual: the contents, then the three short topics on one page.
+    EXPECT_EQ(facts.Pages, 2);
+    EXPECT_EQ(facts.Outline.at("A"), "first, see c");
+    EXPECT_EQ(facts.Outline.at("B"), "second");
+    EXPECT_EQ(facts.Outline.at("C"), "third");
+    EXPECT_EQ(facts.OutlineOrder, (std::vector<std::string> { "A", "B", "C" }));
+    EXPECT_EQ(facts.PageLinks.at(0), (std::vector<std::string> { "A", "B", "C" }));
+    EXPECT_EQ(facts.PageLinks.at(1), (std::vector<std::string> { "C" }));
+    EXPECT_NE(pdfread::Words(pdfread::Text(pdf, 2)).find("first, see c second third 2"),
+        std::string::npos);
 
     // Cancelled: nothing; a folder that is not there: the error box.
     item->trigger();

@@ -48,6 +48,8 @@ const VisibleCase kVisibleCases[] = {
     { "symbol_face_carries_to_next_paragraph", "\\Ya\\\\a", "\xCE\xB1|\xCE\xB1" },
     { "paragraphs_are_set_apart", "ab\\\\cd\\\\\\\\e", "ab|cd|e" },
     { "check_mark_sets_apart", "a\\cb", "a|b" },
+    { "indent_commands_set_the_columns_apart", "Teil\\SBedeutung\\\\Marke\\dtext\\s.",
+        "Teil|Bedeutung|Marke|text." },
     { "table_shows_its_cells_in_order", "x\\T0201\\-a\\,b\\,c\\ty", "x|a|b|y" },
     { "table_with_bad_counts_shows_nothing", "x\\TAB01a\\,b\\ty", "xy" },
     { "lone_backslash_at_the_end_vanishes", "ab\\", "ab" },

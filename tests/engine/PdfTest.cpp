@@ -5,11 +5,15 @@
 #include "../tools/CommandRun.h"
 #include "Cp1252.h"
 #include "HelpEngine.h"
+#include "HelpPdf.h"
 #include "PdfReader.h"
 #include "PdfSurface.h"
 #include "QtSurface.h"
+#include "TopicLookup.h"
 #include "TopicTable.h"
+#include "TopicTitle.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
@@ -65,7 +69,10 @@ protected:
     }
 };
 
-TEST_F(PdfCommandTest, ExampleFileHasEveryTopicInOrderWithOutlineAndLinks)
+// The example as a manual: a contents page whose entries link to every
+// topic, topics sharing pages, page numbers, the title in the header from
+// the second page on, an outline of first lines, destinations of names.
+TEST_F(PdfCommandTest, ExampleIsAManualWithContentsPageNumbersOutlineAndNamedDestinations)
 {
     const CommandRun r = Pdf({ kExample, output });
     ASSERT_EQ(r.status, 0) << r.err;
@@ -73,46 +80,84 @@ TEST_F(PdfCommandTest, ExampleFileHasEveryTopicInOrderWithOutlineAndLinks)
     TopicTable topics;
     topics.LoadFile(kExample);
     const pdfread::Facts facts = pdfread::Read(output);
-    ASSERT_GE(facts.Pages, topics.LineCount());
+    EXPECT_LT(facts.Pages, topics.LineCount());
+    EXPECT_GT(facts.Pages, 2);
     EXPECT_EQ(std::to_string(facts.Pages), pdfread::Info(output, "Pages"));
+    EXPECT_EQ(pdfread::Info(output, "Title"), "Kiwi-8 Assembler");
+    EXPECT_EQ(pdfread::Info(output, "Creator"), "Marquill");
+    EXPECT_EQ(pdfread::Info(output, "Subject"), "Syntaxhilfe KIWI8.SHP");
+    EXPECT_NE(TempDir::Read(output).find("/Lang (de)"), std::string::npos);
 
-    // Topic i starts a page of its own, after topic i - 1, and is titled by its name.
-    int lastPage = 0;
+    // Topic i is named and titled by its first line, after topic i - 1; the
+    // contents page lists them in order, each entry a link to it.
+    std::vector<std::string> names;
+    int lastPage = 2;
+    const std::string contents = pdfread::Text(output, 1);
+    std::size_t entryAt = 0;
     for (int i = 0; i < topics.LineCount(); ++i) {
-        const std::string dest = "t" + std::to_string(i);
+        const std::string dest = Cp1252::ToUtf8(topics.NameAt(i));
+        names.push_back(dest);
         ASSERT_TRUE(facts.DestPage.count(dest)) << dest;
-        EXPECT_GT(facts.DestPage.at(dest), lastPage) << topics.NameAt(i);
+        EXPECT_GE(facts.DestPage.at(dest), lastPage) << dest;
         lastPage = facts.DestPage.at(dest);
-        EXPECT_EQ(facts.Outline.count(dest) ? facts.Outline.at(dest) : "",
-            Cp1252::ToUtf8(topics.NameAt(i)));
+        const std::string title = TopicTitleOf(MarkupOfLine(topics, i));
+        EXPECT_EQ(facts.Outline.count(dest) ? facts.Outline.at(dest) : "", title);
+        entryAt = contents.find(title + " ...", entryAt);
+        EXPECT_NE(entryAt, std::string::npos) << title << " in the contents";
+        const std::size_t number = contents.find_first_of("0123456789", entryAt + title.size());
+        EXPECT_EQ(std::atoi(contents.c_str() + number), facts.DestPage.at(dest)) << title;
     }
+    EXPECT_EQ(facts.OutlineOrder, names);
+    EXPECT_EQ(facts.PageLinks.at(0), names);
+    EXPECT_EQ(facts.DestPage.at("CONTENTS"), 2);
 
-    // The links of the first page lead to the topics CONTENTS names, in order.
-    std::vector<std::string> expected;
-    const std::string contents(LineText(topics.LineAt(0)));
-    const std::regex link("\\\\A([^|]*)\\|");
-    for (auto it = std::sregex_iterator(contents.begin(), contents.end(), link);
-         it != std::sregex_iterator(); ++it)
-        expected.push_back(
-            "t" + std::to_string(topics.FindName(Cp1252::ToUpperAscii((*it)[1].str()))));
-    std::vector<std::string> links = facts.PageLinks.at(0);
-    links.erase(
-        std::unique(links.begin(), links.end()), links.end()); // a link may have two segments
-    EXPECT_EQ(links, expected);
+    // Every page ends with its number; the title heads all but the first.
+    for (int page = 1; page <= facts.Pages; ++page) {
+        const std::string words = pdfread::Words(pdfread::Text(output, page));
+        EXPECT_EQ(words.substr(words.rfind(' ') + 1), std::to_string(page)) << "page " << page;
+        EXPECT_EQ(words.rfind("Kiwi-8 Assembler ", 0), 0u) << "page " << page;
+    }
+    EXPECT_EQ(pdfread::Words(contents).rfind("Kiwi-8 Assembler Inhalt Kiwi-8 Assembler ...", 0), 0u)
+        << "no header over the contents";
     // Every link of the document goes to a destination there is.
     for (const auto &page : facts.PageLinks)
         for (const std::string &dest : page)
             EXPECT_TRUE(facts.DestPage.count(dest)) << dest;
 }
 
+// A topic that fits on one sheet is never cut across two.
+TEST_F(PdfCommandTest, TopicThatFitsASheetIsNotCut)
+{
+    std::string lines;
+    for (int t = 0; t < 12; ++t) {
+        lines += "T" + std::to_string(t) + "=Thema " + std::to_string(t);
+        for (int i = 1; i <= 12; ++i)
+            lines += "\\\\Zeile " + std::to_string(t) + "." + std::to_string(i);
+        lines += "\r\n";
+    }
+    TempDir::Write(helpFile, lines);
+    ASSERT_EQ(Pdf({ helpFile, output }).status, 0);
+    const pdfread::Facts facts = pdfread::Read(output);
+    ASSERT_GT(facts.Pages, 2);
+    for (int t = 0; t < 12; ++t) {
+        const std::string first = "Thema " + std::to_string(t) + "\n";
+        const std::string last = "Zeile " + std::to_string(t) + ".12\n";
+        const int page = facts.DestPage.at("T" + std::to_string(t));
+        const std::string text = pdfread::Text(output, page);
+        EXPECT_NE(text.find(first), std::string::npos) << t;
+        EXPECT_NE(text.find(last), std::string::npos) << t << " ends on its first page";
+    }
+    EXPECT_LT(facts.Pages, 12);
+}
+
 TEST_F(PdfCommandTest, TextIsWordsAndGreekLettersAreSelectable)
 {
-    const CommandRun r = Pdf({ helpFile, output });
+    const CommandRun r = Pdf({ helpFile, output, "--page-per-topic" });
     ASSERT_EQ(r.status, 0) << r.err;
     const pdfread::Facts facts = pdfread::Read(output);
     EXPECT_EQ(pdfread::Words(pdfread::Text(output, 1)),
         "Start here: greek letters and a missing one, long.");
-    EXPECT_EQ(pdfread::Words(pdfread::Text(output, facts.DestPage.at("t1"))),
+    EXPECT_EQ(pdfread::Words(pdfread::Text(output, facts.DestPage.at("GREEK"))),
         "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4 are Greek, \xCF\x80 too");
 }
 
@@ -128,14 +173,14 @@ TEST_F(PdfCommandTest, MissingTargetIsReportedAndNotClickable)
             + ": warning: Verweisziel \"NOWHERE\" nicht gefunden\n");
     const pdfread::Facts facts = pdfread::Read(output);
     // GREEK and long (found whatever its case), not NOWHERE.
-    EXPECT_EQ(facts.PageLinks.at(0), (std::vector<std::string> { "t1", "t2" }));
+    EXPECT_EQ(facts.PageLinks.at(1), (std::vector<std::string> { "GREEK", "LONG" }));
 }
 
 TEST_F(PdfCommandTest, LongTopicIsCutBetweenLinesOverSeveralPages)
 {
     ASSERT_EQ(Pdf({ helpFile, output }).status, 0);
     const pdfread::Facts facts = pdfread::Read(output);
-    const int first = facts.DestPage.at("t2");
+    const int first = facts.DestPage.at("LONG");
     ASSERT_GT(facts.Pages - first + 1, 1) << "300 lines take more than one page";
     // Every line whole on exactly one page, in order.
     std::string all;
@@ -156,17 +201,24 @@ TEST_F(PdfCommandTest, LongTopicIsCutBetweenLinesOverSeveralPages)
 
 TEST_F(PdfCommandTest, NamedTopicsInTheirOrderPaperAndWidth)
 {
-    ASSERT_EQ(Pdf({ helpFile, output, "--topic", "long", "GREEK", "--paper", "letter" }).status, 0);
+    ASSERT_EQ(Pdf({ helpFile, output, "--topic", "long", "GREEK", "--paper", "letter",
+                      "--page-per-topic", "--title", "Nur <zwei>" })
+                  .status,
+        0);
     pdfread::Facts facts = pdfread::Read(output);
-    EXPECT_EQ(facts.Outline.at("t0"), "LONG");
-    EXPECT_EQ(facts.Outline.at("t1"), "GREEK");
+    EXPECT_EQ(facts.Outline.at("LONG"), "Zeile 1");
+    EXPECT_EQ(
+        facts.Outline.at("GREEK"), "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4 are Greek, \xCF\x80 too");
     EXPECT_EQ(facts.Outline.size(), 2u);
-    EXPECT_EQ(facts.DestPage.at("t0"), 1);
+    EXPECT_EQ(facts.DestPage.at("LONG"), 1);
+    EXPECT_EQ(pdfread::Info(output, "Title"), "Nur <zwei>");
     EXPECT_EQ(pdfread::Info(output, "Page size").substr(0, 9), "612 x 792");
-    const int narrowPages = facts.DestPage.at("t1") - 1;
+    const int narrowPages = facts.DestPage.at("GREEK") - 1;
 
     // A page twice as wide is drawn at half the size: more lines per sheet.
-    ASSERT_EQ(Pdf({ helpFile, output, "--topic", "LONG", "--width", "1500" }).status, 0);
+    ASSERT_EQ(
+        Pdf({ helpFile, output, "--topic", "LONG", "--width", "1500", "--page-per-topic" }).status,
+        0);
     facts = pdfread::Read(output);
     EXPECT_LT(facts.Pages, narrowPages);
     EXPECT_EQ(pdfread::Info(output, "Page size").substr(0, 17), "595.276 x 841.89 ");
@@ -204,6 +256,29 @@ TEST_F(PdfCommandTest, TheHelpFileIsRefusedAsTargetAndDashIsStandardOutput)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, 5), "%PDF-");
     EXPECT_FALSE(std::filesystem::exists("-"));
+}
+
+// Every input the converter survives gives a PDF that poppler reads without
+// a word: all the fuzz corpus's lines as one help file (names with control
+// bytes, parentheses and backslashes, titles with nothing to show).
+TEST(PdfCommand, FuzzCorpusAsOneFileGivesAReadablePdf)
+{
+    TempDir dir;
+    std::string bytes;
+    for (const auto &entry :
+        std::filesystem::directory_iterator(SHP_SOURCE_DIR "/fuzz/corpus/converter"))
+        bytes += TempDir::Read(entry.path().string()) + "\r\n";
+    const std::string helpFile = dir.File("corpus.shp");
+    const std::string output = dir.File("corpus.pdf");
+    TempDir::Write(helpFile, bytes);
+    const CommandRun r = Pdf({ helpFile, output });
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 500);
+    for (const char *reader : { "pdfinfo", "pdfinfo -dests", "pdftotext" }) {
+        const std::string said = pdfread::Run(std::string(reader) + " " + pdfread::Quoted(output)
+            + (reader[3] == 't' ? " /dev/null" : " >/dev/null") + " 2>&1");
+        EXPECT_EQ(said, "") << reader;
+    }
+    EXPECT_GT(pdfread::Read(output).Pages, 10);
 }
 
 TEST(PdfCommand, WrongCallsAreRefused)

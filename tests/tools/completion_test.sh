@@ -58,7 +58,7 @@ usage=$("$shptool" --help)
 commands=$(grep -oE 'shptool [a-z]+' <<<"$usage" | cut -d' ' -f2 | LC_ALL=C sort -u | paste -sd' ')
 expect "--help --version $commands" shptool ""
 for command in $commands; do
-    options=$(grep -E "shptool $command( |\$)" <<<"$usage" | grep -oE -- '--[a-z]+' |
+    options=$(grep -E "shptool $command( |\$)" <<<"$usage" | grep -oE -- '--[a-z][a-z0-9-]*[a-z0-9]' |
         cat - <(printf '%s\n' --help --version) | LC_ALL=C sort -u | paste -sd' ')
     expect "$options" shptool "$command" HELP.SHP --
 done

@@ -117,4 +117,27 @@ TEST_F(PrintTest, ExportFromTheMenuAsksForTheFileAndShowsAFailureInTheErrorBox)
     EXPECT_EQ(errors.size(), 1);
 }
 
+// A viewer that knows its help file exports the whole help as a manual,
+// proposed as NAME.pdf beside the help file.
+TEST_F(PrintTest, ExportOfAKnownHelpFileIsTheManualBesideIt)
+{
+    Load("CONTENTS=Inhalt der Hilfe \\AB|b\\a\r\nB=Thema B\r\n");
+    Show("B");
+    form.HelpFile = dir.File("KIWI8.SHP");
+    QString asked;
+    TSyntaxHelpForm::TDialogs dialogs = TSyntaxHelpForm::RealDialogs();
+    dialogs.AskPdfPath = [&](QWidget *, const QString &suggested) {
+        asked = suggested;
+        return suggested;
+    };
+    form.SetDialogs(dialogs);
+    form.PdfExportItem()->trigger();
+    EXPECT_EQ(asked.toStdString(), dir.File("KIWI8.pdf"));
+    const pdfread::Facts facts = pdfread::Read(dir.File("KIWI8.pdf"));
+    EXPECT_EQ(facts.DestPage.count("CONTENTS") + facts.DestPage.count("B"), 2u);
+    EXPECT_EQ(pdfread::Words(pdfread::Text(dir.File("KIWI8.pdf"), 1))
+                  .rfind("Inhalt der Hilfe b Inhalt", 0),
+        0u);
+}
+
 } // namespace

@@ -31,16 +31,27 @@ std::vector<int> TopicLines(const TopicTable &topics);
 // double quotes; the not-found page when that is empty.
 std::string MarkupOfLine(const TopicTable &topics, int line);
 
-// Writes the topics of the given lines (in that order) as one PDF to path
-// (see TPdfDocument): each titled by its name in the outline; a link jumps to
-// the first topic of its target's name (ASCII upper-cased, letter case
-// ignored, as the viewer looks names up) when that topic is in the PDF.
-// Links to names the table does not hold are reported in the result and
-// are not clickable. The file is replaced only when the PDF is complete;
-// throws UserError ("Datei %s kann nicht erstellt werden",
-// "Stream-Write-Fehler") and leaves an old file whole.
+// How a help file is set as a PDF.
+struct THelpPdfOptions
+{
+    std::string Title; // UTF-8; empty: the help's title (HelpTitleOf), else "Syntaxhilfe"
+    std::string Subject; // UTF-8, the document information's subject
+    bool PagePerTopic = false; // every topic on sheets of its own, no contents
+};
+
+// Writes the topics of the given lines (in that order) as one PDF to path, a
+// manual (TPdfDocument::AddManual): each titled by the visible text of its
+// first line (TopicTitleOf; its name when that shows nothing) in the
+// contents and the outline, with a named destination of its name (ASCII
+// upper-cased; the first topic of a name only); a link jumps to the first
+// topic of its target's name (ASCII upper-cased, letter case ignored, as the
+// viewer looks names up) when that topic is in the PDF. Links to names the
+// table does not hold are reported in the result and are not clickable.
+// The file is replaced only when the PDF is complete; throws UserError
+// ("Datei %s kann nicht erstellt werden", "Stream-Write-Fehler") and leaves
+// an old file whole.
 THelpPdfResult WriteHelpPdf(const TopicTable &topics, const std::vector<int> &lines,
-    const std::string &path, const TSheet &sheet);
+    const std::string &path, const TSheet &sheet, const THelpPdfOptions &options);
 
 // Writes one topic as a PDF to path, titled in the outline; its links are
 // drawn but not clickable (their targets are not in it). Atomic and

@@ -77,7 +77,11 @@ int TPdfDocument::WriteBytes(void *self, const unsigned char *data, unsigned int
     if (doc->m_error || !doc->m_write)
         return CAIRO_STATUS_WRITE_ERROR;
     try {
-        doc->m_write(std::string_view(reinterpret_cast<const char *>(data), length));
+        const std::string_view bytes(reinterpret_cast<const char *>(data), length);
+        doc->m_write(bytes);
+        doc->m_written += length;
+        if (doc->m_capture)
+            doc->m_tail += bytes;
     } catch (...) {
         doc->m_error = std::current_exception();
         return CAIRO_STATUS_WRITE_ERROR;
@@ -174,8 +178,11 @@ void TPdfDocument::AddTopic(std::string_view title, const std::string &markup,
 void TPdfDocument::Finish()
 {
     Check();
+    m_capture = m_language;
     cairo_surface_finish(m_pdf);
     Check();
+    if (m_language)
+        AppendLanguage();
 }
 
 } // namespace shp

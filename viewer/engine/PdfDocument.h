@@ -36,6 +36,14 @@ struct TSheet
     TCoord BandHeight() const;
 };
 
+// One topic of a manual (TPdfDocument::AddManual).
+struct TPdfTopic
+{
+    std::string Dest; // its named destination (UTF-8); empty: none (links go to its page)
+    std::string Title; // its outline and contents entry (UTF-8)
+    std::string Markup; // Windows-1252
+};
+
 // A PDF of help topics, written as it grows: each topic starts on a new
 // sheet, is laid out by the page engine exactly as the viewer lays it out
 // at the sheet's page width, and is cut into sheets between lines (tables
@@ -62,6 +70,24 @@ public:
     void AddTopic(std::string_view title, const std::string &markup,
         const std::function<int(const std::string &)> &resolve);
 
+    // Sets the document information (Title, Subject, Creator "Marquill",
+    // Language "de"; UTF-8); the title also heads the manual's contents and
+    // the header of its pages. Call before adding topics.
+    void SetInfo(const std::string &title, const std::string &subject);
+
+    // Adds the topics as a manual: a contents page first (every topic's
+    // title with its page number, each entry a link), then the topics one
+    // after another, each from its first line on, a topic that fits on one
+    // sheet never cut across two (a longer one starts a sheet and is cut
+    // between lines); page numbers in the footer, the title (SetInfo) in the
+    // header of every page but the first. pagePerTopic: no contents, header
+    // or footer, and every topic from a new sheet. Each topic has an outline
+    // entry with its title and its destination; resolve(topic, target) gives
+    // the index of a link's target topic, or -1: such a link is drawn but
+    // not clickable. Call once, instead of AddTopic.
+    void AddManual(const std::vector<TPdfTopic> &topics,
+        const std::function<int(std::size_t, const std::string &)> &resolve, bool pagePerTopic);
+
     // Writes the rest (fonts, outline, document end). Call once.
     void Finish();
 
@@ -73,6 +99,14 @@ public:
 private:
     static int WriteBytes(void *self, const unsigned char *data, unsigned int length);
     void Check();
+    void DrawFrame(int pageNumber, bool header); // the manual's header and footer
+    void AppendLanguage(); // after cairo's end: the catalog again, with its language
+
+    std::string m_title; // UTF-8 (SetInfo)
+    bool m_language = false; // SetInfo was called: the catalog gets "/Lang (de)"
+    long long m_written = 0; // bytes written so far
+    bool m_capture = false; // keep the bytes written (from Finish on) in m_tail
+    std::string m_tail;
 
     std::function<void(std::string_view)> m_write;
     TSheet m_sheet;

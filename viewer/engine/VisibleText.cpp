@@ -59,6 +59,8 @@ public:
                         Emit('\\');
                     break;
                 case 'c':
+                case 'S': // the indent commands set the two columns apart
+                case 'd':
                     if (show)
                         Separate();
                     break;

@@ -11,8 +11,9 @@ namespace shp {
 // table shows; nothing of a table whose counts are not two numbers). The
 // face carries from paragraph to paragraph as on the page.
 //
-// Paragraphs, table cells, tables and check marks are set apart by a
-// separator ('\n'), so that no word is found across them.
+// Paragraphs, table cells, tables, check marks and the two columns of an
+// indented line ("\S", "\d") are set apart by a separator ('\n'), so that
+// no word is found across them.
 struct TVisibleText
 {
     static constexpr char32_t Separator = U'\n';

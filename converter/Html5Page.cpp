@@ -1,0 +1,765 @@
+#include "Html5Page.h"
+
+#include "AtomicFile.h"
+#include "Cp1252.h"
+#include "PageColors.h"
+#include "Paragraphs.h"
+#include "SymbolEncoding.h"
+#include "TopicLookup.h"
+#include "TopicTable.h"
+#include "TopicTitle.h"
+#include "TopicTranslator.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <unordered_set>
+#include <vector>
+
+namespace shp {
+
+namespace {
+
+// Stands in the text of a paragraph where "\S" or "\d" was: the place where
+// the line splits into the grid's two columns, or else one space. No byte
+// of the page is ever 0x01 (controls are written as U+FFFD).
+constexpr char kColumnMark = '\x01';
+
+void AppendEscaped(std::string &out, char32_t c)
+{
+    switch (c) {
+    case U'&':
+        out += "&amp;";
+        return;
+    case U'<':
+        out += "&lt;";
+        return;
+    case U'>':
+        out += "&gt;";
+        return;
+    case U'"':
+        out += "&quot;";
+        return;
+    default:
+        break;
+    }
+    if ((c < 0x20 && c != U'\t') || (c >= 0x7F && c < 0xA0))
+        c = 0xFFFD;
+    Cp1252::AppendUtf8(out, c);
+}
+
+void AppendEscapedUtf8(std::string &out, std::string_view utf8)
+{
+    for (const char32_t c : Cp1252::DecodeUtf8(utf8))
+        AppendEscaped(out, c);
+}
+
+// A table's count of columns or rows: two decimal digits at text[at].
+bool TableCount(std::string_view text, std::size_t at, int &count)
+{
+    if (text.size() < at + 2 || text[at] < '0' || text[at] > '9' || text[at + 1] < '0'
+        || text[at + 1] > '9')
+        return false;
+    count = (text[at] - '0') * 10 + (text[at + 1] - '0');
+    return true;
+}
+
+// The style a run of text is shown in; it carries from paragraph to
+// paragraph and from cell to cell as on the viewer's page.
+struct TStyle
+{
+    enum TFace : unsigned char { Sans, Courier, Symbol };
+    TFace Face = Sans;
+    int Size = 0; // steps of 2 points above the base size
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    int Colour = -1; // -1: the text colour; 0..11 the markup's colours; 12 the link colour
+
+    bool operator==(const TStyle &) const = default;
+};
+
+constexpr int kLinkColour = kMarkupColorCount;
+constexpr int kSmallest = -4; // size classes "zm4" .. "z10"
+constexpr int kLargest = 10;
+
+// Where a link goes: the id of its topic's section, or empty when the page
+// holds no such topic.
+using TResolve = std::function<std::string(const std::string &target)>;
+
+// Writes the body of one topic after another.
+class TTopicWriter
+{
+public:
+    explicit TTopicWriter(const TResolve &resolve)
+        : m_resolve(resolve)
+    {
+    }
+
+    // Appends the paragraphs of one topic's markup to out; true when its
+    // first paragraph became its heading.
+    bool Topic(std::string_view markup, std::string &out)
+    {
+        m_heading = false;
+        m_style = TStyle {};
+        m_link = -1;
+        m_indent = false;
+        m_gridOpen = false;
+        bool first = true;
+        ForEachParagraph(markup, [&](std::string_view p) {
+            Paragraph(p, first, out);
+            first = false;
+        });
+        if (m_gridOpen)
+            out += "</div>\n";
+        return m_heading;
+    }
+
+private:
+    struct TMark
+    {
+        char Command; // 'S', 'd' or 's'
+        std::size_t At; // byte in m_paragraph (of the column mark for 'S' and 'd')
+    };
+
+    void Paragraph(std::string_view p, bool first, std::string &out)
+    {
+        m_paragraph.clear();
+        m_marks.clear();
+        m_any = false;
+        m_shows = false;
+        m_hasTable = false;
+        m_out = &m_paragraph;
+        Inline(p, false, true);
+        FlushRun();
+        m_link = -1;
+
+        // Where the line stands: a row of the indentation grid (split at
+        // one column mark, or across both columns), or a paragraph.
+        const TMark *split = nullptr;
+        bool wide = false;
+        bool endsIndent = false;
+        auto firstOf = [&](char a, char b) -> const TMark * {
+            for (const TMark &m : m_marks)
+                if (m.Command == a || m.Command == b)
+                    return &m;
+            return nullptr;
+        };
+        auto clearedAfter = [&](const TMark *from) {
+            return std::any_of(m_marks.begin(), m_marks.end(),
+                [&](const TMark &m) { return m.Command == 's' && &m > from; });
+        };
+        if (const TMark *s = firstOf('S', 'S')) {
+            split = s;
+            m_indent = true;
+            endsIndent = clearedAfter(s);
+        } else if (m_indent) {
+            const TMark *m = firstOf('d', 's');
+            if (!m)
+                wide = true;
+            else if (m->Command == 's')
+                m_indent = false;
+            else {
+                split = m;
+                endsIndent = clearedAfter(m);
+            }
+        }
+        const bool inGrid = split || wide;
+        if (!inGrid)
+            CloseGrid(out);
+
+        if (m_any) {
+            if (!m_shows)
+                m_paragraph = "&nbsp;"; // a line of spaces keeps its height
+            if (inGrid && !m_gridOpen) {
+                out += "<div class=\"ind\">\n";
+                m_gridOpen = true;
+            }
+            if (split && m_shows) {
+                const std::size_t at = split->At;
+                out += "<div class=\"k\">";
+                AppendColumns(out, std::string_view(m_paragraph).substr(0, at));
+                out += "</div><div class=\"v\">";
+                AppendColumns(out, std::string_view(m_paragraph).substr(at + 1));
+                out += "</div>\n";
+            } else if (inGrid) {
+                out += "<div class=\"w\">";
+                AppendColumns(out, m_paragraph);
+                out += "</div>\n";
+            } else if (first && m_shows && !m_hasTable) {
+                m_heading = true;
+                out += "<h2>";
+                AppendColumns(out, m_paragraph);
+                out += "</h2>\n";
+            } else {
+                out += m_hasTable ? "<div class=\"p\">" : (m_shows ? "<p>" : "<p class=\"blank\">");
+                AppendColumns(out, m_paragraph);
+                out += m_hasTable ? "</div>\n" : "</p>\n";
+            }
+        }
+        if (endsIndent)
+            m_indent = false;
+        if (!m_indent)
+            CloseGrid(out);
+    }
+
+    void CloseGrid(std::string &out)
+    {
+        if (m_gridOpen)
+            out += "</div>\n";
+        m_gridOpen = false;
+    }
+
+    // Text with every column mark not used for a split as one space.
+    static void AppendColumns(std::string &out, std::string_view text)
+    {
+        const std::size_t from = out.size();
+        out += text;
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), kColumnMark, ' ');
+    }
+
+    // One paragraph (or table cell) of markup; show false applies the
+    // style commands only.
+    void Inline(std::string_view p, bool inCell, bool show)
+    {
+        const std::size_t n = p.size();
+        std::size_t i = 0;
+        while (i < n) {
+            const char c = p[i];
+            if (c != '\\') {
+                if (show)
+                    Text(static_cast<unsigned char>(c));
+                ++i;
+                continue;
+            }
+            if (i + 1 >= n)
+                return; // a lone backslash at the end
+            const char command = p[i + 1];
+            i += 2;
+            switch (command) {
+            case 'B':
+            case 'b':
+                m_style.Bold = command == 'B';
+                break;
+            case 'I':
+            case 'i':
+                m_style.Italic = command == 'I';
+                break;
+            case 'U':
+            case 'u':
+                m_style.Underline = command == 'U';
+                break;
+            case 'H':
+                ++m_style.Size;
+                break;
+            case 'h':
+                --m_style.Size;
+                break;
+            case 'L':
+                m_style.Face = TStyle::Courier;
+                break;
+            case 'Y':
+                m_style.Face = TStyle::Symbol;
+                break;
+            case 'l':
+            case 'y':
+                m_style.Face = TStyle::Sans;
+                break;
+            case '.':
+                m_style.Colour = -1;
+                break;
+            case '/':
+                if (show)
+                    Text('\\');
+                break;
+            case 'c':
+                if (show)
+                    Check();
+                break;
+            case 'S':
+            case 'd':
+            case 's':
+                if (show)
+                    Mark(command, inCell);
+                break;
+            case 'C':
+                if (inCell)
+                    m_centred = true;
+                break;
+            case 'A': {
+                // The target runs to "|"; without one, the rest of the
+                // paragraph is the target and nothing more is shown.
+                const std::size_t bar = std::min(p.find('|', i), n);
+                StartLink(std::string(p.substr(i, bar - i)));
+                i = bar < n ? bar + 1 : n;
+                break;
+            }
+            case 'a':
+                m_link = -1;
+                m_style.Colour = -1;
+                break;
+            case 'T': {
+                if (inCell)
+                    break; // a table inside a table is ignored
+                const std::size_t close = std::min(p.find("\\t", i), n);
+                Table(p.substr(i, close - i), show);
+                i = close < n ? close + 2 : n;
+                break;
+            }
+            default:
+                if (const int colour = MarkupColorIndex(command); colour >= 0)
+                    m_style.Colour = colour;
+                break;
+            }
+        }
+    }
+
+    void StartLink(const std::string &target)
+    {
+        m_link = ++m_linkSerial;
+        m_linkId = m_resolve(target);
+        m_style.Colour = kLinkColour;
+    }
+
+    // One byte of text in the current style.
+    void Text(unsigned char b)
+    {
+        char32_t c = 0;
+        if (m_style.Face == TStyle::Symbol) {
+            c = SymbolToUnicode(b);
+            if (c == 0)
+                return;
+        } else {
+            c = Cp1252::ToUnicode(b);
+        }
+        if (!m_runOpen || m_runStyle != m_style || m_runLink != m_link) {
+            FlushRun();
+            m_runOpen = true;
+            m_runStyle = m_style;
+            m_runLink = m_link;
+            m_runLinkId = m_linkId;
+        }
+        AppendEscaped(m_runText, c);
+        m_any = true;
+        m_shows = m_shows || c != U' ';
+    }
+
+    void Check()
+    {
+        FlushRun();
+        *m_out += "<span class=\"ck";
+        AppendColourClass(*m_out, m_style.Colour);
+        *m_out += "\">\u2713</span>";
+        m_any = m_shows = true;
+    }
+
+    void Mark(char command, bool inCell)
+    {
+        FlushRun();
+        if (!inCell)
+            m_marks.push_back(TMark { command, m_out->size() });
+        if (command != 's')
+            m_out->push_back(kColumnMark);
+    }
+
+    static void AppendColourClass(std::string &out, int colour)
+    {
+        if (colour == kLinkColour)
+            out += " lk";
+        else if (colour >= 0)
+            out += " c" + std::to_string(colour);
+    }
+
+    // Writes the text gathered in the current style, wrapped in the
+    // elements and classes of that style.
+    void FlushRun()
+    {
+        if (!m_runOpen)
+            return;
+        m_runOpen = false;
+        if (m_runText.empty())
+            return;
+        std::string &out = *m_out;
+        if (m_runText.find_first_not_of(' ') == std::string::npos) {
+            out += m_runText; // spaces need no style (and no element holds only them)
+            m_runText.clear();
+            return;
+        }
+        const TStyle &s = m_runStyle;
+        if (m_runLink >= 0)
+            out += m_runLinkId.empty() ? "<a class=\"fehlt\" title=\"Thema fehlt\">"
+                                       : "<a href=\"#" + m_runLinkId + "\">";
+        if (s.Face == TStyle::Courier)
+            out += "<code>";
+        if (s.Bold)
+            out += "<b>";
+        if (s.Italic)
+            out += "<i>";
+        if (s.Underline)
+            out += "<u>";
+        std::string classes;
+        if (s.Face == TStyle::Symbol)
+            classes += " sy";
+        if (s.Size != 0) {
+            const int size = std::clamp(s.Size, kSmallest, kLargest);
+            classes += (size < 0 ? " zm" : " z") + std::to_string(size < 0 ? -size : size);
+        }
+        AppendColourClass(classes, s.Colour);
+        if (!classes.empty())
+            out += "<span class=\"" + classes.substr(1) + "\">";
+        out += m_runText;
+        m_runText.clear();
+        if (!classes.empty())
+            out += "</span>";
+        if (s.Underline)
+            out += "</u>";
+        if (s.Italic)
+            out += "</i>";
+        if (s.Bold)
+            out += "</b>";
+        if (s.Face == TStyle::Courier)
+            out += "</code>";
+        if (m_runLink >= 0)
+            out += "</a>";
+    }
+
+    // The table text after "\T", without its "\t".
+    void Table(std::string_view t, bool show)
+    {
+        int columns = 0;
+        int rows = 0;
+        if (!TableCount(t, 0, columns) || !TableCount(t, 2, rows) || columns == 0 || rows == 0)
+            return;
+        FlushRun();
+        bool rules = false;
+        bool frame = false;
+        for (std::size_t i = 4; i + 1 < t.size(); ++i)
+            if (t[i] == '\\') {
+                rules = rules || t[i + 1] == '-';
+                frame = frame || t[i + 1] == '=';
+                ++i;
+            }
+        const long shown = static_cast<long>(columns) * rows;
+        std::string table;
+        if (show) {
+            table += "<div class=\"tbl\"><table";
+            if (rules || frame)
+                table += rules && frame ? " class=\"rules frame\""
+                    : rules             ? " class=\"rules\""
+                                        : " class=\"frame\"";
+            table += "><tr>";
+            m_any = m_shows = m_hasTable = true;
+        }
+        long index = 0;
+        std::string cell;
+        std::string html;
+        std::string *const outer = m_out;
+        auto endCell = [&] {
+            const bool visible = show && index < shown;
+            m_centred = false;
+            html.clear();
+            m_out = &html;
+            Inline(cell, true, visible);
+            FlushRun();
+            m_link = -1;
+            m_out = outer;
+            if (visible) {
+                if (index > 0 && index % columns == 0)
+                    table += "</tr>\n<tr>";
+                table += m_centred ? "<td class=\"mid\">" : "<td>";
+                table += html;
+                table += "</td>";
+            }
+            cell.clear();
+            ++index;
+        };
+        const std::size_t n = t.size();
+        std::size_t i = 4;
+        while (i < n) {
+            const char c = t[i];
+            if (c != '\\') {
+                cell.push_back(c);
+                ++i;
+                continue;
+            }
+            if (i + 1 >= n)
+                break;
+            const char command = t[i + 1];
+            i += 2;
+            if (command == ',') {
+                endCell();
+            } else if (command != 'T' && command != 't') {
+                cell.push_back('\\');
+                cell.push_back(command);
+            }
+        }
+        endCell();
+        if (!show)
+            return;
+        for (; index < shown; ++index)
+            table += index % columns == 0 ? "</tr>\n<tr><td></td>" : "<td></td>";
+        table += "</tr></table></div>";
+        *m_out += table;
+    }
+
+    const TResolve &m_resolve;
+    std::string *m_out = nullptr; // where text goes: the paragraph or a table cell
+    std::string m_paragraph;
+    std::vector<TMark> m_marks; // of the paragraph, outside tables
+    bool m_any = false; // the paragraph shows something, spaces included
+    bool m_shows = false; // ... something besides spaces
+    bool m_hasTable = false;
+    bool m_indent = false; // an indent is set ("\S" until "\s")
+    bool m_gridOpen = false; // the grid's <div> is written and not closed
+    bool m_centred = false; // the cell holds "\C"
+    bool m_heading = false; // the topic's first paragraph is its heading
+
+    TStyle m_style;
+    int m_link = -1; // the serial number of the link in force; -1: none
+    int m_linkSerial = 0;
+    std::string m_linkId;
+
+    bool m_runOpen = false;
+    TStyle m_runStyle;
+    int m_runLink = -1;
+    std::string m_runLinkId;
+    std::string m_runText; // escaped UTF-8
+};
+
+std::string Hex(TColor c)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%06x", static_cast<unsigned>(c & 0xFFFFFF));
+    return buffer;
+}
+
+// The colour that stands for `ink` on the light page: the same hue, darker
+// if need be, until its contrast against the page is at least
+// kMinTextContrast.
+TColor LightCounterpart(TColor ink, TColor page)
+{
+    double k = 1.0;
+    TColor c = ink;
+    while (ContrastRatio(c, page) < kMinTextContrast && k > 0) {
+        k -= 0.01;
+        auto channel = [&](int shift) {
+            return static_cast<TColor>(((ink >> shift) & 0xFF) * std::max(k, 0.0)) << shift;
+        };
+        c = channel(16) | channel(8) | channel(0);
+    }
+    return c;
+}
+
+constexpr TColor kLightPage = 0xFFFFFF;
+constexpr TColor kLightText = 0x1A1A1A;
+
+// The custom properties of one scheme: page, text, muted text, lines and
+// the colours of the markup.
+std::string SchemeProperties(bool dark)
+{
+    const TPageColors viewer = dark ? DarkPageColors() : LightPageColors();
+    const TColor page = dark ? viewer.Page : kLightPage;
+    const TColor text = dark ? viewer.Text : kLightText;
+    auto ink
+        = [&](TColor c) { return dark ? DarkCounterpart(c, page) : LightCounterpart(c, page); };
+    std::string css = "--page:" + Hex(page) + ";--text:" + Hex(text)
+        + ";--muted:" + Hex(ink(0x595959)) + ";--line:" + Hex(dark ? 0x5A5A5A : 0xC8C8C8)
+        + ";--field:" + Hex(dark ? 0x2A2A2A : 0xF4F4F4) + ";--lk:" + Hex(ink(0x0000FF));
+    const TPageColors light = LightPageColors();
+    for (int i = 0; i < kMarkupColorCount; ++i)
+        css += ";--c" + std::to_string(i) + ":"
+            + Hex(ink(light.Markup[static_cast<std::size_t>(i)]));
+    return css;
+}
+
+std::string StyleSheet()
+{
+    std::string css = ":root{color-scheme:light dark;" + SchemeProperties(false)
+        + "}\n"
+          "@media (prefers-color-scheme:dark){:root{"
+        + SchemeProperties(true)
+        + "}}\n"
+          "@media print{:root{color-scheme:light;"
+        + SchemeProperties(false) + "}}\n";
+    css += R"(*{box-sizing:border-box}
+html{-webkit-text-size-adjust:100%;text-size-adjust:100%}
+body{margin:0;background:var(--page);color:var(--text);font:1rem/1.5 "Liberation Sans",Arial,system-ui,sans-serif}
+header,nav,main{max-width:46rem;margin:0 auto;padding:0 1rem}
+header{padding-top:1rem}
+h1{font-size:1.6rem;line-height:1.25;margin:0 0 .75rem}
+form{position:sticky;top:0;z-index:1;display:flex;flex-wrap:wrap;gap:.5rem;align-items:center;padding:.5rem 0;background:var(--page)}
+form[hidden]{display:none}
+input{flex:1 1 12rem;min-width:0;font:inherit;color:var(--text);background:var(--field);border:1px solid var(--muted);border-radius:.3rem;padding:.3rem .5rem}
+output{color:var(--muted)}
+nav details{margin:.5rem 0 1rem}
+summary{cursor:pointer;color:var(--muted)}
+nav ol{columns:14rem;margin:.5rem 0;padding-left:1.5rem}
+main{display:flex;flex-direction:column;padding-bottom:3rem}
+section{border-top:1px solid var(--line);padding:1rem 0;scroll-margin-top:3.5rem}
+h2{font-size:1rem;font-weight:normal;margin:0 0 .5rem}
+h2,p,.p,.ind>div,td{white-space:pre-wrap;overflow-wrap:anywhere}
+p,.p{margin:0}
+.blank{min-height:1.5em}
+a{color:var(--lk)}
+a:not([href]){text-decoration:underline wavy}
+a.fehlt{cursor:help}
+code,.sy{font-size:1em}
+code{font-family:"Liberation Mono","DejaVu Sans Mono",monospace}
+.sy{font-family:"DejaVu Sans",sans-serif}
+.ck{font-family:"DejaVu Sans",sans-serif;padding:0 .1em}
+.ind{display:grid;grid-template-columns:max-content minmax(0,1fr);column-gap:1rem}
+.ind>.w{grid-column:1/-1}
+.tbl{max-width:100%;overflow-x:auto}
+table{border-collapse:collapse;margin:.25rem 0}
+td{vertical-align:top;padding:.1rem .5rem}
+td.mid{text-align:center}
+table.rules td{border:1px solid var(--text)}
+table.frame{border:1px solid var(--text)}
+.lk{color:var(--lk)}
+.z1{font-size:1.2em}.z2{font-size:1.4em}.z3{font-size:1.6em}.z4{font-size:1.8em}.z5{font-size:2em}
+.z6{font-size:2.2em}.z7{font-size:2.4em}.z8{font-size:2.6em}.z9{font-size:2.8em}.z10{font-size:3em}
+.zm1{font-size:.8em}.zm2{font-size:.6em}.zm3{font-size:.4em}.zm4{font-size:.2em}
+@media (max-width:30rem){header,nav,main{padding:0 .6rem}.ind{display:block}.ind>.v{padding-left:1.5rem}}
+@media print{form,nav{display:none}body{font-size:10.5pt}header,main{max-width:none;padding:0}
+section{break-inside:avoid-page}a{text-decoration:none}.tbl{overflow:visible}}
+)";
+    for (int i = 0; i < kMarkupColorCount; ++i)
+        css += ".c" + std::to_string(i) + "{color:var(--c" + std::to_string(i) + ")}";
+    css += "\n";
+    return css;
+}
+
+// Filters the topics as the reader types: those whose name or heading
+// holds the words first, then those whose text does; shows the field.
+const char *const kSearchScript = R"((function () {
+  var form = document.getElementById('suche');
+  var field = document.getElementById('q');
+  var count = document.getElementById('treffer');
+  var topics = Array.prototype.map.call(document.querySelectorAll('main > section'), function (s) {
+    var h = s.querySelector('h2');
+    return { s: s, name: ((s.id || '') + ' ' + (h ? h.textContent : '')).toLowerCase(), text: null };
+  });
+  form.hidden = false;
+  form.addEventListener('submit', function (e) { e.preventDefault(); });
+  field.addEventListener('input', function () {
+    var q = field.value.trim().toLowerCase();
+    var shown = 0;
+    topics.forEach(function (t) {
+      var byName = q === '' || t.name.indexOf(q) >= 0;
+      if (!byName && t.text === null) t.text = t.s.textContent.toLowerCase();
+      var byText = !byName && t.text.indexOf(q) >= 0;
+      t.s.hidden = !(byName || byText);
+      t.s.style.order = byName ? '' : '1';
+      if (byName || byText) ++shown;
+    });
+    count.textContent = q === '' ? '' : shown + (shown === 1 ? ' Thema' : ' Themen');
+  });
+})();
+)";
+
+} // namespace
+
+std::string Html5PageOf(const TopicTable &topics, std::string_view title)
+{
+    // The section of each topic line, and its id: the exact page's anchor
+    // name, once.
+    std::vector<int> lines;
+    std::vector<std::string> ids(static_cast<std::size_t>(topics.LineCount()));
+    std::unordered_set<std::string> taken;
+    for (int i = 0; i < topics.LineCount(); ++i) {
+        const std::string &line = topics.LineAt(i);
+        if (line.find('=') == std::string::npos)
+            continue;
+        lines.push_back(i);
+        const std::string anchor = folioweb::TTopicTranslator::AnchorName(LineName(line));
+        if (anchor.empty())
+            continue;
+        // A name met again, or one whose anchor another name has, gets the
+        // anchor with "-2", "-3", ... (no anchor name holds "-").
+        std::string id = anchor;
+        for (int n = 2; !taken.insert(id).second; ++n)
+            id = anchor + "-" + std::to_string(n);
+        ids[static_cast<std::size_t>(i)] = std::move(id);
+    }
+    const TResolve resolve = [&](const std::string &target) -> std::string {
+        const int line = topics.FindName(Cp1252::ToUpperAscii(target));
+        return line < 0 ? std::string() : ids[static_cast<std::size_t>(line)];
+    };
+
+    std::string name(title);
+    if (name.empty())
+        name = HelpTitleOf(topics);
+    if (name.empty())
+        name = "Syntaxhilfe";
+
+    std::string page;
+    page += "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+            "<meta name=\"generator\" content=\"Marquill\">\n<title>";
+    AppendEscapedUtf8(page, name);
+    page += "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n<header>\n<h1>";
+    AppendEscapedUtf8(page, name);
+    page += "</h1>\n<form id=\"suche\" role=\"search\" hidden><label for=\"q\">Suchen</label>"
+            "<input type=\"search\" id=\"q\" placeholder=\"Name oder Text\" autocomplete=\"off\">"
+            "<output id=\"treffer\" for=\"q\"></output></form>\n</header>\n";
+
+    // The markup and title of every topic, read once.
+    std::vector<std::string> markups;
+    markups.reserve(lines.size());
+    for (const int line : lines)
+        markups.push_back(PageTextOfText(std::string(LineText(topics.LineAt(line)))));
+
+    std::string contents;
+    for (std::size_t t = 0; t < lines.size(); ++t) {
+        const std::string &id = ids[static_cast<std::size_t>(lines[t])];
+        if (id.empty())
+            continue;
+        std::string heading = TopicTitleOf(markups[t]);
+        if (heading.empty())
+            heading = Cp1252::ToUtf8(LineName(topics.LineAt(lines[t])));
+        contents += "<li><a href=\"#" + id + "\">";
+        AppendEscapedUtf8(contents, heading.empty() ? id : heading);
+        contents += "</a></li>\n";
+    }
+    if (!contents.empty())
+        page += "<nav><details open><summary>Inhalt</summary>\n<ol>\n" + contents
+            + "</ol>\n</details></nav>\n";
+
+    // A topic whose first paragraph is no heading gets a hidden one with
+    // its name (for the search and for screen readers).
+    TTopicWriter writer(resolve);
+    std::string body;
+    if (!lines.empty())
+        page += "<main>\n";
+    for (std::size_t t = 0; t < lines.size(); ++t) {
+        const std::string &id = ids[static_cast<std::size_t>(lines[t])];
+        page += id.empty() ? "<section>\n" : "<section id=\"" + id + "\">\n";
+        body.clear();
+        if (!writer.Topic(markups[t], body)) {
+            std::string name = Cp1252::ToUtf8(LineName(topics.LineAt(lines[t])));
+            if (name.find_first_not_of(' ') == std::string::npos)
+                name = "Zeile " + std::to_string(lines[t] + 1);
+            page += "<h2 hidden>";
+            AppendEscapedUtf8(page, name);
+            page += "</h2>\n";
+        }
+        page += body;
+        page += "</section>\n";
+    }
+    if (!lines.empty())
+        page += "</main>\n";
+    page += "<script>\n";
+    page += kSearchScript;
+    page += "</script>\n</body>\n</html>\n";
+    return page;
+}
+
+void WriteHtml5Page(const TopicTable &topics, std::string_view title, const std::string &path)
+{
+    const std::string page = Html5PageOf(topics, title);
+    AtomicFileWriter file(path);
+    file.Write(page);
+    file.Commit();
+}
+
+} // namespace shp
