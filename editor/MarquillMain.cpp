@@ -41,30 +41,17 @@ namespace {
 const QString HelpFileFilter = QStringLiteral("Syntaxhilfe (*.SHP *.shp)");
 const QString AllFilesFilter = QStringLiteral("Alle Dateien (*)");
 
-// A topic as the name of a step shows it: its name, shortened past 40
-// characters, or "Zeile N" for a line without a name.
-QString StepTopicName(std::string_view name, int index)
-{
-    constexpr int longest = 40;
-    if (name.empty())
-        return QStringLiteral("Zeile %1").arg(index + 1);
-    QString shown = FromCp1252(name);
-    if (shown.size() > longest)
-        shown = shown.left(longest - 1) + QChar(0x2026);
-    return shown;
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
-    , m_list(new TTopicListModel(m_topics, this))
-    , m_steps(new QUndoStack(this))
-    , m_recovery(new TRecoveryKeeper(m_topics, RecoveryFolder(), this))
+    , m_recovery(new TRecoveryKeeper(m_document.Topics(), RecoveryFolder(), this))
     , m_recent(std::make_unique<TRecentFiles>())
 {
+    m_document.SetRecovery(m_recovery);
+    m_document.SetSelection(this);
     m_dialogs = StandardDialogs();
     setWindowTitle(QStringLiteral("Hilfeeditor - Themenverwaltung"));
     setFont(EditorLook::WindowFont());
@@ -74,7 +61,7 @@ TForm1::TForm1(QWidget *parent)
     Label1 = EditorLook::MakeLabel(this, QStringLiteral("Themen"), 8, 8);
     ListBox1 = new QListView(this);
     ListBox1->setGeometry(8, 24, 185, 281);
-    ListBox1->setModel(m_list);
+    ListBox1->setModel(m_document.List());
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setUniformItemSizes(true); // one height for all: fast with many topics
@@ -137,8 +124,7 @@ void TForm1::MakeUndoActions()
     connect(m_redoAction, &QAction::triggered, this, &TForm1::Redo);
     addAction(m_undoAction); // the keys work anywhere in the window
     addAction(m_redoAction);
-    connect(m_steps, &QUndoStack::indexChanged, this, &TForm1::StepsChanged);
-    connect(m_steps, &QUndoStack::cleanChanged, this, &TForm1::StepsChanged);
+    connect(&m_document, &THelpDocument::StepsChanged, this, &TForm1::StepsChanged);
     UpdateUndoActions();
 }
 
@@ -146,10 +132,6 @@ void TForm1::StepsChanged()
 {
     UpdateUndoActions();
     RefreshCheck();
-    if (IsModified())
-        m_recovery->Changed(false);
-    else
-        m_recovery->Settled();
 }
 
 void TForm1::MakeRecentMenu()
@@ -221,10 +203,10 @@ bool TForm1::OfferRecoveries()
             std::vector<std::string> lines;
             if (!ReadRecoveryFile(left.path, &header, &lines))
                 break; // changed since it was found: offered as nothing
-            if (!RunHandler([&] { RestoreTopics(header.helpFile, std::move(lines)); }))
+            if (!RunHandler(
+                    [&] { m_document.Restore(header.helpFile, std::move(lines), left.path); }))
                 return false;
-            m_recovery->Adopt(left.path); // replaced by this window's first write
-            m_recovery->Changed(true);
+            ClaimHelpFile(header.helpFile, true);
             return true;
         }
         case RestoreAnswer::Discard:
@@ -235,21 +217,6 @@ bool TForm1::OfferRecoveries()
         }
     }
     return false;
-}
-
-void TForm1::RestoreTopics(const std::string &helpFile, std::vector<std::string> lines)
-{
-    TopicTable restored; // built first: a failure leaves the topics as they were
-    for (std::string &line : lines)
-        restored.InsertLine(restored.LineCount(), std::move(line));
-    m_recovery->BeforeChange();
-    m_list->Reset([&] { m_topics = std::move(restored); });
-    ListBox1->selectionModel()->clear();
-    m_steps->clear();
-    m_steps->resetClean(); // nothing of it is saved
-    m_recovery->SetHelpFile(helpFile);
-    m_helpFile = helpFile;
-    ClaimHelpFile(helpFile, true);
 }
 
 void TForm1::ClaimHelpFile(const std::string &path, bool warn)
@@ -266,12 +233,12 @@ void TForm1::UpdateUndoActions()
     const auto label = [](const QString &verb, bool can, const QString &step) {
         return can ? verb + QStringLiteral(": ") + step : verb;
     };
-    m_undoAction->setEnabled(m_steps->canUndo());
-    m_undoAction->setText(
-        label(QStringLiteral("Rückgängig"), m_steps->canUndo(), m_steps->undoText()));
-    m_redoAction->setEnabled(m_steps->canRedo());
+    const QUndoStack *steps = m_document.Steps();
+    m_undoAction->setEnabled(steps->canUndo());
+    m_undoAction->setText(label(QStringLiteral("Rückgängig"), steps->canUndo(), steps->undoText()));
+    m_redoAction->setEnabled(steps->canRedo());
     m_redoAction->setText(
-        label(QStringLiteral("Wiederholen"), m_steps->canRedo(), m_steps->redoText()));
+        label(QStringLiteral("Wiederholen"), steps->canRedo(), steps->redoText()));
 }
 
 void TForm1::FillContextMenu(QMenu *menu)
@@ -293,23 +260,26 @@ void TForm1::contextMenuEvent(QContextMenuEvent *event)
 
 bool TForm1::IsModified() const
 {
-    return !m_steps->isClean();
+    return m_document.IsModified();
 }
 
 void TForm1::Undo()
 {
     // A step that fails leaves the stack where it was.
-    RunHandler([this] { m_steps->undo(); });
+    RunHandler([this] { m_document.Undo(); });
 }
 
 void TForm1::Redo()
 {
-    RunHandler([this] { m_steps->redo(); });
+    RunHandler([this] { m_document.Redo(); });
 }
 
 TForm1::~TForm1()
 {
-    m_steps->disconnect(this); // the stack, a child, goes after this window's own part
+    // The keeper, a child, would go after the document whose topics its
+    // writing thread may be reading.
+    m_document.SetRecovery(nullptr);
+    delete m_recovery;
 }
 
 void TForm1::Connect(THelpEditForm *editor, TSyntaxHelpForm *viewer)
@@ -326,65 +296,28 @@ int TForm1::SelectedIndex() const
 
 void TForm1::SelectIndex(int index)
 {
-    if (index < 0 || index >= m_topics.LineCount()) {
+    if (index < 0 || index >= Topics().LineCount()) {
         ListBox1->selectionModel()->clear();
         return;
     }
-    const QModelIndex item = m_list->index(index);
+    const QModelIndex item = m_document.List()->index(index);
     ListBox1->selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
     ListBox1->scrollTo(item);
 }
 
 void TForm1::InsertTopic(int index, std::string line)
 {
-    if (index < 0 || index > m_topics.LineCount())
-        throw UserError(MessageWith(Msg::IndexOutOfRange, std::to_string(index)));
-    const QString name = StepTopicName(LineName(line), index);
-    PushStep(std::make_unique<TInsertTopicStep>(
-        StepTarget(), index, std::move(line), QStringLiteral("Hinzufügen von %1").arg(name)));
-    m_recovery->Changed(true); // a store is written at once
+    m_document.InsertTopic(index, std::move(line));
 }
 
 void TForm1::ReplaceTopic(int index, std::string line)
 {
-    if (m_topics.LineAt(index) == line) // throws for an index outside the table
-        return;
-    PushStep(std::make_unique<TReplaceTopicStep>(StepTarget(), index, std::move(line),
-        QStringLiteral("Ändern von %1").arg(StepTopicName(m_topics.NameAt(index), index))));
-    m_recovery->Changed(true); // a store is written at once
-}
-
-void TForm1::PutLine(int index, std::string line)
-{
-    m_recovery->BeforeChange();
-    m_list->InsertRow(index, [&] { m_topics.InsertLine(index, std::move(line)); });
-}
-
-std::string TForm1::TakeLine(int index)
-{
-    m_recovery->BeforeChange();
-    std::string line = m_topics.LineAt(index);
-    m_list->RemoveRow(index, [&] { m_topics.DeleteLine(index); });
-    return line;
-}
-
-std::string TForm1::SwapLine(int index, std::string line)
-{
-    m_recovery->BeforeChange();
-    std::string old = m_topics.LineAt(index);
-    m_list->ChangeRows(index, index, [&] { m_topics.ReplaceLine(index, std::move(line)); });
-    return old;
-}
-
-void TForm1::ExchangeLines(int a, int b)
-{
-    m_recovery->BeforeChange();
-    m_list->ChangeRows(a, b, [&] { m_topics.ExchangeLines(a, b); });
+    m_document.ReplaceTopic(index, std::move(line));
 }
 
 void TForm1::ShowPreview(const std::string &name)
 {
-    m_viewer->Topics.CopyFrom(m_topics);
+    m_viewer->Topics.CopyFrom(Topics());
     m_viewer->HelpFile = m_recovery->HelpFile();
     m_viewer->show();
     m_viewer->raise();
@@ -404,27 +337,15 @@ void TForm1::LoadTopicFile(const std::string &path)
             RestoreInterruptedSave(copy, path);
         }
     }
-    TopicTable loaded;
-    loaded.LoadFile(path); // throws before anything here changes
-    m_recovery->BeforeChange();
-    m_list->Reset([&] { m_topics = std::move(loaded); });
-    ListBox1->selectionModel()->clear();
-    m_steps->clear(); // also the clean state
+    m_document.Load(path); // throws before anything changes
     RefreshCheck();
-    m_recovery->Settled();
-    m_recovery->SetHelpFile(path);
-    m_helpFile = path;
     m_recent->Add(FromLocalPath(path));
     ClaimHelpFile(path, true);
 }
 
 void TForm1::SaveTopicFile(const std::string &path)
 {
-    m_topics.SaveFile(path);
-    m_steps->setClean();
-    m_recovery->Settled();
-    m_recovery->SetHelpFile(path);
-    m_helpFile = path;
+    m_document.Save(path);
     m_recent->Add(FromLocalPath(path));
     ClaimHelpFile(path, false);
 }
@@ -441,8 +362,8 @@ void TForm1::Button2Click()
     if (sel < 0)
         return;
     if (!RunHandler([&] {
-            const std::string name(m_topics.NameAt(sel));
-            m_editor->SetTopic(name, m_topics.TextOf(name));
+            const std::string name(Topics().NameAt(sel));
+            m_editor->SetTopic(name, Topics().TextOf(name));
         }))
         return;
     m_editor->Open();
@@ -453,10 +374,7 @@ void TForm1::Button3Click()
     const int sel = SelectedIndex();
     if (sel < 0)
         return;
-    RunHandler([&] {
-        PushStep(std::make_unique<TDeleteTopicStep>(StepTarget(), sel,
-            QStringLiteral("Löschen von %1").arg(StepTopicName(m_topics.NameAt(sel), sel))));
-    });
+    RunHandler([&] { m_document.DeleteTopic(sel); });
 }
 
 void TForm1::Button4Click()
@@ -464,7 +382,7 @@ void TForm1::Button4Click()
     const int sel = SelectedIndex();
     if (sel < 0)
         return;
-    RunHandler([&] { ShowPreview(std::string(m_topics.NameAt(sel))); });
+    RunHandler([&] { ShowPreview(std::string(Topics().NameAt(sel))); });
 }
 
 void TForm1::Button5Click()
@@ -491,7 +409,7 @@ void TForm1::Button7Click()
 void TForm1::Button8Click()
 {
     const int sel = SelectedIndex();
-    if (sel >= 0 && sel <= m_topics.LineCount() - 2)
+    if (sel >= 0 && sel <= Topics().LineCount() - 2)
         RunHandler([&] { ExchangeWithSelected(sel + 1); });
 }
 
@@ -505,17 +423,13 @@ void TForm1::AlsPDF1Click()
 
 void TForm1::ExportPdf(const std::string &path)
 {
-    WriteHelpPdf(m_topics, TopicLines(m_topics), path, TSheet::Of(TPaperSize::A4),
+    WriteHelpPdf(Topics(), TopicLines(Topics()), path, TSheet::Of(TPaperSize::A4),
         THelpPdfOptions { .Title = {}, .Subject = "Syntaxhilfe", .PagePerTopic = false });
 }
 
 void TForm1::ExchangeWithSelected(int other)
 {
-    const int sel = SelectedIndex();
-    const QString text = other < sel ? QStringLiteral("Verschieben von %1 nach oben")
-                                     : QStringLiteral("Verschieben von %1 nach unten");
-    PushStep(std::make_unique<TMoveTopicStep>(
-        StepTarget(), sel, other, text.arg(StepTopicName(m_topics.NameAt(sel), sel))));
+    m_document.MoveTopic(SelectedIndex(), other);
 }
 
 void TForm1::CheckActionClick()
@@ -537,17 +451,17 @@ void TForm1::RefreshCheck()
 
 void TForm1::EditTopicAt(int index, int column)
 {
-    if (index < 0 || index >= m_topics.LineCount())
+    if (index < 0 || index >= Topics().LineCount())
         return;
     SelectIndex(index);
     bool open = false;
     RunHandler([&] {
-        const std::string &line = m_topics.LineAt(index);
+        const std::string &line = Topics().LineAt(index);
         const size_t eq = line.find('=');
         if (eq == std::string::npos || m_editor->isVisible())
             return;
         const std::string name = line.substr(0, eq);
-        if (m_topics.FindName(name) != index)
+        if (Topics().FindName(name) != index)
             return; // the editor would store into the earlier line of that name
         const std::string text = line.substr(eq + 1);
         m_editor->SetTopic(name, text);
@@ -567,7 +481,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    m_recovery->Settled(); // saved or given up: nothing to recover
+    m_document.GiveUp(); // saved or given up: nothing to recover
     emit Closed();
 }
 
@@ -592,15 +506,6 @@ bool TForm1::SettleChanges()
     default:
         return false;
     }
-}
-
-void TForm1::PushStep(std::unique_ptr<TTopicStep> step)
-{
-    // The stack's push does the change (the step's first redo) before it
-    // takes the step; when that throws, the stack is as it was and the step
-    // is dropped here.
-    m_steps->push(step.get());
-    static_cast<void>(step.release());
 }
 
 bool TForm1::RunHandler(const std::function<void()> &work)

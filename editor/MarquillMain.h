@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ErrorBoundary.h"
-#include "TopicSteps.h"
+#include "HelpDocument.h"
 #include "TopicStore.h"
 #include "TopicTable.h"
 
@@ -19,7 +19,6 @@ class QListView;
 class QMenu;
 class QPushButton;
 class QTimer;
-class QUndoStack;
 namespace shp {
 class TSyntaxHelpForm;
 } // namespace shp
@@ -30,13 +29,13 @@ class TRecentFiles;
 class TRecoveryKeeper;
 class THelpEditForm;
 class TCheckResultForm;
-class TTopicListModel;
 
 // The topic manager "Hilfeeditor - Themenverwaltung", the main window of
 // Marquill: the list of the topics of the help file in file order and the
 // buttons to add, edit, preview, delete, move, load and save them. It owns
-// the program's topic table; the list is a view of it, changed at the same
-// index whenever the table changes, rebuilt only after loading.
+// the program's document (THelpDocument: the topics, their steps, the saved
+// state and the recovery), shows its list and calls it; the window itself
+// keeps the controls, the dialogs, the last files and the PDF export.
 //
 // Every change of the table (a topic stored from the editor, "Löschen",
 // "Aufwärts", "Abwärts") is one step that can be undone (Ctrl+Z) and redone
@@ -49,7 +48,7 @@ class TTopicListModel;
 // hold, or its context menu).
 //
 // The topic editor stores through the TTopicStore calls.
-class TForm1 : public QWidget, public TTopicStore, private TTopicStepTarget
+class TForm1 : public QWidget, public TTopicStore, private TTopicSelection
 {
     Q_OBJECT
 
@@ -90,7 +89,8 @@ public:
 
     // The help file in memory; the list shows its names. It changes only
     // through the calls below.
-    const shp::TopicTable &Topics() const override { return m_topics; }
+    const shp::TopicTable &Topics() const override { return m_document.Topics(); }
+    const THelpDocument &Document() const { return m_document; }
 
     // At start: offers each recovery file left behind, newest first, until
     // one is restored ("Wiederherstellen": its topics become the unsaved
@@ -117,7 +117,7 @@ public:
 
     // The help file the topics were loaded from or saved to last (bytes,
     // as given; "" for none).
-    const std::string &HelpFilePath() const { return m_helpFile; }
+    const std::string &HelpFilePath() const { return m_document.FileName(); }
 
     // The preview: the viewer gets a copy of the topic table, is shown (not
     // modally, in front) and shows the topic of that name (bytes).
@@ -141,7 +141,7 @@ public:
     bool IsModified() const;
 
     // The steps, for undo and redo. Cleared by loading.
-    QUndoStack *Steps() const { return m_steps; }
+    QUndoStack *Steps() const { return m_document.Steps(); }
     void Undo();
     void Redo();
 
@@ -210,16 +210,6 @@ private:
     // Runs a handler's work through the error boundary, failures shown in
     // the error box; false when it failed.
     bool RunHandler(const std::function<void()> &work);
-    // TTopicStepTarget: the table and the list change together.
-    void PutLine(int index, std::string line) override;
-    std::string TakeLine(int index) override;
-    std::string SwapLine(int index, std::string line) override;
-    void ExchangeLines(int a, int b) override;
-
-    // Does the step and puts it on the stack; when the change throws, the
-    // exception goes on and neither table nor stack changed.
-    void PushStep(std::unique_ptr<TTopicStep> step);
-    TTopicStepTarget &StepTarget() { return *this; }
     void MakeUndoActions();
     void UpdateUndoActions();
     void StepsChanged(); // after every step, undo and redo
@@ -227,7 +217,6 @@ private:
     void ShowRecentMenu(const QPoint &globalPos);
     void OpenRecent(const QString &path);
     void LoadWithMessage(const QString &path);
-    void RestoreTopics(const std::string &helpFile, std::vector<std::string> lines);
     void ClaimHelpFile(const std::string &path, bool warn);
 
     // Asks for a path and saves; false when cancelled or failed (after the
@@ -253,14 +242,11 @@ private:
     QAction *CheckAction; // "Prüfen"
     QAction *AlsPDF1; // "Als PDF exportieren…", in the context menu
 
-    shp::TopicTable m_topics; // a recovery write may be reading it
-    std::string m_helpFile; // see HelpFilePath()
+    THelpDocument m_document; // before the keeper, which reads its topics
     TDialogs m_dialogs;
-    TTopicListModel *m_list;
     THelpEditForm *m_editor = nullptr;
     shp::TSyntaxHelpForm *m_viewer = nullptr;
     TCheckResultForm *m_check = nullptr;
-    QUndoStack *m_steps;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
     TRecoveryKeeper *m_recovery;

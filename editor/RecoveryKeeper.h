@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HelpDocument.h"
 #include "RecoveryFile.h"
 
 #include <QDateTime>
@@ -46,9 +47,10 @@ std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder);
 //
 // The writing thread reads the table itself, so the table must not change
 // while it does: whoever changes the table calls BeforeChange first, which
-// stops a write in progress (the write starts again later). Reading the
+// stops a write in progress (the write starts again later): the document
+// (THelpDocument) does so for every change of its topics. Reading the
 // table on the user-interface thread meanwhile is fine.
-class TRecoveryKeeper : public QObject
+class TRecoveryKeeper : public QObject, public TRecoveryHook
 {
     Q_OBJECT
 
@@ -61,22 +63,22 @@ public:
     TRecoveryKeeper &operator=(const TRecoveryKeeper &) = delete;
 
     // The help file the table belongs to (bytes; empty for none).
-    void SetHelpFile(const std::string &path);
+    void SetHelpFile(const std::string &path) override;
     // The help file last set (local path); empty for none.
     const std::string &HelpFile() const { return m_helpFile; }
 
     // The table is about to change: a write in progress stops reading it.
-    void BeforeChange();
+    void BeforeChange() override;
     // The table changed and differs from its help file. A store writes at
     // once, every other change within 30 seconds of the last write.
-    void Changed(bool store);
+    void Changed(bool store) override;
     // The table equals its help file again (saved, loaded, undone, or the
     // changes were given up): the recovery file is removed.
-    void Settled();
+    void Settled() override;
 
     // Takes over a recovery file left behind (its table was restored): it
     // becomes this Marquill's own and is replaced by the next write.
-    void Adopt(const std::string &path);
+    void Adopt(const std::string &path) override;
 
     // Claims the help file for this Marquill (a lock in the recovery folder);
     // false when another running Marquill has it. Releases the file claimed

@@ -9,10 +9,10 @@ class TopicTable;
 
 namespace marquill {
 
-// The topic list of the topic manager as a view of its topic table: row i
+// The topic list of the document (THelpDocument) as a view of its topic table: row i
 // shows NameAt(i), decoded from Windows-1252. It holds no copy of the
-// names, so list and table cannot drift apart; whoever changes the table
-// does it through the calls below, which announce the change to the views
+// names, so list and table cannot drift apart; the document changes the
+// table through the calls below, which announce the change to the views
 // at the same index. The table must outlive the model.
 //
 // Each call checks its rows first: a row outside the table throws UserError

@@ -6,8 +6,8 @@
 namespace marquill {
 
 // What a step of the topic manager changes: the topic table and its list
-// together, at one index, and the selected entry. The topic manager is the
-// one implementation; the steps below hold only their own indexes and the
+// together, at one index, and the selected entry. The document
+// (THelpDocument) is the one implementation; the steps below hold only their own indexes and the
 // line they take out of or put into the table.
 class TTopicStepTarget
 {

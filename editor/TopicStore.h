@@ -8,9 +8,9 @@ class TopicTable;
 
 namespace marquill {
 
-// What the topic editor needs of the window that owns the topics (the
-// topic manager): to read them, the selected entry, to store a topic line
-// as one undoable step, and the preview.
+// What the topic editor needs of the window that owns the document (the
+// topic manager): to read the document's topics, the selected entry, to
+// store a topic line (one undoable step of the document), and the preview.
 class TTopicStore
 {
 public:
