@@ -1,4 +1,5 @@
 // folioweb: converts a help file into one HTML page.
+#include "Env.h"
 #include "ProgramInfo.h"
 #include "ProgramStart.h"
 #include "folioweb1.h"
@@ -19,7 +20,7 @@ int main(int argc, char **argv)
 
     StartProgram(app);
 
-    folioweb::TForm1 form(folioweb::TForm1::DefaultSettingsPath());
+    folioweb::TForm1 form(folioweb::TForm1::DefaultSettingsPath(), Env::Default());
     form.show();
     return app.exec();
 }

@@ -56,13 +56,14 @@ QString StepTopicName(std::string_view name, int index)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
+TForm1::TForm1(Env &env, QWidget *parent)
     : QWidget(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
+    , m_env(env)
     , m_list(new TTopicListModel(m_topics, this))
     , m_steps(new QUndoStack(this))
-    , m_recovery(new TRecoveryKeeper(m_topics, RecoveryFolder(), this))
+    , m_recovery(new TRecoveryKeeper(m_topics, RecoveryFolder(), env, this))
     , m_recent(std::make_unique<TRecentFiles>())
 {
     m_dialogs = StandardDialogs();
@@ -397,14 +398,14 @@ void TForm1::LoadTopicFile(const std::string &path)
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) // a FIFO would block reading
         throw UserError(MessageWith(Msg::CannotOpen, path));
     if (m_dialogs.AskRestoreInterrupted) {
-        for (const std::string &copy : FindInterruptedSaves(path)) {
+        for (const std::string &copy : FindInterruptedSaves(path, m_env)) {
             if (!m_dialogs.AskRestoreInterrupted(FromLocalPath(path)))
                 break; // asked again at the next load; the copy stays
-            RestoreInterruptedSave(copy, path);
+            RestoreInterruptedSave(copy, path, m_env);
         }
     }
     TopicTable loaded;
-    loaded.LoadFile(path); // throws before anything here changes
+    loaded.LoadFile(path, m_env); // throws before anything here changes
     m_recovery->BeforeChange();
     m_list->Reset([&] { m_topics = std::move(loaded); });
     ListBox1->selectionModel()->clear();
@@ -419,7 +420,7 @@ void TForm1::LoadTopicFile(const std::string &path)
 
 void TForm1::SaveTopicFile(const std::string &path)
 {
-    m_topics.SaveFile(path);
+    m_topics.SaveFile(path, m_env);
     m_steps->setClean();
     m_recovery->Settled();
     m_recovery->SetHelpFile(path);
@@ -504,7 +505,7 @@ void TForm1::AlsPDF1Click()
 
 void TForm1::ExportPdf(const std::string &path)
 {
-    WriteHelpPdf(m_topics, TopicLines(m_topics), path, TSheet::Of(TPaperSize::A4));
+    WriteHelpPdf(m_topics, TopicLines(m_topics), path, TSheet::Of(TPaperSize::A4), m_env);
 }
 
 void TForm1::ExchangeWithSelected(int other)

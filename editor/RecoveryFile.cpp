@@ -138,10 +138,10 @@ bool ReadWholeFile(const std::string &path, std::string *data)
 } // namespace
 
 bool WriteRecoveryFile(const std::string &path, const TRecoveryHeader &header,
-    const std::vector<std::string> &lines, const std::atomic<bool> &stop,
+    const std::vector<std::string> &lines, const std::atomic<bool> &stop, Env &env,
     const std::function<void()> &linesWritten)
 {
-    AtomicFileWriter file(path);
+    AtomicFileWriter file(path, env);
     TCheckSum sum;
     file.Write(Magic);
     file.Write(Number(static_cast<uint64_t>(header.savedAt)));

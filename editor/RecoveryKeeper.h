@@ -53,9 +53,10 @@ class TRecoveryKeeper : public QObject
     Q_OBJECT
 
 public:
-    // The table must outlive the keeper.
-    TRecoveryKeeper(
-        const shp::TopicTable &topics, const QString &folder, QObject *parent = nullptr);
+    // The table and env must outlive the keeper; the files are written
+    // through env.
+    TRecoveryKeeper(const shp::TopicTable &topics, const QString &folder, shp::Env &env,
+        QObject *parent = nullptr);
     ~TRecoveryKeeper() override; // stops and waits for a write in progress
     TRecoveryKeeper(const TRecoveryKeeper &) = delete;
     TRecoveryKeeper &operator=(const TRecoveryKeeper &) = delete;
@@ -104,6 +105,7 @@ private:
     void Schedule();
 
     const shp::TopicTable &m_topics;
+    shp::Env &m_env;
     QString m_folder;
     QString m_path; // this Marquill's recovery file, "" until the first write
     std::string m_helpFile;

@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Marquill"));
     StartProgram(app);
     const QStringList arguments = QApplication::arguments(); // Qt's own options taken out
-    marquill::TMarquillProgram program;
+    marquill::TMarquillProgram program(Env::Default()); // the one Env of the program
     program.SyntaxHelpForm.UseSettingsFile(DefaultViewerSettingsPath());
     program.Start(arguments.value(1));
     program.ViewerService.Register(); // F1 of other programs reaches the help being written

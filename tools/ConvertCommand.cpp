@@ -40,7 +40,7 @@ std::string TitleOf(const char *utf8)
 
 } // namespace
 
-int ConvertCommand(int argc, char **argv)
+int ConvertCommand(int argc, char **argv, Env &env)
 {
     if (CommandLine::WantsHelp(argc, argv))
         return CommandLine::PrintHelp(kConvertHelp);
@@ -75,7 +75,7 @@ int ConvertCommand(int argc, char **argv)
 
     folioweb::TSHPConverter converter;
     try {
-        converter.Convert(paths[0], paths[1], title);
+        converter.Convert(paths[0], paths[1], title, env);
     } catch (const UserError &e) {
         // Table digits that stop the conversion are named where they stand.
         if (converter.RefusedTableColumn() > 0)

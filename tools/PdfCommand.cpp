@@ -89,7 +89,7 @@ std::string ParseArgs(int argc, char **argv, PdfArgs &args)
 
 } // namespace
 
-int PdfCommand(int argc, char **argv)
+int PdfCommand(int argc, char **argv, Env &env)
 {
     if (CommandLine::WantsHelp(argc, argv))
         return CommandLine::PrintHelp(kPdfHelp);
@@ -99,12 +99,12 @@ int PdfCommand(int argc, char **argv)
         return Fail(error, 2);
     if (args.output == "-") // standard output, as for convert
         args.output = "/dev/stdout";
-    if (IsSameFile(args.helpFile, args.output))
+    if (IsSameFile(args.helpFile, args.output, env))
         return Fail(Msg::SameSourceAndTarget, 1);
 
     TopicTable topics;
     try {
-        topics.LoadFile(args.helpFile);
+        topics.LoadFile(args.helpFile, env);
     } catch (const UserError &e) {
         return Fail(e.what(), 1);
     }
@@ -135,7 +135,7 @@ int PdfCommand(int argc, char **argv)
 
     THelpPdfResult result;
     try {
-        result = WriteHelpPdf(topics, lines, args.output, TSheet::Of(args.paper, args.width));
+        result = WriteHelpPdf(topics, lines, args.output, TSheet::Of(args.paper, args.width), env);
     } catch (const UserError &e) {
         return Fail(e.what(), 1);
     }

@@ -50,7 +50,7 @@ int TSyntaxHelpForm::PrintPage(QPrinter &printer)
 
 void TSyntaxHelpForm::ExportPdf(const std::string &path)
 {
-    WriteTopicPdf(ShownName(*this), m_engine.TopicText, path, TSheet::Of(TPaperSize::A4));
+    WriteTopicPdf(ShownName(*this), m_engine.TopicText, path, TSheet::Of(TPaperSize::A4), m_env);
 }
 
 void TSyntaxHelpForm::Drucken1Click()

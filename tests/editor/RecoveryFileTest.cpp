@@ -1,6 +1,7 @@
 // The recovery file: the table comes back byte for byte, and a file that is
 // cut short or damaged anywhere reads as nothing.
 #include "../format/TempDir.h"
+#include "Env.h"
 
 #include "RecoveryFile.h"
 #include "UserError.h"
@@ -29,7 +30,7 @@ protected:
     std::string Written(const std::vector<std::string> &lines = AwkwardLines)
     {
         const std::string path = dir.File("a.recovery");
-        EXPECT_TRUE(WriteRecoveryFile(path, header, lines, noStop));
+        EXPECT_TRUE(WriteRecoveryFile(path, header, lines, noStop, shp::Env::Default()));
         return TempDir::Read(path);
     }
 
@@ -99,14 +100,17 @@ TEST_F(RecoveryFileTest, AStoppedWriteLeavesTheOldFile)
 {
     const std::string old = Written();
     std::atomic<bool> stop { true };
-    EXPECT_FALSE(WriteRecoveryFile(dir.File("a.recovery"), header, { "NEW=1" }, stop));
+    EXPECT_FALSE(
+        WriteRecoveryFile(dir.File("a.recovery"), header, { "NEW=1" }, stop, shp::Env::Default()));
     EXPECT_EQ(TempDir::Read(dir.File("a.recovery")), old);
-    EXPECT_FALSE(WriteRecoveryFile(dir.File("b.recovery"), header, { "NEW=1" }, stop));
+    EXPECT_FALSE(
+        WriteRecoveryFile(dir.File("b.recovery"), header, { "NEW=1" }, stop, shp::Env::Default()));
     EXPECT_FALSE(std::filesystem::exists(dir.File("b.recovery")));
 }
 
 TEST_F(RecoveryFileTest, AFolderThatCannotBeWrittenThrows)
 {
-    EXPECT_THROW(
-        WriteRecoveryFile(dir.File("missing/a.recovery"), header, { "A=1" }, noStop), UserError);
+    EXPECT_THROW(WriteRecoveryFile(dir.File("missing/a.recovery"), header, { "A=1" }, noStop,
+                     shp::Env::Default()),
+        UserError);
 }

@@ -64,7 +64,7 @@ protected:
         QDir().mkpath(RecoveryFolder());
         const std::string path = ToLocalPath(RecoveryFolder()) + "/" + name;
         std::atomic<bool> noStop { false };
-        WriteRecoveryFile(path, header, lines, noStop);
+        WriteRecoveryFile(path, header, lines, noStop, shp::Env::Default());
         return path;
     }
 
@@ -281,7 +281,7 @@ TEST_F(RecoveryTest, AnInterruptedSaveIsOfferedOnLoadAndNeverRemovedUnasked)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_EQ(TempDir::Read(helpFile), "");
-    ASSERT_EQ(FindInterruptedSaves(helpFile).size(), 1u);
+    ASSERT_EQ(FindInterruptedSaves(helpFile, shp::Env::Default()).size(), 1u);
 
     QStringList asked;
     TForm1::TDialogs d = dialogs.Manager();
@@ -293,12 +293,12 @@ TEST_F(RecoveryTest, AnInterruptedSaveIsOfferedOnLoadAndNeverRemovedUnasked)
     manager.SetDialogs(d);
     LoadHelp();
     EXPECT_TRUE(Lines().empty()); // as it is
-    EXPECT_EQ(FindInterruptedSaves(helpFile).size(), 1u);
+    EXPECT_EQ(FindInterruptedSaves(helpFile, shp::Env::Default()).size(), 1u);
     LoadHelp();
     EXPECT_EQ(asked, QStringList(2, QString::fromStdString(helpFile)));
     EXPECT_EQ(Lines(), (Names { "A=1", "B=2", "C=3" }));
     EXPECT_EQ(TempDir::Read(other), "A=1\r\nB=2\r\nC=3\r\n");
-    EXPECT_TRUE(FindInterruptedSaves(helpFile).empty());
+    EXPECT_TRUE(FindInterruptedSaves(helpFile, shp::Env::Default()).empty());
 }
 
 TEST_F(RecoveryTest, DiscardRemovesTheFileAndLaterKeepsIt)

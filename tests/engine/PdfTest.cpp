@@ -28,7 +28,7 @@ CommandRun Pdf(std::vector<std::string> args)
 TEST(PdfSurface, BreaksEveryExampleTopicIntoTheScreensLines)
 {
     TopicTable topics;
-    topics.LoadFile(kExample);
+    topics.LoadFile(kExample, shp::Env::Default());
     TQtSurface screen;
     TPdfSurface pdf;
     for (const int width : { 180, 276, 697 }) {
@@ -71,7 +71,7 @@ TEST_F(PdfCommandTest, ExampleFileHasEveryTopicInOrderWithOutlineAndLinks)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
     TopicTable topics;
-    topics.LoadFile(kExample);
+    topics.LoadFile(kExample, shp::Env::Default());
     const pdfread::Facts facts = pdfread::Read(output);
     ASSERT_GE(facts.Pages, topics.LineCount());
     EXPECT_EQ(std::to_string(facts.Pages), pdfread::Info(output, "Pages"));

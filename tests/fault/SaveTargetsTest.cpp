@@ -359,7 +359,7 @@ TEST_P(SignalDuringSave, LeavesNoTemporaryFile)
     if (child == 0) {
         const struct rlimit noCore = { 0, 0 };
         ::setrlimit(RLIMIT_CORE, &noCore);
-        AtomicFileWriter writer(path);
+        AtomicFileWriter writer(path, shp::Env::Default());
         writer.Write("half of it");
         ::raise(GetParam());
         ::_exit(3);

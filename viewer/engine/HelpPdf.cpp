@@ -44,7 +44,7 @@ std::string MarkupOfLine(const TopicTable &topics, int line)
 }
 
 THelpPdfResult WriteHelpPdf(const TopicTable &topics, const std::vector<int> &lines,
-    const std::string &path, const TSheet &sheet)
+    const std::string &path, const TSheet &sheet, Env &env)
 {
     // The first line of every name, and where each line's topic is in the PDF.
     std::unordered_map<std::string, int> firstLine;
@@ -58,7 +58,7 @@ THelpPdfResult WriteHelpPdf(const TopicTable &topics, const std::vector<int> &li
         destOfLine.try_emplace(lines[d], static_cast<int>(d));
 
     THelpPdfResult result;
-    AtomicFileWriter file(path);
+    AtomicFileWriter file(path, env);
     TPdfDocument pdf([&](std::string_view bytes) { file.Write(bytes); }, sheet);
     for (const int line : lines) {
         const std::string &lineText = topics.LineAt(line);
@@ -85,10 +85,10 @@ THelpPdfResult WriteHelpPdf(const TopicTable &topics, const std::vector<int> &li
     return result;
 }
 
-int WriteTopicPdf(
-    std::string_view title, const std::string &markup, const std::string &path, const TSheet &sheet)
+int WriteTopicPdf(std::string_view title, const std::string &markup, const std::string &path,
+    const TSheet &sheet, Env &env)
 {
-    AtomicFileWriter file(path);
+    AtomicFileWriter file(path, env);
     TPdfDocument pdf([&](std::string_view bytes) { file.Write(bytes); }, sheet);
     pdf.AddTopic(title, markup, [](const std::string &) { return -1; });
     pdf.Finish();
