@@ -65,7 +65,7 @@ std::string HelpText(const TopicTable &topics, std::size_t bytes, const char *se
 
 struct Windows
 {
-    TMarquillProgram program(shp::Env::Default());
+    TMarquillProgram program { shp::Env::Default() };
     TForm1 &manager = program.Form1;
     THelpEditForm &editor = program.HelpEditForm;
     TSyntaxHelpForm &viewer = program.SyntaxHelpForm;

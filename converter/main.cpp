@@ -2,6 +2,7 @@
 #include "Env.h"
 #include "ProgramInfo.h"
 #include "ProgramStart.h"
+#include "SaveSignals.h"
 #include "folioweb1.h"
 #include "foliowebHelp.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
 
     StartProgram(app);
 
+    RemoveTemporaryFilesOnSignals(); // a signal while a page is written leaves no temporary file
     folioweb::TForm1 form(folioweb::TForm1::DefaultSettingsPath(), Env::Default());
     form.show();
     return app.exec();

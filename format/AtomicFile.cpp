@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include "SaveSignals.h"
 #include "UserError.h"
 
 #include <algorithm>
@@ -70,7 +71,9 @@ void OnSignal(int signal)
     EndBySignal(signal);
 }
 
-void InstallHandlers()
+} // namespace
+
+void RemoveTemporaryFilesOnSignals()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -93,6 +96,8 @@ void InstallHandlers()
     });
 }
 
+namespace {
+
 // Holds the four signals back while a target is cut and not yet whole: in
 // this thread by its mask, in the others by the handler's note.
 class SignalWindow
@@ -100,7 +105,6 @@ class SignalWindow
 public:
     SignalWindow()
     {
-        InstallHandlers();
         sigset_t set;
         sigemptyset(&set);
         for (const int signal : kSignals)
@@ -128,7 +132,6 @@ int Record(const std::string &name)
 {
     if (name.size() >= PATH_MAX)
         return -1;
-    InstallHandlers();
     for (int i = 0; i < kSlots; ++i) {
         bool expected = false;
         if (g_slots[i].used.compare_exchange_strong(expected, true)) {
@@ -138,6 +141,24 @@ int Record(const std::string &name)
         }
     }
     return -1;
+}
+
+// Creates a temporary file and records its name with the four signals held
+// back in this thread, so that no signal ends the process between the two
+// and leaves a file the handler does not know. *slot is -1 when no file was
+// made.
+int CreateRecorded(Env &env, const std::string &folder, const std::string &prefix,
+    std::unique_ptr<WritableFile> *file, std::string *name, int *slot)
+{
+    sigset_t set, previous;
+    sigemptyset(&set);
+    for (const int signal : kSignals)
+        sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_BLOCK, &set, &previous);
+    const int error = env.CreateTemporary(folder, prefix, file, name);
+    *slot = error ? -1 : Record(*name);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return error;
 }
 
 void Forget(int slot)
@@ -526,7 +547,8 @@ void AtomicFileWriter::StartNew()
     m_target = NewFileName(m_path, m_env);
     CleanUp(Interrupted::Keep); // temporary files of killed writers of the new file
     const std::string name = BaseNameOf(m_target);
-    const int error = m_env.CreateTemporary(FolderOf(m_target), "." + name + ".", &m_file, &m_temp);
+    const int error = CreateRecorded(
+        m_env, FolderOf(m_target), "." + name + ".", &m_file, &m_temp, &m_tempSlot);
     if (error == ENAMETOOLONG) {
         // No temporary sibling: the file is made by the kernel and written
         // straight into; it is removed again on failure.
@@ -543,7 +565,6 @@ void AtomicFileWriter::StartNew()
         m_target.clear();
         FailCreate(error);
     }
-    m_tempSlot = Record(m_temp);
     m_env.Lock(m_temp, 0, &m_tempLock);
     if (const int set = m_file->SetMode(m_env.NewFileMode()))
         FailCreate(set);
@@ -564,11 +585,10 @@ bool AtomicFileWriter::TryReplace(const FileInfo &info)
 {
     m_way = Way::Replace;
     const std::string prefix = "." + BaseNameOf(m_target) + ".";
-    if (m_env.CreateTemporary(FolderOf(m_target), prefix, &m_file, &m_temp) != 0) {
+    if (CreateRecorded(m_env, FolderOf(m_target), prefix, &m_file, &m_temp, &m_tempSlot) != 0) {
         m_temp.clear();
         return false;
     }
-    m_tempSlot = Record(m_temp);
     m_env.Lock(m_temp, 0, &m_tempLock);
     bool carried = true;
     FileInfo made;
@@ -622,11 +642,11 @@ void AtomicFileWriter::StartInPlace()
         if (m_copy.empty() || !m_temp.empty()
             || (&place != &places.front() && m_env.CreateFolders(place.folder) != 0))
             continue;
-        if (m_env.CreateTemporary(place.folder, place.temporary, &m_file, &m_temp) != 0) {
+        if (CreateRecorded(m_env, place.folder, place.temporary, &m_file, &m_temp, &m_tempSlot)
+            != 0) {
             m_temp.clear();
             continue;
         }
-        m_tempSlot = Record(m_temp);
         m_env.Lock(m_temp, 0, &m_tempLock);
     }
     if (m_copy.empty() || m_temp.empty()) {
@@ -648,9 +668,9 @@ int AtomicFileWriter::WriteSafetyCopy(
 {
     std::unique_ptr<WritableFile> copy;
     std::string name;
-    if (const int error = m_env.CreateTemporary(folder, prefix, &copy, &name))
+    int slot = -1;
+    if (const int error = CreateRecorded(m_env, folder, prefix, &copy, &name, &slot))
         return error;
-    const int slot = Record(name);
     std::unique_ptr<FileLock> lock;
     m_env.Lock(name, 0, &lock);
     const std::string header = HeaderOf(m_target, info);
@@ -698,8 +718,10 @@ void AtomicFileWriter::CleanUp(Interrupted interrupted)
             std::unique_ptr<ReadableFile> file;
             if (!OpenCopy(m_env, path, &header, &file)) {
                 file.reset();
-                if (header.path == m_target)
-                    m_env.Remove(path); // cut short: the target was never touched
+                // Cut short (its header too, when the writer was killed right
+                // after creating it): the target was never touched.
+                if (header.path.empty() || header.path == m_target)
+                    m_env.Remove(path);
                 continue;
             }
             file.reset();

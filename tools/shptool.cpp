@@ -5,6 +5,7 @@
 #include "Env.h"
 #include "HeapReserve.h"
 #include "ProgramInfo.h"
+#include "SaveSignals.h"
 #include "UserError.h"
 
 #include <cstdio>
@@ -54,6 +55,7 @@ int main(int argc, char **argv)
 {
     HeapReserve::Enable(); // help files of hundreds of MB load in one heap step
     Env &env = Env::Default(); // the one Env of the program, handed to the subcommand
+    RemoveTemporaryFilesOnSignals(); // Ctrl+C leaves no half-written file behind
     if (argc < 2)
         return Usage(stderr);
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))

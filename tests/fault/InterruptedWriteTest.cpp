@@ -12,6 +12,7 @@
 // run only as root.
 #include "AtomicFile.h"
 #include "FaultEnv.h"
+#include "SaveSignals.h"
 #include "TempDir.h"
 #include "UserError.h"
 
@@ -231,6 +232,7 @@ protected:
             ::close(pipeFds[0]);
             if (writerUser && (::setgid(writerUser) != 0 || ::setuid(writerUser) != 0))
                 ::_exit(99);
+            RemoveTemporaryFilesOnSignals(); // as the programs' main does
             FaultEnv env(Env::Default());
             std::string message;
             int status = 0;

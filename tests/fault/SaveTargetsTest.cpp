@@ -6,6 +6,7 @@
 #include "AtomicFile.h"
 #include "FaultEnv.h"
 #include "MemEnv.h"
+#include "SaveSignals.h"
 #include "TempDir.h"
 #include "TopicTable.h"
 #include "UserError.h"
@@ -359,6 +360,7 @@ TEST_P(SignalDuringSave, LeavesNoTemporaryFile)
     if (child == 0) {
         const struct rlimit noCore = { 0, 0 };
         ::setrlimit(RLIMIT_CORE, &noCore);
+        RemoveTemporaryFilesOnSignals(); // as the programs' main does
         AtomicFileWriter writer(path, shp::Env::Default());
         writer.Write("half of it");
         ::raise(GetParam());
