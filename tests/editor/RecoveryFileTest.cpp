@@ -114,3 +114,26 @@ TEST_F(RecoveryFileTest, AFolderThatCannotBeWrittenThrows)
                      shp::Env::Default()),
         UserError);
 }
+
+// A recovery file as Marquill writes it today, kept in the tree: a change of
+// the format must still read the files users have left behind, and one that
+// changes what is written shows here first.
+TEST_F(RecoveryFileTest, TheFileOfTodaysFormatIsReadAndWrittenTheSame)
+{
+    const std::vector<std::string> lines = {
+        "LDA=load \\Bnow\\b",
+        "",
+        "no equals",
+        std::string("NUL\0inside", 10),
+        "CR\rLF\nboth\r\n",
+        "\xE4\xF6\xFC\x80\x9F\xFF",
+    };
+    const std::string golden = SHP_SOURCE_DIR "/tests/editor/data/today.recovery";
+    TRecoveryHeader read;
+    std::vector<std::string> readLines;
+    ASSERT_TRUE(ReadRecoveryFile(golden, &read, &readLines));
+    EXPECT_EQ(read.helpFile, header.helpFile);
+    EXPECT_EQ(read.savedAt, header.savedAt);
+    EXPECT_EQ(readLines, lines);
+    EXPECT_EQ(Written(lines), TempDir::Read(golden));
+}
