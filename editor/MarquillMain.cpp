@@ -214,13 +214,13 @@ void TForm1::LoadWithMessage(const QString &path)
 
 bool TForm1::OfferRecoveries()
 {
-    for (const TFoundRecovery &left : FindLeftRecoveries(RecoveryFolder())) {
+    for (const TFoundRecovery &left : FindLeftRecoveries(RecoveryFolder(), m_env)) {
         const QDateTime time = QDateTime::fromMSecsSinceEpoch(left.header.savedAt);
         switch (m_dialogs.AskRestore(FromLocalPath(left.header.helpFile), time)) {
         case RestoreAnswer::Restore: {
             TRecoveryHeader header;
             std::vector<std::string> lines;
-            if (!ReadRecoveryFile(left.path, &header, &lines))
+            if (!ReadRecoveryFile(left.path, &header, &lines, m_env))
                 break; // changed since it was found: offered as nothing
             if (!RunHandler([&] { RestoreTopics(header.helpFile, std::move(lines)); }))
                 return false;

@@ -34,9 +34,10 @@ bool WriteRecoveryFile(const std::string &path, const TRecoveryHeader &header,
     const std::vector<std::string> &lines, const std::atomic<bool> &stop, shp::Env &env,
     const std::function<void()> &linesWritten = {});
 
-// Reads a recovery file. False, with header and lines untouched, for a file
-// that is missing, unreadable, truncated or not a recovery file at all.
-bool ReadRecoveryFile(
-    const std::string &path, TRecoveryHeader *header, std::vector<std::string> *lines);
+// Reads a recovery file through env. False, with header and lines
+// untouched, for a file that is missing, unreadable, truncated or not a
+// recovery file at all.
+bool ReadRecoveryFile(const std::string &path, TRecoveryHeader *header,
+    std::vector<std::string> *lines, shp::Env &env);
 
 } // namespace marquill

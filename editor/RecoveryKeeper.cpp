@@ -67,7 +67,7 @@ QString RecoveryFolder()
     return state + QStringLiteral("/marquill");
 }
 
-std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder)
+std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder, Env &env)
 {
     std::vector<TFoundRecovery> found;
     const QDir dir(folder);
@@ -81,7 +81,7 @@ std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder)
             continue; // a running Marquill keeps it
         TFoundRecovery left { ToLocalPath(path), {} };
         std::vector<std::string> lines;
-        if (!ReadRecoveryFile(left.path, &left.header, &lines))
+        if (!ReadRecoveryFile(left.path, &left.header, &lines, env))
             continue; // damaged: offered as nothing, left where it is
         if (!left.header.helpFile.empty()) {
             const QFileInfo help(FromLocalPath(left.header.helpFile));

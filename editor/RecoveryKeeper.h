@@ -37,7 +37,7 @@ struct TFoundRecovery
 // are newer than their help file (or whose help file is gone or was never
 // saved), newest first. Truncated or damaged files are left out and left in
 // place.
-std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder);
+std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder, shp::Env &env);
 
 // Keeps a recovery file of the topic table while it has unsaved changes:
 // written at most every 30 seconds and at once after a store, on a thread of
