@@ -23,7 +23,7 @@ int main(int argc, char **argv)
         return 2;
     }
     QApplication app(argc, argv);
-    marquill::TMarquillProgram program;
+    marquill::TMarquillProgram program(shp::Env::Default());
     try {
         program.Form1.LoadTopicFile(argv[1]);
     } catch (const UserError &e) {

@@ -115,7 +115,7 @@ void RecoveryOfALargeFile(TForm1 &manager, const std::string &bigFile, int runs)
         keeper->Flush();
 
         const std::string copy = bigFile + ".saved";
-        save.push_back(Time(1, [&] { manager.Topics().SaveFile(copy); }));
+        save.push_back(Time(1, [&] { manager.Topics().SaveFile(copy, shp::Env::Default()); }));
         ::unlink(copy.c_str());
     }
     std::printf("recovery of %.1f MB (%d lines), medians of %d runs\n", megabytes,
@@ -156,7 +156,7 @@ int main(int argc, char **argv)
     std::ifstream sized(path, std::ios::binary | std::ios::ate);
     const double megabytes = static_cast<double>(sized.tellg()) / 1e6;
 
-    TMarquillProgram program;
+    TMarquillProgram program(shp::Env::Default());
     TForm1 &manager = program.Form1;
     THelpEditForm &editor = program.HelpEditForm;
     manager.show();
@@ -169,7 +169,7 @@ int main(int argc, char **argv)
     for (int r = 0; r < runs; ++r) {
         referenceRuns.push_back(Time(1, [&] {
             TopicTable loaded;
-            loaded.LoadFile(path);
+            loaded.LoadFile(path, shp::Env::Default());
             kept = std::move(loaded);
         }));
         loadRuns.push_back(Time(1, [&] {
@@ -243,7 +243,7 @@ int main(int argc, char **argv)
         double tableBytes;
         {
             TopicTable probe;
-            probe.LoadFile(path);
+            probe.LoadFile(path, shp::Env::Default());
             tableBytes = HeapBytes() - beforeLoad;
         }
         manager.LoadTopicFile(path);

@@ -30,7 +30,7 @@ int main(int argc, char **argv)
         return 2;
     }
     QApplication app(argc, argv);
-    marquill::TMarquillProgram program;
+    marquill::TMarquillProgram program(shp::Env::Default());
     marquill::TForm1 &manager = program.Form1;
     marquill::THelpEditForm &editor = program.HelpEditForm;
     TSyntaxHelpForm &viewer = program.SyntaxHelpForm;

@@ -174,7 +174,7 @@ int main(int argc, char **argv)
     const bool engineOnly = argc > 1 && std::string(argv[1]) == "--engine-only";
 
     TopicTable topics;
-    topics.LoadFile(SHP_SOURCE_DIR "/examples/KIWI8.SHP");
+    topics.LoadFile(SHP_SOURCE_DIR "/examples/KIWI8.SHP", shp::Env::Default());
 
     QImage image(kWidth, kVisible, QImage::Format_RGB32);
     std::vector<Row> rows;

@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     }
     TopicTable topics;
     try {
-        topics.LoadFile(argv[1]);
+        topics.LoadFile(argv[1], shp::Env::Default());
     } catch (const UserError &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -57,7 +57,7 @@ int Find(const char *path)
 {
     TopicTable table;
     auto l0 = std::chrono::steady_clock::now();
-    table.LoadFile(path);
+    table.LoadFile(path, shp::Env::Default());
     auto l1 = std::chrono::steady_clock::now();
     volatile int first = table.FindName("TOPIC0"); // builds the name index
     (void)first;
@@ -94,13 +94,13 @@ int main(int argc, char **argv)
             return Generate(argv[2], std::atol(argv[3]));
         if (argc == 3 && !std::strcmp(argv[1], "load")) {
             TopicTable t;
-            t.LoadFile(argv[2]);
+            t.LoadFile(argv[2], shp::Env::Default());
             return t.LineCount() > 0 ? 0 : 1;
         }
         if (argc == 4 && !std::strcmp(argv[1], "roundtrip")) {
             TopicTable t;
-            t.LoadFile(argv[2]);
-            t.SaveFile(argv[3]);
+            t.LoadFile(argv[2], shp::Env::Default());
+            t.SaveFile(argv[3], shp::Env::Default());
             return 0;
         }
         if (argc == 3 && !std::strcmp(argv[1], "find"))

@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     TopicTable table;
     table.LoadBytes(file);
 
-    TSyntaxHelpForm form;
+    TSyntaxHelpForm form(shp::Env::Default());
     form.Topics.CopyFrom(table);
     form.show();
     const double next = MedianMs([&] {

@@ -65,7 +65,7 @@ std::string HelpText(const TopicTable &topics, std::size_t bytes, const char *se
 
 struct Windows
 {
-    TMarquillProgram program;
+    TMarquillProgram program { shp::Env::Default() };
     TForm1 &manager = program.Form1;
     THelpEditForm &editor = program.HelpEditForm;
     TSyntaxHelpForm &viewer = program.SyntaxHelpForm;
@@ -182,7 +182,7 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
 
     TopicTable example;
-    example.LoadFile(SHP_SOURCE_DIR "/examples/KIWI8.SHP");
+    example.LoadFile(SHP_SOURCE_DIR "/examples/KIWI8.SHP", shp::Env::Default());
     Windows w;
 
     for (std::size_t bytes : { std::size_t(4096), std::size_t(102400) }) {

@@ -124,14 +124,14 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
 
     TopicTable table;
-    table.LoadFile(path);
+    table.LoadFile(path, shp::Env::Default());
     for (int i = 0; i < table.LineCount(); ++i)
         if (!table.NameAt(i).empty())
             g_names.emplace_back(table.NameAt(i));
     if (g_names.empty())
         return 1;
 
-    TSyntaxHelpForm form;
+    TSyntaxHelpForm form(shp::Env::Default());
     g_form = &form;
     form.Topics.CopyFrom(table);
     form.show();

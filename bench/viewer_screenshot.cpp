@@ -53,12 +53,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     TopicTable table;
     try {
-        table.LoadFile(positional[0]);
+        table.LoadFile(positional[0], shp::Env::Default());
     } catch (const UserError &e) {
         std::fprintf(stderr, "viewer_screenshot: %s\n", e.what());
         return 1;
     }
-    TSyntaxHelpForm viewer;
+    TSyntaxHelpForm viewer(shp::Env::Default());
     viewer.Topics.CopyFrom(table);
     if (width > 0 && height > 0)
         viewer.resize(width, height);

@@ -754,10 +754,11 @@ std::string Html5PageOf(const TopicTable &topics, std::string_view title)
     return page;
 }
 
-void WriteHtml5Page(const TopicTable &topics, std::string_view title, const std::string &path)
+void WriteHtml5Page(
+    const TopicTable &topics, std::string_view title, const std::string &path, Env &env)
 {
     const std::string page = Html5PageOf(topics, title);
-    AtomicFileWriter file(path);
+    AtomicFileWriter file(path, env);
     file.Write(page);
     file.Commit();
 }

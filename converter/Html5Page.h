@@ -5,6 +5,7 @@
 
 namespace shp {
 
+class Env;
 class TopicTable;
 
 // The modern page of a help file, beside the exact page of the converter:
@@ -40,6 +41,7 @@ std::string Html5PageOf(const TopicTable &topics, std::string_view title);
 
 // Writes Html5PageOf to path ("/dev/stdout" and the like included), replaced
 // only when complete; throws UserError like AtomicFileWriter.
-void WriteHtml5Page(const TopicTable &topics, std::string_view title, const std::string &path);
+void WriteHtml5Page(
+    const TopicTable &topics, std::string_view title, const std::string &path, Env &env);
 
 } // namespace shp

@@ -17,7 +17,7 @@ class TIniFile
 {
 public:
     // The file is reached through env, which must outlive this object.
-    explicit TIniFile(std::string path, shp::Env &env = shp::Env::Default())
+    explicit TIniFile(std::string path, shp::Env &env)
         : m_path(std::move(path))
         , m_env(&env)
     {

@@ -71,11 +71,12 @@ TForm1::TDialogs TForm1::StandardDialogs()
     return { StandardMessage, FileDialog };
 }
 
-TForm1::TForm1(const QString &settingsPath, TDialogs dialogs, QWidget *parent)
+TForm1::TForm1(const QString &settingsPath, Env &env, TDialogs dialogs, QWidget *parent)
     : QWidget(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_settingsPath(settingsPath)
+    , m_env(env)
     , m_dialogs(std::move(dialogs))
 {
     setWindowTitle("SHP to HTML Konverter");
@@ -174,7 +175,7 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 
 void TForm1::FormShow()
 {
-    const TIniFile settings(ToLocalPath(m_settingsPath));
+    const TIniFile settings(ToLocalPath(m_settingsPath), m_env);
     Edit1->setText(QString::fromUtf8(settings.ReadString(kFiles, kInput)));
     Edit2->setText(QString::fromUtf8(settings.ReadString(kFiles, kOutput)));
     Edit3->setText(QString::fromUtf8(settings.ReadString(kData, kTitle)));
@@ -205,11 +206,11 @@ void TForm1::BitBtn1Click()
                 ~TRestoreCursor() { QApplication::restoreOverrideCursor(); }
             } restore;
             TSHPConverter converter;
-            converter.Convert(
-                ToLocalPath(Edit1->text()), ToLocalPath(Edit2->text()), ToCp1252(Edit3->text()));
+            converter.Convert(ToLocalPath(Edit1->text()), ToLocalPath(Edit2->text()),
+                ToCp1252(Edit3->text()), m_env);
             parserLinks = converter.LinksToParserPage();
         }
-        TIniFile settings(ToLocalPath(m_settingsPath));
+        TIniFile settings(ToLocalPath(m_settingsPath), m_env);
         settings.WriteString(kFiles, kInput, Edit1->text().toStdString());
         settings.WriteString(kFiles, kOutput, Edit2->text().toStdString());
         settings.WriteString(kData, kTitle, Edit3->text().toStdString());

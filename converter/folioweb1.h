@@ -5,6 +5,10 @@
 #include <functional>
 #include <optional>
 
+namespace shp {
+class Env;
+}
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -41,8 +45,10 @@ public:
     // The standard message boxes and file dialogs.
     static TDialogs StandardDialogs();
 
-    // settingsPath: the settings file (see DefaultSettingsPath).
-    explicit TForm1(const QString &settingsPath, TDialogs dialogs = StandardDialogs(),
+    // settingsPath: the settings file (see DefaultSettingsPath). The settings,
+    // the help file and the page are reached through env, which must outlive
+    // the window.
+    TForm1(const QString &settingsPath, shp::Env &env, TDialogs dialogs = StandardDialogs(),
         QWidget *parent = nullptr);
 
     void SetDialogs(TDialogs dialogs) { m_dialogs = std::move(dialogs); }
@@ -86,6 +92,7 @@ private:
     QLabel *Label3;
 
     QString m_settingsPath;
+    shp::Env &m_env;
     bool m_settingsRead = false; // FormShow ran once
     TDialogs m_dialogs;
 };

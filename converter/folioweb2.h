@@ -37,7 +37,7 @@ public:
     // "Stream-Write-Fehler" (writing failed, e.g. a full disk). Both files
     // are reached through env.
     void Convert(const std::string &source, const std::string &target, const std::string &title,
-        shp::Env &env = shp::Env::Default());
+        shp::Env &env);
 
     // Lines of the help file converted so far.
     uint64_t TopicCount() const { return m_translator.TopicCount(); }

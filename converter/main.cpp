@@ -1,6 +1,8 @@
 // folioweb: converts a help file into one HTML page.
+#include "Env.h"
 #include "ProgramInfo.h"
 #include "ProgramStart.h"
+#include "SaveSignals.h"
 #include "folioweb1.h"
 #include "foliowebHelp.h"
 
@@ -19,7 +21,8 @@ int main(int argc, char **argv)
 
     StartProgram(app);
 
-    folioweb::TForm1 form(folioweb::TForm1::DefaultSettingsPath());
+    RemoveTemporaryFilesOnSignals(); // a signal while a page is written leaves no temporary file
+    folioweb::TForm1 form(folioweb::TForm1::DefaultSettingsPath(), Env::Default());
     form.show();
     return app.exec();
 }

@@ -77,10 +77,10 @@ void THelpDocument::MoveTopic(int from, int to)
         StepTarget(), from, to, text.arg(StepTopicName(m_topics.NameAt(from), from))));
 }
 
-void THelpDocument::Load(const std::string &path)
+void THelpDocument::Load(const std::string &path, Env &env)
 {
     TopicTable loaded;
-    loaded.LoadFile(path); // throws before anything here changes
+    loaded.LoadFile(path, env); // throws before anything here changes
     Replace(std::move(loaded));
     m_steps->clear(); // also the clean state
     if (m_recovery) {
@@ -108,9 +108,9 @@ void THelpDocument::Restore(
     }
 }
 
-void THelpDocument::Save(const std::string &path)
+void THelpDocument::Save(const std::string &path, Env &env)
 {
-    m_topics.SaveFile(path);
+    m_topics.SaveFile(path, env);
     m_steps->setClean();
     if (m_recovery) {
         m_recovery->Settled();

@@ -95,14 +95,14 @@ public:
     // Replaces the topics by the lines of the help file at path; nothing is
     // selected, no steps, nothing to save. Throws UserError and changes
     // nothing when the file cannot be read.
-    void Load(const std::string &path);
+    void Load(const std::string &path, shp::Env &env);
     // The topics of a recovery file of helpFile ("" for none): unsaved, no
     // steps; recoveryFile becomes the document's own and is written at once.
     void Restore(const std::string &helpFile, std::vector<std::string> lines,
         const std::string &recoveryFile);
     // Writes the topics (crash-safe); nothing to save afterwards. Throws
     // UserError, changing nothing in memory.
-    void Save(const std::string &path);
+    void Save(const std::string &path, shp::Env &env);
     // The changes are given up (the window closes): nothing to recover.
     void GiveUp();
 

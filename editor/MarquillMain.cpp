@@ -43,11 +43,12 @@ const QString AllFilesFilter = QStringLiteral("Alle Dateien (*)");
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
+TForm1::TForm1(Env &env, QWidget *parent)
     : QWidget(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
-    , m_recovery(new TRecoveryKeeper(m_document.Topics(), RecoveryFolder(), this))
+    , m_env(env)
+    , m_recovery(new TRecoveryKeeper(m_document.Topics(), RecoveryFolder(), env, this))
     , m_recent(std::make_unique<TRecentFiles>())
 {
     m_document.SetRecovery(m_recovery);
@@ -195,13 +196,13 @@ void TForm1::LoadWithMessage(const QString &path)
 
 bool TForm1::OfferRecoveries()
 {
-    for (const TFoundRecovery &left : FindLeftRecoveries(RecoveryFolder())) {
+    for (const TFoundRecovery &left : FindLeftRecoveries(RecoveryFolder(), m_env)) {
         const QDateTime time = QDateTime::fromMSecsSinceEpoch(left.header.savedAt);
         switch (m_dialogs.AskRestore(FromLocalPath(left.header.helpFile), time)) {
         case RestoreAnswer::Restore: {
             TRecoveryHeader header;
             std::vector<std::string> lines;
-            if (!ReadRecoveryFile(left.path, &header, &lines))
+            if (!ReadRecoveryFile(left.path, &header, &lines, m_env))
                 break; // changed since it was found: offered as nothing
             if (!RunHandler(
                     [&] { m_document.Restore(header.helpFile, std::move(lines), left.path); }))
@@ -331,13 +332,13 @@ void TForm1::LoadTopicFile(const std::string &path)
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) // a FIFO would block reading
         throw UserError(MessageWith(Msg::CannotOpen, path));
     if (m_dialogs.AskRestoreInterrupted) {
-        for (const std::string &copy : FindInterruptedSaves(path)) {
+        for (const std::string &copy : FindInterruptedSaves(path, m_env)) {
             if (!m_dialogs.AskRestoreInterrupted(FromLocalPath(path)))
                 break; // asked again at the next load; the copy stays
-            RestoreInterruptedSave(copy, path);
+            RestoreInterruptedSave(copy, path, m_env);
         }
     }
-    m_document.Load(path); // throws before anything changes
+    m_document.Load(path, m_env); // throws before anything changes
     RefreshCheck();
     m_recent->Add(FromLocalPath(path));
     ClaimHelpFile(path, true);
@@ -345,7 +346,7 @@ void TForm1::LoadTopicFile(const std::string &path)
 
 void TForm1::SaveTopicFile(const std::string &path)
 {
-    m_document.Save(path);
+    m_document.Save(path, m_env);
     m_recent->Add(FromLocalPath(path));
     ClaimHelpFile(path, false);
 }
@@ -424,7 +425,7 @@ void TForm1::AlsPDF1Click()
 void TForm1::ExportPdf(const std::string &path)
 {
     WriteHelpPdf(Topics(), TopicLines(Topics()), path, TSheet::Of(TPaperSize::A4),
-        THelpPdfOptions { .Title = {}, .Subject = "Syntaxhilfe", .PagePerTopic = false });
+        THelpPdfOptions { .Title = {}, .Subject = "Syntaxhilfe", .PagePerTopic = false }, m_env);
 }
 
 void TForm1::ExchangeWithSelected(int other)

@@ -76,7 +76,8 @@ public:
         std::function<bool(const QString &helpFile)> AskRestoreInterrupted;
     };
 
-    explicit TForm1(QWidget *parent = nullptr);
+    // Every file of the window is reached through env, which must outlive it.
+    explicit TForm1(shp::Env &env, QWidget *parent = nullptr);
     ~TForm1() override;
     TForm1(const TForm1 &) = delete;
     TForm1 &operator=(const TForm1 &) = delete;
@@ -242,6 +243,7 @@ private:
     QAction *CheckAction; // "Prüfen"
     QAction *AlsPDF1; // "Als PDF exportieren…", in the context menu
 
+    shp::Env &m_env;
     THelpDocument m_document; // before the keeper, which reads its topics
     TDialogs m_dialogs;
     THelpEditForm *m_editor = nullptr;

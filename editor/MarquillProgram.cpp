@@ -11,12 +11,14 @@ using namespace shp;
 
 namespace marquill {
 
-TMarquillProgram::TMarquillProgram()
-    : HelpEditForm(Form1, &Form1)
+TMarquillProgram::TMarquillProgram(Env &env)
+    : Form1(env)
+    , HelpEditForm(Form1, &Form1)
+    , SyntaxHelpForm(env)
     , TabAssi(&HelpEditForm)
-    , ViewerService([this](const std::string &path) {
-        TopicTable topics = LoadHelpFile(path);
-        auto viewer = std::make_unique<TSyntaxHelpForm>();
+    , ViewerService(env, [this, &env](const std::string &path) {
+        TopicTable topics = LoadHelpFile(path, env);
+        auto viewer = std::make_unique<TSyntaxHelpForm>(env);
         viewer->setAttribute(Qt::WA_QuitOnClose, false);
         viewer->Topics = std::move(topics);
         viewer->UseSettingsFile(DefaultViewerSettingsPath());

@@ -14,11 +14,12 @@ namespace marquill {
 // The four windows of Marquill, each created once, in this order: the topic
 // manager (main window), the topic editor, the help viewer, the table
 // assistant, and wired to each other. They live until the program ends.
-// Needs a QApplication.
+// Needs a QApplication. Every file of the program is reached through env,
+// which must outlive it.
 class TMarquillProgram
 {
 public:
-    TMarquillProgram();
+    explicit TMarquillProgram(shp::Env &env);
     TMarquillProgram(const TMarquillProgram &) = delete;
     TMarquillProgram &operator=(const TMarquillProgram &) = delete;
 

@@ -4,10 +4,7 @@
 
 #include <charconv>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace shp;
 
@@ -112,36 +109,34 @@ private:
     size_t m_pos = 0;
 };
 
-bool ReadWholeFile(const std::string &path, std::string *data)
+bool ReadWholeFile(const std::string &path, std::string *data, Env &env)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    // What the path is, before it is opened: a FIFO would wait for a writer.
+    FileInfo info;
+    if (env.Stat(path, &info) != 0 || info.kind != FileKind::Regular)
         return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        data->resize(static_cast<size_t>(st.st_size));
-        size_t done = 0;
-        while (done < data->size()) {
-            const ssize_t n = ::read(fd, data->data() + done, data->size() - done);
-            if (n <= 0) { // an error, or the file shrank while being read
-                ok = false;
-                break;
-            }
-            done += static_cast<size_t>(n);
-        }
+    std::unique_ptr<ReadableFile> file;
+    if (env.OpenRead(path, &file) != 0 || file->Stat(&info) != 0 || info.kind != FileKind::Regular)
+        return false;
+    data->resize(static_cast<size_t>(info.size));
+    size_t done = 0;
+    while (done < data->size()) {
+        size_t got = 0;
+        // An error, or the file shrank while being read.
+        if (file->Read(data->data() + done, data->size() - done, &got) != 0 || got == 0)
+            return false;
+        done += got;
     }
-    ::close(fd);
-    return ok;
+    return true;
 }
 
 } // namespace
 
 bool WriteRecoveryFile(const std::string &path, const TRecoveryHeader &header,
-    const std::vector<std::string> &lines, const std::atomic<bool> &stop,
+    const std::vector<std::string> &lines, const std::atomic<bool> &stop, Env &env,
     const std::function<void()> &linesWritten)
 {
-    AtomicFileWriter file(path);
+    AtomicFileWriter file(path, env);
     TCheckSum sum;
     file.Write(Magic);
     file.Write(Number(static_cast<uint64_t>(header.savedAt)));
@@ -170,10 +165,10 @@ bool WriteRecoveryFile(const std::string &path, const TRecoveryHeader &header,
 }
 
 bool ReadRecoveryFile(
-    const std::string &path, TRecoveryHeader *header, std::vector<std::string> *lines)
+    const std::string &path, TRecoveryHeader *header, std::vector<std::string> *lines, Env &env)
 {
     std::string data;
-    if (!ReadWholeFile(path, &data))
+    if (!ReadWholeFile(path, &data, env))
         return false;
     TParser in(data);
     TCheckSum sum;

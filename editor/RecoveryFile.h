@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace shp {
+class Env;
+}
+
 namespace marquill {
 
 // The recovery file of the topic manager: the topic table with unsaved
@@ -27,12 +31,13 @@ struct TRecoveryHeader
 // is synced and put in place: from then on lines is no longer read. Throws
 // UserError when the file cannot be created or written.
 bool WriteRecoveryFile(const std::string &path, const TRecoveryHeader &header,
-    const std::vector<std::string> &lines, const std::atomic<bool> &stop,
+    const std::vector<std::string> &lines, const std::atomic<bool> &stop, shp::Env &env,
     const std::function<void()> &linesWritten = {});
 
-// Reads a recovery file. False, with header and lines untouched, for a file
-// that is missing, unreadable, truncated or not a recovery file at all.
-bool ReadRecoveryFile(
-    const std::string &path, TRecoveryHeader *header, std::vector<std::string> *lines);
+// Reads a recovery file through env. False, with header and lines
+// untouched, for a file that is missing, unreadable, truncated or not a
+// recovery file at all.
+bool ReadRecoveryFile(const std::string &path, TRecoveryHeader *header,
+    std::vector<std::string> *lines, shp::Env &env);
 
 } // namespace marquill

@@ -67,7 +67,7 @@ QString RecoveryFolder()
     return state + QStringLiteral("/marquill");
 }
 
-std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder)
+std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder, Env &env)
 {
     std::vector<TFoundRecovery> found;
     const QDir dir(folder);
@@ -81,7 +81,7 @@ std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder)
             continue; // a running Marquill keeps it
         TFoundRecovery left { ToLocalPath(path), {} };
         std::vector<std::string> lines;
-        if (!ReadRecoveryFile(left.path, &left.header, &lines))
+        if (!ReadRecoveryFile(left.path, &left.header, &lines, env))
             continue; // damaged: offered as nothing, left where it is
         if (!left.header.helpFile.empty()) {
             const QFileInfo help(FromLocalPath(left.header.helpFile));
@@ -96,9 +96,11 @@ std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder)
     return found;
 }
 
-TRecoveryKeeper::TRecoveryKeeper(const TopicTable &topics, const QString &folder, QObject *parent)
+TRecoveryKeeper::TRecoveryKeeper(
+    const TopicTable &topics, const QString &folder, Env &env, QObject *parent)
     : QObject(parent)
     , m_topics(topics)
+    , m_env(env)
     , m_folder(folder)
 {
     m_timer.setSingleShot(true);
@@ -233,7 +235,7 @@ void TRecoveryKeeper::StartWrite()
             std::unique_lock<std::mutex> reading(m_reading);
             if (!m_stop) // a change came before the thread did: the table may differ
                 written = WriteRecoveryFile(
-                    path, header, m_topics.Lines(), m_stop, [&] { reading.unlock(); });
+                    path, header, m_topics.Lines(), m_stop, m_env, [&] { reading.unlock(); });
         } catch (const std::exception &e) {
             written = false;
             try {

@@ -38,7 +38,7 @@ struct TFoundRecovery
 // are newer than their help file (or whose help file is gone or was never
 // saved), newest first. Truncated or damaged files are left out and left in
 // place.
-std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder);
+std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder, shp::Env &env);
 
 // Keeps a recovery file of the topic table while it has unsaved changes:
 // written at most every 30 seconds and at once after a store, on a thread of
@@ -55,9 +55,10 @@ class TRecoveryKeeper : public QObject, public TRecoveryHook
     Q_OBJECT
 
 public:
-    // The table must outlive the keeper.
-    TRecoveryKeeper(
-        const shp::TopicTable &topics, const QString &folder, QObject *parent = nullptr);
+    // The table and env must outlive the keeper; the files are written
+    // through env.
+    TRecoveryKeeper(const shp::TopicTable &topics, const QString &folder, shp::Env &env,
+        QObject *parent = nullptr);
     ~TRecoveryKeeper() override; // stops and waits for a write in progress
     TRecoveryKeeper(const TRecoveryKeeper &) = delete;
     TRecoveryKeeper &operator=(const TRecoveryKeeper &) = delete;
@@ -108,6 +109,7 @@ private:
     void Schedule();
 
     const shp::TopicTable &m_topics;
+    shp::Env &m_env;
     QString m_folder;
     QString m_path; // this Marquill's recovery file, "" until the first write
     std::string m_helpFile;

@@ -8,6 +8,7 @@
 #include "MarquillProgram.h"
 #include "ProgramInfo.h"
 #include "ProgramStart.h"
+#include "SaveSignals.h"
 #include "ViewerSettings.h"
 
 #include <QApplication>
@@ -23,7 +24,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Marquill"));
     StartProgram(app);
     const QStringList arguments = QApplication::arguments(); // Qt's own options taken out
-    marquill::TMarquillProgram program;
+    RemoveTemporaryFilesOnSignals(); // a signal during a save leaves no temporary file
+    marquill::TMarquillProgram program(Env::Default()); // the one Env of the program
     program.SyntaxHelpForm.UseSettingsFile(DefaultViewerSettingsPath());
     program.Start(arguments.value(1));
     program.ViewerService.Register(); // F1 of other programs reaches the help being written

@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include "SaveSignals.h"
 #include "UserError.h"
 
 #include <algorithm>
@@ -70,7 +71,9 @@ void OnSignal(int signal)
     EndBySignal(signal);
 }
 
-void InstallHandlers()
+} // namespace
+
+void RemoveTemporaryFilesOnSignals()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -93,6 +96,8 @@ void InstallHandlers()
     });
 }
 
+namespace {
+
 // Holds the four signals back while a target is cut and not yet whole: in
 // this thread by its mask, in the others by the handler's note.
 class SignalWindow
@@ -100,7 +105,6 @@ class SignalWindow
 public:
     SignalWindow()
     {
-        InstallHandlers();
         sigset_t set;
         sigemptyset(&set);
         for (const int signal : kSignals)
@@ -128,7 +132,6 @@ int Record(const std::string &name)
 {
     if (name.size() >= PATH_MAX)
         return -1;
-    InstallHandlers();
     for (int i = 0; i < kSlots; ++i) {
         bool expected = false;
         if (g_slots[i].used.compare_exchange_strong(expected, true)) {

@@ -79,8 +79,8 @@ public:
         Keep, // leave it; the program offers it (FindInterruptedSaves)
     };
 
-    explicit AtomicFileWriter(const std::string &path, Env &env = Env::Default(),
-        Interrupted interrupted = Interrupted::Restore);
+    explicit AtomicFileWriter(
+        const std::string &path, Env &env, Interrupted interrupted = Interrupted::Restore);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter &) = delete;
     AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
@@ -158,12 +158,11 @@ int OpenFileNumberOf(const std::string &path, Env &env);
 // The safety copies that an interrupted in-place write of path left behind
 // (beside it or in the cache folder), each holding the whole old contents
 // of that very file, with no live writer; oldest name first.
-std::vector<std::string> FindInterruptedSaves(const std::string &path, Env &env = Env::Default());
+std::vector<std::string> FindInterruptedSaves(const std::string &path, Env &env);
 
 // Puts the old contents kept in a safety copy back into path (written in
 // place, synced) and removes the copy. Throws UserError naming the file and
 // the cause when it cannot; the copy then stays.
-void RestoreInterruptedSave(
-    const std::string &copy, const std::string &path, Env &env = Env::Default());
+void RestoreInterruptedSave(const std::string &copy, const std::string &path, Env &env);
 
 } // namespace shp

@@ -11,7 +11,8 @@ namespace shp {
 
 // The one seam between the kit's cores and the operating system. Every open,
 // read, write, sync, rename, stat and remove of the cores goes through an
-// Env: the programs use Env::Default() (POSIX); tests use an in-memory one
+// Env: each program's main creates the POSIX one (Env::Default) and hands it
+// down; no library code calls Env::Default. Tests use an in-memory one
 // (MemEnv.h) or wrap either in a fault-injecting one (FaultEnv.h).
 //
 // Calls return 0 on success or an errno value (ENOENT, ENOSPC, ...) on

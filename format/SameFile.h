@@ -10,6 +10,6 @@ namespace shp {
 // files that exist (another spelling, a symbolic or a hard link), or the
 // same path once ".", ".." and symbolic links are resolved. Empty paths
 // name no file.
-bool IsSameFile(const std::string &a, const std::string &b, Env &env = Env::Default());
+bool IsSameFile(const std::string &a, const std::string &b, Env &env);
 
 } // namespace shp

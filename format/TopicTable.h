@@ -37,14 +37,14 @@ public:
     // lone LF each end a line; the line end at the end of the file adds no
     // line. Throws "Datei %s kann nicht geöffnet werden" for a missing or
     // unreadable file or a folder. Reads through env.
-    void LoadFile(const std::string &path, Env &env = Env::Default());
+    void LoadFile(const std::string &path, Env &env);
 
     // Writes every line followed by CR LF. The old file is replaced only
     // once every byte is on disk: on failure it is untouched. Throws
     // "Datei %s kann nicht erstellt werden" or "Stream-Write-Fehler"
     // (see AtomicFileWriter). Writes through env. The safety copy of an
     // interrupted save of the file is left for the editor to offer.
-    void SaveFile(const std::string &path, Env &env = Env::Default()) const;
+    void SaveFile(const std::string &path, Env &env) const;
 
     // Replaces all lines by the lines of bytes held in memory (same rules
     // as LoadFile).

@@ -47,7 +47,7 @@ std::string JsonString(std::string_view s)
 
 } // namespace
 
-int CheckCommand(int argc, char **argv)
+int CheckCommand(int argc, char **argv, Env &env)
 {
     if (CommandLine::WantsHelp(argc, argv))
         return CommandLine::PrintHelp(kCheckHelp);
@@ -92,7 +92,7 @@ int CheckCommand(int argc, char **argv)
 
     TopicTable topics;
     try {
-        topics.LoadFile(path);
+        topics.LoadFile(path, env);
     } catch (const UserError &e) {
         std::fprintf(stderr, "shptool: %s\n", e.what());
         return 2;

@@ -1,14 +1,19 @@
 #pragma once
 
+namespace shp {
+class Env;
+}
+
 // The subcommands of shptool. Each takes the arguments after its name and
-// returns the exit status; each answers -h and --help with its help on
+// the program's Env (every file is reached through it) and returns the exit
+// status; each answers -h and --help with its help on
 // standard output (status 0).
-int RenderCommand(int argc, char **argv);
-int ViewCommand(int argc, char **argv);
-int ConvertCommand(int argc, char **argv);
-int PdfCommand(int argc, char **argv);
-int CheckCommand(int argc, char **argv);
-int FindCommand(int argc, char **argv);
+int RenderCommand(int argc, char **argv, shp::Env &env);
+int ViewCommand(int argc, char **argv, shp::Env &env);
+int ConvertCommand(int argc, char **argv, shp::Env &env);
+int PdfCommand(int argc, char **argv, shp::Env &env);
+int CheckCommand(int argc, char **argv, shp::Env &env);
+int FindCommand(int argc, char **argv, shp::Env &env);
 
 // How each subcommand is called, after "shptool ".
 inline constexpr const char *kRenderUsage

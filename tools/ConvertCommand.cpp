@@ -9,6 +9,7 @@
 #include "CommandLine.h"
 #include "Cp1252.h"
 #include "Html5Page.h"
+#include "SameFile.h"
 #include "TopicTable.h"
 #include "UserError.h"
 #include "folioweb2.h"
@@ -44,7 +45,7 @@ std::string TitleOf(const char *utf8)
 
 } // namespace
 
-int ConvertCommand(int argc, char **argv)
+int ConvertCommand(int argc, char **argv, Env &env)
 {
     if (CommandLine::WantsHelp(argc, argv))
         return CommandLine::PrintHelp(kConvertHelp);
@@ -84,8 +85,10 @@ int ConvertCommand(int argc, char **argv)
     if (html5) {
         TopicTable topics;
         try {
-            topics.LoadFile(paths[0]);
-            WriteHtml5Page(topics, titleUtf8, paths[1]);
+            if (IsSameFile(paths[0], paths[1], env)) // never the help file itself
+                throw UserError(Msg::SameSourceAndTarget);
+            topics.LoadFile(paths[0], env);
+            WriteHtml5Page(topics, titleUtf8, paths[1], env);
         } catch (const UserError &e) {
             std::fprintf(stderr, "shptool: %s\n", e.what());
             return 1;
@@ -103,7 +106,7 @@ int ConvertCommand(int argc, char **argv)
         title = TitleOf(titleUtf8.c_str());
     folioweb::TSHPConverter converter;
     try {
-        converter.Convert(paths[0], paths[1], title);
+        converter.Convert(paths[0], paths[1], title, env);
     } catch (const UserError &e) {
         // Table digits that stop the conversion are named where they stand.
         if (converter.RefusedTableColumn() > 0)

@@ -53,7 +53,7 @@ std::string MarkedExcerpt(const TFindResult &r)
 
 } // namespace
 
-int FindCommand(int argc, char **argv)
+int FindCommand(int argc, char **argv, Env &env)
 {
     if (CommandLine::WantsHelp(argc, argv))
         return CommandLine::PrintHelp(kFindHelp);
@@ -85,7 +85,7 @@ int FindCommand(int argc, char **argv)
 
     TopicTable topics;
     try {
-        topics.LoadFile(helpFile);
+        topics.LoadFile(helpFile, env);
     } catch (const UserError &e) {
         std::fprintf(stderr, "shptool find: %s\n", e.what());
         return 1;

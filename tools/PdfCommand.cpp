@@ -99,7 +99,7 @@ std::string ParseArgs(int argc, char **argv, PdfArgs &args)
 
 } // namespace
 
-int PdfCommand(int argc, char **argv)
+int PdfCommand(int argc, char **argv, Env &env)
 {
     if (CommandLine::WantsHelp(argc, argv))
         return CommandLine::PrintHelp(kPdfHelp);
@@ -109,12 +109,12 @@ int PdfCommand(int argc, char **argv)
         return Fail(error, 2);
     if (args.output == "-") // standard output, as for convert
         args.output = "/dev/stdout";
-    if (IsSameFile(args.helpFile, args.output))
+    if (IsSameFile(args.helpFile, args.output, env))
         return Fail(Msg::SameSourceAndTarget, 1);
 
     TopicTable topics;
     try {
-        topics.LoadFile(args.helpFile);
+        topics.LoadFile(args.helpFile, env);
     } catch (const UserError &e) {
         return Fail(e.what(), 1);
     }
@@ -147,7 +147,7 @@ int PdfCommand(int argc, char **argv)
     try {
         args.options.Subject = "Syntaxhilfe " + args.helpFile.substr(args.helpFile.rfind('/') + 1);
         result = WriteHelpPdf(
-            topics, lines, args.output, TSheet::Of(args.paper, args.width), args.options);
+            topics, lines, args.output, TSheet::Of(args.paper, args.width), args.options, env);
     } catch (const UserError &e) {
         return Fail(e.what(), 1);
     }

@@ -146,7 +146,7 @@ std::string ParseArgs(int argc, char **argv, RenderArgs &args)
 
 } // namespace
 
-int RenderCommand(int argc, char **argv)
+int RenderCommand(int argc, char **argv, Env &env)
 {
     if (CommandLine::WantsHelp(argc, argv))
         return CommandLine::PrintHelp(kRenderHelp);
@@ -155,11 +155,11 @@ int RenderCommand(int argc, char **argv)
     if (!error.empty())
         return Fail(error, 2);
 
-    if (!args.png.empty() && IsSameFile(args.helpFile, args.png))
+    if (!args.png.empty() && IsSameFile(args.helpFile, args.png, env))
         return Fail(Msg::SameSourceAndTarget, 1);
     TopicTable topics;
     try {
-        topics.LoadFile(args.helpFile);
+        topics.LoadFile(args.helpFile, env);
     } catch (const UserError &e) {
         return Fail(e.what(), 1);
     }
@@ -216,7 +216,7 @@ int RenderCommand(int argc, char **argv)
                     + " (das Bild kann nicht als PNG kodiert werden)",
                 1);
         try {
-            AtomicFileWriter file(args.png);
+            AtomicFileWriter file(args.png, env);
             file.Write(bytes.constData(), static_cast<size_t>(bytes.size()));
             file.Commit();
         } catch (const UserError &e) {

@@ -26,7 +26,7 @@
 
 using namespace shp;
 
-int ViewCommand(int argc, char **argv)
+int ViewCommand(int argc, char **argv, Env &env)
 {
     if (CommandLine::WantsHelp(argc, argv))
         return CommandLine::PrintHelp(kViewHelp);
@@ -53,7 +53,7 @@ int ViewCommand(int argc, char **argv)
 
     TopicTable table;
     try {
-        table = LoadHelpFile(path);
+        table = LoadHelpFile(path, env);
     } catch (const UserError &e) {
         std::fprintf(stderr, "shptool: %s\n", e.what());
         return 1;
@@ -73,22 +73,22 @@ int ViewCommand(int argc, char **argv)
     StartProgram(app);
 
     const QString wordOnBus = FromCp1252(word);
-    const THandOver handOver = HandToRunningViewer(absolute, wordOnBus);
+    const THandOver handOver = HandToRunningViewer(absolute, wordOnBus, env);
     if (handOver == THandOver::Shown)
         return 0;
 
     // Windows of further help files, opened at the request of other programs.
     std::vector<std::unique_ptr<TSyntaxHelpForm>> windows;
-    const auto makeWindow = [&windows](const TopicTable &topics, const std::string &file) {
-        auto window = std::make_unique<TSyntaxHelpForm>();
+    const auto makeWindow = [&windows, &env](const TopicTable &topics, const std::string &file) {
+        auto window = std::make_unique<TSyntaxHelpForm>(env);
         window->setAttribute(Qt::WA_QuitOnClose, true); // the last one closed ends the tool
         window->Topics.CopyFrom(topics);
         window->HelpFile = file;
         windows.push_back(std::move(window));
         return windows.back().get();
     };
-    TViewerService service([&](const std::string &file) {
-        TSyntaxHelpForm *window = makeWindow(LoadHelpFile(file), file);
+    TViewerService service(env, [&](const std::string &file) {
+        TSyntaxHelpForm *window = makeWindow(LoadHelpFile(file, env), file);
         window->UseSettingsFile(DefaultViewerSettingsPath());
         return window;
     });
@@ -98,7 +98,7 @@ int ViewCommand(int argc, char **argv)
     // no viewer ran, another one may have started at the same moment: the
     // first to take the name shows the word, the other ends.
     if (!service.Register() && handOver == THandOver::NoViewer
-        && HandToRunningViewer(absolute, wordOnBus) == THandOver::Shown)
+        && HandToRunningViewer(absolute, wordOnBus, env) == THandOver::Shown)
         return 0;
 
     viewer->UseSettingsFile(DefaultViewerSettingsPath()); // only a window that was shown writes it

@@ -2,8 +2,10 @@
 // libraries; it has no format logic of its own.
 #include "Commands.h"
 
+#include "Env.h"
 #include "HeapReserve.h"
 #include "ProgramInfo.h"
+#include "SaveSignals.h"
 #include "UserError.h"
 
 #include <cstdio>
@@ -17,7 +19,7 @@ namespace {
 struct Subcommand
 {
     const char *name;
-    int (*run)(int, char **);
+    int (*run)(int, char **, Env &);
     const char *usage;
 };
 
@@ -52,6 +54,8 @@ int Usage(FILE *to)
 int main(int argc, char **argv)
 {
     HeapReserve::Enable(); // help files of hundreds of MB load in one heap step
+    Env &env = Env::Default(); // the one Env of the program, handed to the subcommand
+    RemoveTemporaryFilesOnSignals(); // Ctrl+C leaves no half-written file behind
     if (argc < 2)
         return Usage(stderr);
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))
@@ -71,7 +75,7 @@ int main(int argc, char **argv)
         // The one boundary of every subcommand: the files being written are
         // discarded on the way here.
         try {
-            return c->run(argc - 2, argv + 2);
+            return c->run(argc - 2, argv + 2, env);
         } catch (const std::exception &e) {
             std::fprintf(stderr, "shptool: %s\n", MessageFor(e).c_str());
             return 1;

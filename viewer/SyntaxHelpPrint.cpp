@@ -53,10 +53,11 @@ void TSyntaxHelpForm::ExportPdf(const std::string &path)
 {
     if (!HelpFile.empty()) {
         WriteHelpPdf(Topics, TopicLines(Topics), path, TSheet::Of(TPaperSize::A4),
-            THelpPdfOptions { .Title = {}, .Subject = "Syntaxhilfe", .PagePerTopic = false });
+            THelpPdfOptions { .Title = {}, .Subject = "Syntaxhilfe", .PagePerTopic = false },
+            m_env);
         return;
     }
-    WriteTopicPdf(ShownName(*this), m_engine.TopicText, path, TSheet::Of(TPaperSize::A4));
+    WriteTopicPdf(ShownName(*this), m_engine.TopicText, path, TSheet::Of(TPaperSize::A4), m_env);
 }
 
 void TSyntaxHelpForm::Drucken1Click()

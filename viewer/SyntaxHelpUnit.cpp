@@ -47,8 +47,9 @@ QPushButton *MakeButton(QWidget *bar, int index, const QString &caption, TButton
 
 } // namespace
 
-TSyntaxHelpForm::TSyntaxHelpForm(QWidget *parent)
+TSyntaxHelpForm::TSyntaxHelpForm(Env &env, QWidget *parent)
     : QWidget(parent, Qt::Window)
+    , m_env(env)
 {
     setWindowTitle(QStringLiteral("Syntaxhilfe"));
     // Closing only hides the viewer, and the program lives as long as its

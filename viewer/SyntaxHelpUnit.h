@@ -36,8 +36,9 @@ class TSyntaxHelpForm : public QWidget
 
 public:
     // FormCreate: the controls, an empty Topics, an empty history, Back
-    // disabled, the page state at its defaults.
-    explicit TSyntaxHelpForm(QWidget *parent = nullptr);
+    // disabled, the page state at its defaults. Files (the PDF export) are
+    // written through env, which must outlive the window.
+    explicit TSyntaxHelpForm(Env &env, QWidget *parent = nullptr);
     ~TSyntaxHelpForm() override;
     TSyntaxHelpForm(const TSyntaxHelpForm &) = delete;
     TSyntaxHelpForm &operator=(const TSyntaxHelpForm &) = delete;
@@ -268,6 +269,7 @@ private:
     QAction *FindPrev1 = nullptr;
 
     // State.
+    Env &m_env;
     TDialogs m_dialogs = RealDialogs();
     THelpEngine m_engine; // page state and painting
     TTopicHistory m_history;

@@ -130,13 +130,13 @@ private:
 
 } // namespace
 
-TopicTable LoadHelpFile(const std::string &path)
+TopicTable LoadHelpFile(const std::string &path, Env &env)
 {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         throw UserError(MessageWith(Msg::CannotOpen, path));
     TopicTable table;
-    table.LoadFile(path);
+    table.LoadFile(path, env);
     return table;
 }
 
@@ -169,8 +169,9 @@ struct TViewerService::TEntry
     std::function<void()> Refresh;
 };
 
-TViewerService::TViewerService(TOpener opener, QObject *parent)
+TViewerService::TViewerService(Env &env, TOpener opener, QObject *parent)
     : QObject(parent)
+    , m_env(env)
     , m_opener(std::move(opener))
 {
 }
@@ -199,7 +200,7 @@ void TViewerService::AddViewer(TSyntaxHelpForm *form, const std::string &loadedP
     QPointer<TSyntaxHelpForm> guarded(form);
     AddViewer(
         form, [loadedPath] { return loadedPath; },
-        [guarded, loadedPath, stamp] {
+        [guarded, loadedPath, stamp, env = &m_env] {
             // Changed on disk since it was read: read again, as the
             // manager's preview would show the file now. A file that cannot
             // be read now leaves the topics as they were.
@@ -208,7 +209,7 @@ void TViewerService::AddViewer(TSyntaxHelpForm *form, const std::string &loadedP
                 return;
             TopicTable table;
             try {
-                table.LoadFile(loadedPath);
+                table.LoadFile(loadedPath, *env);
             } catch (const UserError &) {
                 return;
             }
@@ -223,7 +224,7 @@ TSyntaxHelpForm *TViewerService::ViewerOf(const std::string &path) const
         if (!entry->Form)
             continue;
         const std::string shown = entry->HelpFile();
-        if (!shown.empty() && IsSameFile(shown, path))
+        if (!shown.empty() && IsSameFile(shown, path, m_env))
             return entry->Form;
     }
     return nullptr;
@@ -371,7 +372,7 @@ void TViewerService::Find(const QString &helpFile, const QString &words)
 
 // --- the caller --------------------------------------------------------------
 
-THandOver HandToRunningViewer(const std::string &path, const QString &word, int timeoutMs)
+THandOver HandToRunningViewer(const std::string &path, const QString &word, Env &env, int timeoutMs)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -406,7 +407,7 @@ THandOver HandToRunningViewer(const std::string &path, const QString &word, int 
             const QStringList shown
                 = files.arguments().value(0).value<QDBusVariant>().variant().toStringList();
             const bool holds = std::any_of(shown.begin(), shown.end(), [&](const QString &file) {
-                return IsSameFile(QFile::encodeName(file).toStdString(), path);
+                return IsSameFile(QFile::encodeName(file).toStdString(), path, env);
             });
             if (holds) {
                 target = name;

@@ -12,6 +12,7 @@
 
 namespace shp {
 
+class Env;
 class TSyntaxHelpForm;
 class TopicTable;
 
@@ -59,7 +60,9 @@ public:
     // cannot be read. The window is added with AddViewer by the service.
     using TOpener = std::function<TSyntaxHelpForm *(const std::string &path)>;
 
-    explicit TViewerService(TOpener opener, QObject *parent = nullptr);
+    // Help files are read and compared through env, which must outlive the
+    // service.
+    TViewerService(Env &env, TOpener opener, QObject *parent = nullptr);
     ~TViewerService() override;
     TViewerService(const TViewerService &) = delete;
     TViewerService &operator=(const TViewerService &) = delete;
@@ -110,6 +113,7 @@ private:
     bool Fail(const QString &name, const QString &message);
     const TEntry *LastActive() const;
 
+    Env &m_env;
     TOpener m_opener;
     std::vector<std::unique_ptr<TEntry>> m_entries;
     QPointer<TSyntaxHelpForm> m_lastActive;
@@ -118,7 +122,7 @@ private:
 // The topics of a help file for a viewer; a FIFO or a device, which could
 // block reading, is refused like a file that cannot be opened. Throws
 // UserError.
-TopicTable LoadHelpFile(const std::string &path);
+TopicTable LoadHelpFile(const std::string &path, Env &env);
 
 // The longest word the viewer takes from the command line or the bus.
 inline constexpr std::size_t kMaxWordBytes = 4096;
@@ -139,6 +143,7 @@ enum class THandOver {
 // at path (absolute, bytes): the program whose window shows the file, else
 // the owner of the service name. Gives up after timeoutMs in all; never
 // says anything.
-THandOver HandToRunningViewer(const std::string &path, const QString &word, int timeoutMs = 2000);
+THandOver HandToRunningViewer(
+    const std::string &path, const QString &word, Env &env, int timeoutMs = 2000);
 
 } // namespace shp

@@ -155,7 +155,7 @@ TEST_P(BrowserPage, EveryLinkReachesItsAnchorAndScrollsThere)
     const std::string page = dir.File("page.html");
     {
         folioweb::TSHPConverter converter;
-        converter.Convert(source, page, "Test");
+        converter.Convert(source, page, "Test", shp::Env::Default());
     }
     TempDir::Write(page, TempDir::Read(page) + kPageCheck);
 
@@ -215,7 +215,7 @@ TEST(BrowserText, ExamplePageReadsTheSameWhateverEncodingIsGuessed)
     const std::string page = dir.File("page.html");
     {
         folioweb::TSHPConverter converter;
-        converter.Convert(source, page, "Beispiel \xA3 \x80");
+        converter.Convert(source, page, "Beispiel \xA3 \x80", shp::Env::Default());
     }
     const std::string written = TempDir::Read(page);
     TempDir::Write(page, written + kTextDump);

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -111,6 +112,23 @@ TEST_F(ConvertCommandTest, TitleCharactersWithoutCodePageByteAreWarnedAbout)
         EXPECT_EQ(
             page.substr(0, 19 + c.title.size() + 8), "<html><head><title>" + c.title + "</title>")
             << title;
+    }
+}
+
+// Neither page is ever written over its own help file, by any name of it.
+TEST_F(ConvertCommandTest, TheHelpFileIsRefusedAsTargetOfEitherPage)
+{
+    ASSERT_EQ(::symlink(source.c_str(), dir.File("sym.html").c_str()), 0);
+    for (const std::string &to : { source, dir.File("sym.html") }) {
+        for (const bool html5 : { false, true }) {
+            const CommandRun run
+                = html5 ? Convert({ "--html5", source, to }) : Convert({ source, to });
+            EXPECT_EQ(run.status, 1) << to << " html5 " << html5;
+            EXPECT_NE(
+                run.err.find("Quelldatei und Zieldatei sind dieselbe Datei."), std::string::npos)
+                << run.err;
+            EXPECT_EQ(TempDir::Read(source), "A=x\r\n") << to << " html5 " << html5;
+        }
     }
 }
 

@@ -50,7 +50,7 @@ protected:
     {
         try {
             folioweb::TSHPConverter converter;
-            converter.Convert(source, target, title);
+            converter.Convert(source, target, title, shp::Env::Default());
         } catch (const UserError &e) {
             return e.what();
         }

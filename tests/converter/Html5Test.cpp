@@ -36,7 +36,7 @@ std::string PageOfBytes(std::string_view bytes, std::string_view title = "")
 std::string PageOfFile(const std::string &path, std::string_view title = "")
 {
     TopicTable topics;
-    topics.LoadFile(path);
+    topics.LoadFile(path, shp::Env::Default());
     return Html5PageOf(topics, title);
 }
 

@@ -17,12 +17,12 @@ protected:
     std::string Bytes() const { return TempDir::Read(path); }
     std::string Read(const char *section, const char *key) const
     {
-        return folioweb::TIniFile(path).ReadString(section, key, "(absent)");
+        return folioweb::TIniFile(path, shp::Env::Default()).ReadString(section, key, "(absent)");
     }
     std::string Write(const char *section, const char *key, const std::string &value)
     {
         try {
-            folioweb::TIniFile(path).WriteString(section, key, value);
+            folioweb::TIniFile(path, shp::Env::Default()).WriteString(section, key, value);
         } catch (const UserError &e) {
             return e.what();
         }
@@ -36,7 +36,7 @@ protected:
 TEST_F(FoliowebSettings, MissingFileGivesTheFallback)
 {
     EXPECT_EQ(Read("FILES", "INPUT"), "(absent)");
-    EXPECT_EQ(folioweb::TIniFile(path).ReadString("FILES", "INPUT"), "");
+    EXPECT_EQ(folioweb::TIniFile(path, shp::Env::Default()).ReadString("FILES", "INPUT"), "");
 }
 
 TEST_F(FoliowebSettings, NamesMatchIgnoringCaseAndValuesAreVerbatim)
@@ -92,7 +92,7 @@ TEST_F(FoliowebSettings, UnwritablePlaceIsReportedWithThePath)
     File("not a folder");
     const std::string blocked = path + "/foliowebINI";
     try {
-        folioweb::TIniFile(blocked).WriteString("FILES", "INPUT", "x");
+        folioweb::TIniFile(blocked, shp::Env::Default()).WriteString("FILES", "INPUT", "x");
         FAIL() << "no error";
     } catch (const UserError &e) {
         EXPECT_EQ(std::string(e.what()), "nach " + blocked + " kann nicht geschrieben werden");

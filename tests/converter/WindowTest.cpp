@@ -1,6 +1,7 @@
 // The folioweb window on the offscreen platform: fields, folder buttons,
 // the convert click, its messages and the settings file.
 #include "../format/TempDir.h"
+#include "Env.h"
 #include "FormLook.h"
 #include "folioweb1.h"
 
@@ -42,7 +43,8 @@ protected:
             asked.push_back({ role, preset });
             return answer;
         };
-        form = std::make_unique<TForm1>(QString::fromStdString(settings), dialogs);
+        form = std::make_unique<TForm1>(
+            QString::fromStdString(settings), shp::Env::Default(), dialogs);
         TempDir::Write(source, "A=\\Bx\\b\r\n");
     }
 

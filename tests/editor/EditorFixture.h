@@ -90,7 +90,7 @@ struct ScriptedProgram
     }
 
     ScriptedDialogs dialogs;
-    TMarquillProgram program;
+    TMarquillProgram program { shp::Env::Default() };
     TForm1 &manager = program.Form1;
 };
 

@@ -123,7 +123,7 @@ TEST_F(HelpDocumentTest, EveryChangeIsOneNamedStepAndTellsRecoveryFirst)
     };
     for (const ChangeCase &c : cases) {
         SCOPED_TRACE(c.what);
-        document.Save(Path("a.shp")); // a clean start, nothing to save
+        document.Save(Path("a.shp"), Env::Default()); // a clean start, nothing to save
         selection.selected = c.selectedBefore;
         hook.Take();
 
@@ -154,7 +154,7 @@ TEST_F(HelpDocumentTest, UndoingBackToTheSavedStateLeavesNothingToSave)
 {
     EXPECT_TRUE(document.IsModified()); // restored topics are unsaved
     document.DeleteTopic(2);
-    document.Save(Path("a.shp"));
+    document.Save(Path("a.shp"), Env::Default());
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(document.FileName(), Path("a.shp"));
     document.ReplaceTopic(0, "LDA=neu");
@@ -176,12 +176,12 @@ TEST_F(HelpDocumentTest, LoadSaveAndRestoreSettleTheStepsAndTellRecovery)
 {
     document.InsertTopic(0, "NEU=neu");
     hook.Take();
-    document.Save(Path("a.shp"));
+    document.Save(Path("a.shp"), Env::Default());
     EXPECT_EQ(hook.Take(), (Names { "settled", "file " + Path("a.shp") }));
     EXPECT_EQ(document.Steps()->count(), 1); // saving keeps the steps
 
     selection.selected = 1;
-    document.Load(Path("a.shp"));
+    document.Load(Path("a.shp"), Env::Default());
     EXPECT_EQ(Lines(), (Names { "NEU=neu", "LDA=Lädt A", "STA=Speichert A", "=ohne Namen" }));
     EXPECT_EQ(ListNames(), TableNames());
     EXPECT_EQ(selection.selected, -1);
@@ -207,8 +207,9 @@ TEST_F(HelpDocumentTest, ARefusedChangeLeavesTopicsStepsAndRecoveryAlone)
         { "insert past the end", [&] { document.InsertTopic(4, "X=1"); } },
         { "replace past the end", [&] { document.ReplaceTopic(3, "X=1"); } },
         { "delete past the end", [&] { document.DeleteTopic(3); } },
-        { "load a missing file", [&] { document.Load(Path("fehlt.shp")); } },
-        { "save into a missing folder", [&] { document.Save(Path("fehlt/a.shp")); } },
+        { "load a missing file", [&] { document.Load(Path("fehlt.shp"), Env::Default()); } },
+        { "save into a missing folder",
+            [&] { document.Save(Path("fehlt/a.shp"), Env::Default()); } },
     };
     for (const auto &[what, change] : refused) {
         SCOPED_TRACE(what);

@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    marquill::TMarquillProgram program;
+    marquill::TMarquillProgram program(shp::Env::Default());
     program.Start(QString::fromLocal8Bit(argv[1]));
     marquill::TForm1 &manager = program.Form1;
     manager.SelectIndex(0);

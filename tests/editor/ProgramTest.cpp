@@ -19,7 +19,7 @@ TEST(ProgramTest, ClosingTheMainWindowEndsTheProgramWhileTheViewerIsOpen)
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
     const std::string helpFile = dir.File("start.shp");
     TempDir::Write(helpFile, "A=text\r\n");
-    TMarquillProgram program;
+    TMarquillProgram program(shp::Env::Default());
     program.Start(QString::fromStdString(helpFile));
     ASSERT_EQ(program.Form1.Topics().LineCount(), 1);
     program.Form1.ShowPreview("A");
@@ -42,7 +42,7 @@ TEST(ProgramTest, ThePreviewAnswersForTheLoadedFileWithTheTopicsBeingWritten)
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
     const std::string helpFile = dir.File("start.shp");
     TempDir::Write(helpFile, "A=text\r\n");
-    TMarquillProgram program;
+    TMarquillProgram program(shp::Env::Default());
     EXPECT_EQ(program.ViewerService.HelpFiles(), QStringList());
     program.Start(QString::fromStdString(helpFile));
     program.Form1.InsertTopic(1, "NEU=noch nicht gesichert");

@@ -53,7 +53,7 @@ protected:
     {
         TRecoveryHeader h;
         Names lines;
-        ReadRecoveryFile(ToLocalPath(path), header ? header : &h, &lines);
+        ReadRecoveryFile(ToLocalPath(path), header ? header : &h, &lines, shp::Env::Default());
         return lines;
     }
 
@@ -64,7 +64,7 @@ protected:
         QDir().mkpath(RecoveryFolder());
         const std::string path = ToLocalPath(RecoveryFolder()) + "/" + name;
         std::atomic<bool> noStop { false };
-        WriteRecoveryFile(path, header, lines, noStop);
+        WriteRecoveryFile(path, header, lines, noStop, shp::Env::Default());
         return path;
     }
 
@@ -190,7 +190,8 @@ TEST_F(RecoveryTest, ASecondManagerOnTheSameFileSaysSoAndKeepsItsOwnFile)
     EXPECT_NE(manager.Recovery()->FilePath(), second.manager.Recovery()->FilePath());
     EXPECT_EQ(LinesOf(manager.Recovery()->FilePath()), (Names { "B=2", "C=3" }));
     EXPECT_EQ(LinesOf(second.manager.Recovery()->FilePath()), (Names { "A=1", "B=2" }));
-    EXPECT_TRUE(FindLeftRecoveries(RecoveryFolder()).empty()); // both still run
+    EXPECT_TRUE(
+        FindLeftRecoveries(RecoveryFolder(), shp::Env::Default()).empty()); // both still run
 }
 
 // Which recovery files are offered at start.
@@ -214,7 +215,7 @@ TEST_F(RecoveryTest, OnlyGoodFilesNewerThanTheirHelpFileAndOfNoRunningManagerAre
     ASSERT_TRUE(manager.Recovery()->Flush());
 
     std::vector<std::string> offered;
-    for (const TFoundRecovery &found : FindLeftRecoveries(RecoveryFolder()))
+    for (const TFoundRecovery &found : FindLeftRecoveries(RecoveryFolder(), shp::Env::Default()))
         offered.push_back(found.path);
     EXPECT_EQ(offered, (Names { newer, unnamed, gone })); // newest first
     EXPECT_EQ(RecoveryFiles().size(), 7); // the damaged ones are left in place
@@ -281,7 +282,7 @@ TEST_F(RecoveryTest, AnInterruptedSaveIsOfferedOnLoadAndNeverRemovedUnasked)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_EQ(TempDir::Read(helpFile), "");
-    ASSERT_EQ(FindInterruptedSaves(helpFile).size(), 1u);
+    ASSERT_EQ(FindInterruptedSaves(helpFile, shp::Env::Default()).size(), 1u);
 
     QStringList asked;
     TForm1::TDialogs d = dialogs.Manager();
@@ -293,12 +294,12 @@ TEST_F(RecoveryTest, AnInterruptedSaveIsOfferedOnLoadAndNeverRemovedUnasked)
     manager.SetDialogs(d);
     LoadHelp();
     EXPECT_TRUE(Lines().empty()); // as it is
-    EXPECT_EQ(FindInterruptedSaves(helpFile).size(), 1u);
+    EXPECT_EQ(FindInterruptedSaves(helpFile, shp::Env::Default()).size(), 1u);
     LoadHelp();
     EXPECT_EQ(asked, QStringList(2, QString::fromStdString(helpFile)));
     EXPECT_EQ(Lines(), (Names { "A=1", "B=2", "C=3" }));
     EXPECT_EQ(TempDir::Read(other), "A=1\r\nB=2\r\nC=3\r\n");
-    EXPECT_TRUE(FindInterruptedSaves(helpFile).empty());
+    EXPECT_TRUE(FindInterruptedSaves(helpFile, shp::Env::Default()).empty());
 }
 
 TEST_F(RecoveryTest, DiscardRemovesTheFileAndLaterKeepsIt)
@@ -349,7 +350,7 @@ TEST_F(RecoveryTest, AfterAKilledMarquillItsChangesAreOfferedAndRestored)
     ASSERT_TRUE(child.waitForReadyRead(60000)) << child.readAllStandardError().toStdString();
     const QString written = QString::fromLocal8Bit(child.readLine()).trimmed();
     ASSERT_TRUE(written.endsWith(".recovery")) << written.toStdString();
-    EXPECT_TRUE(FindLeftRecoveries(RecoveryFolder()).empty()); // it still runs
+    EXPECT_TRUE(FindLeftRecoveries(RecoveryFolder(), shp::Env::Default()).empty()); // it still runs
 
     child.kill(); // SIGKILL: no clean-up of any kind
     ASSERT_TRUE(child.waitForFinished());

@@ -32,7 +32,7 @@ CommandRun Pdf(std::vector<std::string> args)
 TEST(PdfSurface, BreaksEveryExampleTopicIntoTheScreensLines)
 {
     TopicTable topics;
-    topics.LoadFile(kExample);
+    topics.LoadFile(kExample, shp::Env::Default());
     TQtSurface screen;
     TPdfSurface pdf;
     for (const int width : { 180, 276, 697 }) {
@@ -78,7 +78,7 @@ TEST_F(PdfCommandTest, ExampleIsAManualWithContentsPageNumbersOutlineAndNamedDes
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
     TopicTable topics;
-    topics.LoadFile(kExample);
+    topics.LoadFile(kExample, shp::Env::Default());
     const pdfread::Facts facts = pdfread::Read(output);
     EXPECT_LT(facts.Pages, topics.LineCount());
     EXPECT_GT(facts.Pages, 2);

@@ -179,7 +179,7 @@ TEST_F(RenderCommandTest, ImageGoesToStandardOutputForADash)
 TEST(ExampleHelpFile, EveryLinkLeadsToATopicAndEveryTopicPaints)
 {
     TopicTable topics;
-    topics.LoadFile(SHP_SOURCE_DIR "/examples/KIWI8.SHP");
+    topics.LoadFile(SHP_SOURCE_DIR "/examples/KIWI8.SHP", shp::Env::Default());
     ASSERT_GE(topics.LineCount(), 30);
     ASSERT_GE(topics.FindName("CONTENTS"), 0);
     int links = 0;

@@ -19,7 +19,7 @@ std::string ConvertError(const std::string &source, const std::string &target)
 {
     try {
         folioweb::TSHPConverter converter;
-        converter.Convert(source, target, "Titel");
+        converter.Convert(source, target, "Titel", shp::Env::Default());
     } catch (const UserError &e) {
         return e.what();
     }
@@ -100,7 +100,7 @@ TEST_F(ConvertFaults, ProcessKilledWhileConvertingLeavesTheOldPageWhole)
                   [&] {
                       for (;;) {
                           folioweb::TSHPConverter converter;
-                          converter.Convert(source, target, "Titel");
+                          converter.Convert(source, target, "Titel", shp::Env::Default());
                       }
                   }),
         "");

@@ -228,7 +228,7 @@ TEST_F(FaultWalk, SaveInPlaceKeepsTheOldFileWhicheverCallFails)
     TempDir::Write(target, kOldFile);
     std::filesystem::remove(other);
     std::filesystem::create_hard_link(target, other);
-    table.SaveFile(target);
+    table.SaveFile(target, shp::Env::Default());
     EXPECT_EQ(TempDir::Read(other), table.SavedBytes());
     EXPECT_EQ(std::filesystem::hard_link_count(target), 2u);
 }
@@ -266,7 +266,7 @@ TEST_F(FaultWalk, ConversionKeepsTheOldPageWhicheverCallFails)
     TempDir::Write(source, help);
     {
         folioweb::TSHPConverter converter;
-        converter.Convert(source, dir.File("expected.html"), "Titel");
+        converter.Convert(source, dir.File("expected.html"), "Titel", shp::Env::Default());
     }
     const std::string newPage = TempDir::Read(dir.File("expected.html"));
     std::filesystem::remove(dir.File("expected.html"));

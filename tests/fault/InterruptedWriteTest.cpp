@@ -12,6 +12,7 @@
 // run only as root.
 #include "AtomicFile.h"
 #include "FaultEnv.h"
+#include "SaveSignals.h"
 #include "TempDir.h"
 #include "UserError.h"
 
@@ -231,6 +232,7 @@ protected:
             ::close(pipeFds[0]);
             if (writerUser && (::setgid(writerUser) != 0 || ::setuid(writerUser) != 0))
                 ::_exit(99);
+            RemoveTemporaryFilesOnSignals(); // as the programs' main does
             FaultEnv env(Env::Default());
             std::string message;
             int status = 0;
@@ -398,7 +400,7 @@ TEST_P(InterruptedWrite, LeavesTheOldOrTheNewFileWhole)
             [](FaultEnv &env) { env.AtCall(FaultEnv::Op::Truncate, 1, [] { ::raise(SIGKILL); }); });
         EXPECT_EQ(killed.signal, SIGKILL);
         EXPECT_EQ(Target(), "");
-        EXPECT_EQ(FindInterruptedSaves(target).size(), 1u);
+        EXPECT_EQ(FindInterruptedSaves(target, shp::Env::Default()).size(), 1u);
         int err = -1;
         const pid_t pid = Start(source, "second", &err);
         const Exit rerun = Wait(pid, err);
@@ -444,7 +446,7 @@ TEST(SecondWriter, GivesUpWithoutChangingTheFile)
     std::unique_ptr<FileLock> held;
     ASSERT_EQ(Env::Default().Lock(target, 0, &held), 0); // another open: another writer
     try {
-        AtomicFileWriter file(target);
+        AtomicFileWriter file(target, shp::Env::Default());
         FAIL() << "the locked file was opened for writing";
     } catch (const UserError &e) {
         EXPECT_EQ(std::string(e.what()),
@@ -469,7 +471,7 @@ TEST(Leftovers, AreRemovedByTheirFreeLockNeverByAge)
     ASSERT_EQ(::utimensat(AT_FDCWD, live.c_str(), old, 0), 0); // not written for ages
     std::unique_ptr<FileLock> liveLock;
     ASSERT_EQ(Env::Default().Lock(live, 0, &liveLock), 0);
-    AtomicFileWriter file(target);
+    AtomicFileWriter file(target, shp::Env::Default());
     file.Write("NEW");
     file.Commit();
     EXPECT_TRUE(std::filesystem::exists(live));

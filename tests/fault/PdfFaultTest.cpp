@@ -28,7 +28,8 @@ TopicTable Topics(int count)
 std::string PdfError(const TopicTable &topics, const std::string &target)
 {
     try {
-        WriteHelpPdf(topics, TopicLines(topics), target, TSheet::Of(TPaperSize::A4), {});
+        WriteHelpPdf(topics, TopicLines(topics), target, TSheet::Of(TPaperSize::A4), {},
+            shp::Env::Default());
     } catch (const UserError &e) {
         return e.what();
     }

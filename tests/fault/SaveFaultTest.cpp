@@ -24,7 +24,7 @@ std::string OldHelpFile()
 std::string SaveError(const TopicTable &table, const std::string &path)
 {
     try {
-        table.SaveFile(path);
+        table.SaveFile(path, shp::Env::Default());
     } catch (const UserError &e) {
         return e.what();
     }
@@ -96,7 +96,7 @@ TEST(SaveFaults, ProcessKilledWhileSavingLeavesTheOldFileWhole)
                   [&] {
                       TopicTable table = LargeTable(400u << 20);
                       for (;;)
-                          table.SaveFile(path);
+                          table.SaveFile(path, shp::Env::Default());
                   }),
         "");
     EXPECT_EQ(ReadFile(path), OldHelpFile());

@@ -6,6 +6,7 @@
 #include "AtomicFile.h"
 #include "FaultEnv.h"
 #include "MemEnv.h"
+#include "SaveSignals.h"
 #include "TempDir.h"
 #include "TopicTable.h"
 #include "UserError.h"
@@ -359,7 +360,8 @@ TEST_P(SignalDuringSave, LeavesNoTemporaryFile)
     if (child == 0) {
         const struct rlimit noCore = { 0, 0 };
         ::setrlimit(RLIMIT_CORE, &noCore);
-        AtomicFileWriter writer(path);
+        RemoveTemporaryFilesOnSignals(); // as the programs' main does
+        AtomicFileWriter writer(path, shp::Env::Default());
         writer.Write("half of it");
         ::raise(GetParam());
         ::_exit(3);

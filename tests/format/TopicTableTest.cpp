@@ -17,12 +17,12 @@ protected:
     void Load(const std::string &bytes)
     {
         TempDir::Write(dir.File("in.shp"), bytes);
-        table.LoadFile(dir.File("in.shp"));
+        table.LoadFile(dir.File("in.shp"), shp::Env::Default());
     }
     std::vector<std::string> Lines() const { return table.Lines(); }
     std::string Saved()
     {
-        table.SaveFile(dir.File("out.shp"));
+        table.SaveFile(dir.File("out.shp"), shp::Env::Default());
         return TempDir::Read(dir.File("out.shp"));
     }
     std::string ErrorOf(const std::function<void()> &action)
@@ -176,14 +176,14 @@ TEST_F(TopicTableTest, FilesThatCannotBeOpenedLeaveTheTableAlone)
 {
     Load("A=1\r\n");
     const std::string missing = dir.File("missing.shp");
-    EXPECT_EQ(ErrorOf([&] { table.LoadFile(missing); }),
+    EXPECT_EQ(ErrorOf([&] { table.LoadFile(missing, shp::Env::Default()); }),
         "Datei " + missing + " kann nicht geöffnet werden");
-    EXPECT_EQ(ErrorOf([&] { table.LoadFile(dir.path()); }),
+    EXPECT_EQ(ErrorOf([&] { table.LoadFile(dir.path(), shp::Env::Default()); }),
         "Datei " + dir.path() + " kann nicht geöffnet werden");
     if (::geteuid() != 0) {
         TempDir::Write(dir.File("locked.shp"), "X=1\r\n");
         ::chmod(dir.File("locked.shp").c_str(), 0);
-        EXPECT_EQ(ErrorOf([&] { table.LoadFile(dir.File("locked.shp")); }),
+        EXPECT_EQ(ErrorOf([&] { table.LoadFile(dir.File("locked.shp"), shp::Env::Default()); }),
             "Datei " + dir.File("locked.shp") + " kann nicht geöffnet werden");
     }
     EXPECT_EQ(Lines(), (LineList { "A=1" }));
@@ -195,7 +195,7 @@ TEST_F(TopicTableTest, SaveReplacesTheOldFileWholeAndKeepsItsMode)
     TempDir::Write(path, std::string(100000, 'o'));
     ::chmod(path.c_str(), 0640);
     table.LoadBytes("A=1\nB=2");
-    table.SaveFile(path);
+    table.SaveFile(path, shp::Env::Default());
     EXPECT_EQ(TempDir::Read(path), "A=1\r\nB=2\r\n");
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -214,7 +214,7 @@ TEST_F(TopicTableTest, SaveWritesThroughASymbolicLink)
     TempDir::Write(real, "old\r\n");
     ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
     table.LoadBytes("NEW=1");
-    table.SaveFile(link);
+    table.SaveFile(link, shp::Env::Default());
     EXPECT_EQ(TempDir::Read(real), "NEW=1\r\n");
     struct stat st;
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
@@ -230,12 +230,12 @@ TEST_F(TopicTableTest, SaveThatCannotCreateTheFileLosesNothing)
 {
     table.LoadBytes("A=1");
     const std::string inMissingFolder = dir.File("gone/help.shp");
-    EXPECT_EQ(ErrorOf([&] { table.SaveFile(inMissingFolder); }),
+    EXPECT_EQ(ErrorOf([&] { table.SaveFile(inMissingFolder, shp::Env::Default()); }),
         "Datei " + inMissingFolder
             + " kann nicht erstellt werden (Datei oder Verzeichnis nicht gefunden)");
-    EXPECT_EQ(ErrorOf([&] { table.SaveFile(dir.path()); }),
+    EXPECT_EQ(ErrorOf([&] { table.SaveFile(dir.path(), shp::Env::Default()); }),
         "Datei " + dir.path() + " kann nicht erstellt werden (Ist ein Verzeichnis)");
-    EXPECT_EQ(ErrorOf([&] { table.SaveFile(""); }),
+    EXPECT_EQ(ErrorOf([&] { table.SaveFile("", shp::Env::Default()); }),
         "Datei  kann nicht erstellt werden (Datei oder Verzeichnis nicht gefunden)");
 
     if (::geteuid() != 0) {
@@ -245,7 +245,7 @@ TEST_F(TopicTableTest, SaveThatCannotCreateTheFileLosesNothing)
         TempDir::Write(locked, "OLD=1\r\n");
         ::chmod(locked.c_str(), 0444);
         ::chmod(dir.File("ro").c_str(), 0555);
-        EXPECT_EQ(ErrorOf([&] { table.SaveFile(locked); }),
+        EXPECT_EQ(ErrorOf([&] { table.SaveFile(locked, shp::Env::Default()); }),
             "Datei " + locked + " kann nicht erstellt werden");
         EXPECT_EQ(TempDir::Read(locked), "OLD=1\r\n");
     }
@@ -256,7 +256,7 @@ TEST_F(TopicTableTest, SaveOntoAFullDiskReportsTheWriteError)
 {
     // A device is written straight into; /dev/full fails every write.
     table.LoadBytes("A=1");
-    EXPECT_EQ(ErrorOf([&] { table.SaveFile("/dev/full"); }),
+    EXPECT_EQ(ErrorOf([&] { table.SaveFile("/dev/full", shp::Env::Default()); }),
         "Stream-Write-Fehler: /dev/full (kein Platz auf dem Gerät)");
 }
 

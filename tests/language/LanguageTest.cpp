@@ -191,7 +191,7 @@ TEST(LanguageTest, ApplicationSpeaksGermanInThePlainEnvironment)
 TEST(LanguageTest, ViewerWithItsMenusAndDialogs)
 {
     TempDir dir;
-    TSyntaxHelpForm viewer;
+    TSyntaxHelpForm viewer(shp::Env::Default());
     viewer.setAttribute(Qt::WA_QuitOnClose, false);
     TopicTable topics;
     topics.LoadBytes(kHelpFile);
@@ -249,7 +249,7 @@ TEST(LanguageTest, MarquillWindowsAndDialogs)
     TempDir dir;
     const std::string helpFile = dir.File("T.SHP");
     TempDir::Write(helpFile, kHelpFile);
-    marquill::TMarquillProgram program;
+    marquill::TMarquillProgram program(shp::Env::Default());
     program.SyntaxHelpForm.UseSettingsFile(QString::fromStdString(dir.File("Syntaxhilfe.ini")));
     program.Start(QString::fromStdString(helpFile));
     marquill::TForm1 &manager = program.Form1;
@@ -288,7 +288,7 @@ TEST(LanguageTest, MarquillWindowsAndDialogs)
 TEST(LanguageTest, FoliowebWindowAndFileChooser)
 {
     TempDir dir;
-    folioweb::TForm1 form(QString::fromStdString(dir.File("foliowebINI")));
+    folioweb::TForm1 form(QString::fromStdString(dir.File("foliowebINI")), shp::Env::Default());
     form.show();
     EXPECT_NO_ENGLISH(&form);
     Seen chooser;

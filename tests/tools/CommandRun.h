@@ -1,13 +1,15 @@
 #pragma once
 
 #include "Commands.h"
+#include "Env.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-// A shptool subcommand called in process, its output captured.
+// A shptool subcommand called in process with the real Env, as shptool's
+// main hands it down, its output captured.
 struct CommandRun
 {
     int status;
@@ -15,7 +17,8 @@ struct CommandRun
     std::string err;
 };
 
-inline CommandRun RunCommand(int (*command)(int, char **), std::vector<std::string> args)
+inline CommandRun RunCommand(
+    int (*command)(int, char **, shp::Env &), std::vector<std::string> args)
 {
     std::vector<char *> argv;
     for (std::string &a : args)
@@ -23,7 +26,7 @@ inline CommandRun RunCommand(int (*command)(int, char **), std::vector<std::stri
     argv.push_back(nullptr);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const int status = command(static_cast<int>(args.size()), argv.data());
+    const int status = command(static_cast<int>(args.size()), argv.data(), shp::Env::Default());
     std::fflush(stdout);
     std::fflush(stderr);
     CommandRun run { status, "", "" };

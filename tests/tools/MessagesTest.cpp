@@ -40,7 +40,7 @@ bool HasEnglish(const std::string &text)
 struct Message
 {
     const char *name;
-    int (*command)(int, char **);
+    int (*command)(int, char **, shp::Env &);
     std::vector<std::string> args; // "HELP" stands for an existing help file
     int status;
     const char *err; // a piece of standard error
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Tool, MessagesTest, ::testing::ValuesIn(kMessages),
 struct Help
 {
     const char *name;
-    int (*command)(int, char **);
+    int (*command)(int, char **, shp::Env &);
     const char *call; // the usage line
 };
 

@@ -419,7 +419,7 @@ TEST_F(ViewerWindow, ShowTopicPaintsAtOnce)
 
 TEST(ViewerHidden, ShowTopicLaysOutHiddenWindow)
 {
-    TSyntaxHelpForm form;
+    TSyntaxHelpForm form(shp::Env::Default());
     TopicTable table;
     table.LoadBytes("A=\\AB|x\\a \\AC|y\\a\r\n");
     form.Topics.CopyFrom(table);

@@ -218,7 +218,7 @@ TEST(ViewerSettingsWindow, RemembersSizePositionZoomDarkPageAndStayOnTop)
     TempDir dir;
     const QString path = QString::fromStdString(dir.File("Marquill/Syntaxhilfe.ini"));
     {
-        TSyntaxHelpForm form;
+        TSyntaxHelpForm form(shp::Env::Default());
         form.UseSettingsFile(path); // no file yet: the defaults
         EXPECT_EQ(form.Zoom(), 100);
         EXPECT_FALSE(form.DarkPage());
@@ -239,7 +239,7 @@ TEST(ViewerSettingsWindow, RemembersSizePositionZoomDarkPageAndStayOnTop)
     EXPECT_TRUE(saved.StayOnTop);
     ASSERT_TRUE(saved.Position.has_value());
 
-    TSyntaxHelpForm again;
+    TSyntaxHelpForm again(shp::Env::Default());
     again.UseSettingsFile(path);
     EXPECT_EQ(again.size(), QSize(520, 410));
     EXPECT_EQ(again.pos(), *saved.Position);
@@ -257,7 +257,7 @@ TEST(ViewerSettingsWindow, APlaceTheReaderChoseIsKeptAndOnlyItIsRemembered)
     QWidget editor;
     editor.setGeometry(0, 50, 200, 150);
     {
-        TSyntaxHelpForm form;
+        TSyntaxHelpForm form(shp::Env::Default());
         form.UseSettingsFile(path);
         EXPECT_FALSE(form.PlaceChosen());
         form.PlaceBeside(editor); // where the program puts it is no choice
@@ -276,7 +276,7 @@ TEST(ViewerSettingsWindow, APlaceTheReaderChoseIsKeptAndOnlyItIsRemembered)
         EXPECT_TRUE(form.SaveSettings());
     }
     // Next time the remembered place wins.
-    TSyntaxHelpForm again;
+    TSyntaxHelpForm again(shp::Env::Default());
     again.UseSettingsFile(path);
     EXPECT_TRUE(again.PlaceChosen());
     const QPoint remembered = again.pos();
@@ -290,8 +290,8 @@ TEST(ViewerSettingsWindow, GarbageFileGivesTheDefaultWindow)
     const std::string file = dir.File("Syntaxhilfe.ini");
     const std::string garbage = "[Syntaxhilfe]\nWidth=\xFF\nZoom=\x01\nLeft=1e9\n\0\0";
     TempDir::Write(file, garbage);
-    TSyntaxHelpForm plain;
-    TSyntaxHelpForm form;
+    TSyntaxHelpForm plain(shp::Env::Default());
+    TSyntaxHelpForm form(shp::Env::Default());
     form.UseSettingsFile(QString::fromStdString(file));
     EXPECT_EQ(form.size(), plain.size());
     EXPECT_EQ(form.pos(), plain.pos());
@@ -307,7 +307,7 @@ TEST(ViewerSettingsWindow, PositionOffEveryScreenIsMovedBackOntoOne)
     TempDir dir;
     const std::string file = dir.File("Syntaxhilfe.ini");
     TempDir::Write(file, "[Syntaxhilfe]\nLeft=-90000\nTop=90000\nWidth=300\nHeight=300\n");
-    TSyntaxHelpForm form;
+    TSyntaxHelpForm form(shp::Env::Default());
     form.UseSettingsFile(QString::fromStdString(file));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(QRect(form.pos(), form.size())))
@@ -316,7 +316,7 @@ TEST(ViewerSettingsWindow, PositionOffEveryScreenIsMovedBackOntoOne)
 
 TEST(ViewerSettingsWindow, WithoutASettingsFileNothingIsWritten)
 {
-    TSyntaxHelpForm form;
+    TSyntaxHelpForm form(shp::Env::Default());
     EXPECT_TRUE(form.SaveSettings());
     form.show();
     form.close();
@@ -332,13 +332,13 @@ TEST(DarkPageWindow, FollowsTheDesktopPaletteUntilChosenAndPaintsDark)
     dark.setColor(QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0));
     QApplication::setPalette(dark);
     {
-        TSyntaxHelpForm form;
+        TSyntaxHelpForm form(shp::Env::Default());
         EXPECT_TRUE(form.DarkPage());
         EXPECT_EQ(form.Engine().Colors(), DarkPageColors());
     }
     QApplication::setPalette(before);
 
-    TSyntaxHelpForm form;
+    TSyntaxHelpForm form(shp::Env::Default());
     EXPECT_FALSE(form.DarkPage());
     TopicTable table;
     table.LoadBytes("A=\\6red\r\n");

@@ -83,5 +83,5 @@ protected:
         QTest::mouseClick(Area()->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     }
 
-    shp::TSyntaxHelpForm form;
+    shp::TSyntaxHelpForm form { shp::Env::Default() };
 };

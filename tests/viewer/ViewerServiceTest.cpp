@@ -24,10 +24,10 @@ class ViewerServiceTest : public ::testing::Test
 {
 protected:
     ViewerServiceTest()
-        : service([this](const std::string &path) {
+        : service(shp::Env::Default(), [this](const std::string &path) {
             ++opened;
-            auto form = std::make_unique<TSyntaxHelpForm>();
-            form->Topics = LoadHelpFile(path);
+            auto form = std::make_unique<TSyntaxHelpForm>(shp::Env::Default());
+            form->Topics = LoadHelpFile(path, shp::Env::Default());
             forms.push_back(std::move(form));
             return forms.back().get();
         })
@@ -38,8 +38,8 @@ protected:
     // A window of its own on the file at path, as shptool view starts it.
     TSyntaxHelpForm &Start(const std::string &path)
     {
-        auto form = std::make_unique<TSyntaxHelpForm>();
-        form->Topics = LoadHelpFile(path);
+        auto form = std::make_unique<TSyntaxHelpForm>(shp::Env::Default());
+        form->Topics = LoadHelpFile(path, shp::Env::Default());
         form->ShowTopic("CONTENTS");
         service.AddViewer(form.get(), path);
         forms.push_back(std::move(form));

@@ -235,7 +235,7 @@ TEST(ZoomedPage, TallerThanTwoToThe31ScreenPixelsScrollsToItsEnd)
         text += "x\\\\";
     TopicTable table;
     table.LoadBytes(text + "\r\n");
-    TSyntaxHelpForm form;
+    TSyntaxHelpForm form(shp::Env::Default());
     form.Topics.CopyFrom(table);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -46,7 +46,7 @@ std::string MarkupOfLine(const TopicTable &topics, int line)
 }
 
 THelpPdfResult WriteHelpPdf(const TopicTable &topics, const std::vector<int> &lines,
-    const std::string &path, const TSheet &sheet, const THelpPdfOptions &options)
+    const std::string &path, const TSheet &sheet, const THelpPdfOptions &options, Env &env)
 {
     // The first line of every name, and where each line's topic is in the PDF.
     std::unordered_map<std::string, int> firstLine;
@@ -106,7 +106,7 @@ THelpPdfResult WriteHelpPdf(const TopicTable &topics, const std::vector<int> &li
     if (title.empty())
         title = "Syntaxhilfe";
 
-    AtomicFileWriter file(path);
+    AtomicFileWriter file(path, env);
     TPdfDocument pdf([&](std::string_view bytes) { file.Write(bytes); }, sheet);
     pdf.SetInfo(title, options.Subject);
     pdf.AddManual(pdfTopics, resolve, options.PagePerTopic);
@@ -117,10 +117,10 @@ THelpPdfResult WriteHelpPdf(const TopicTable &topics, const std::vector<int> &li
     return result;
 }
 
-int WriteTopicPdf(
-    std::string_view title, const std::string &markup, const std::string &path, const TSheet &sheet)
+int WriteTopicPdf(std::string_view title, const std::string &markup, const std::string &path,
+    const TSheet &sheet, Env &env)
 {
-    AtomicFileWriter file(path);
+    AtomicFileWriter file(path, env);
     TPdfDocument pdf([&](std::string_view bytes) { file.Write(bytes); }, sheet);
     pdf.AddTopic(title, markup, [](const std::string &) { return -1; });
     pdf.Finish();

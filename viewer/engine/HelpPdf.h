@@ -7,6 +7,7 @@
 
 namespace shp {
 
+class Env;
 class TopicTable;
 
 // A link whose target topic is not in the help file.
@@ -51,12 +52,12 @@ struct THelpPdfOptions
 // ("Datei %s kann nicht erstellt werden", "Stream-Write-Fehler") and leaves
 // an old file whole.
 THelpPdfResult WriteHelpPdf(const TopicTable &topics, const std::vector<int> &lines,
-    const std::string &path, const TSheet &sheet, const THelpPdfOptions &options);
+    const std::string &path, const TSheet &sheet, const THelpPdfOptions &options, Env &env);
 
 // Writes one topic as a PDF to path, titled in the outline; its links are
 // drawn but not clickable (their targets are not in it). Atomic and
 // throwing like WriteHelpPdf. Returns the number of sheets.
 int WriteTopicPdf(std::string_view title, const std::string &markup, const std::string &path,
-    const TSheet &sheet);
+    const TSheet &sheet, Env &env);
 
 } // namespace shp
