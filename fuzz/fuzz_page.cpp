@@ -18,6 +18,16 @@ using namespace shp;
 
 namespace {
 
+// The engine with the layout's working state in reach, for calling the
+// layout directly.
+class TLayoutProbe : public THelpEngine
+{
+public:
+    using THelpEngine::Anchors;
+    using THelpEngine::Indent;
+    using THelpEngine::NarrowPage;
+};
+
 struct FontState
 {
     TFontFace face;
@@ -27,12 +37,12 @@ struct FontState
     TCoord indent;
 };
 
-FontState Save(TDrawSurface &s, const THelpEngine &e)
+FontState Save(TDrawSurface &s, const TLayoutProbe &e)
 {
     return { s.FontFace(), s.FontSize(), s.FontStyle(), s.FontColor(), e.Indent };
 }
 
-void Restore(TDrawSurface &s, THelpEngine &e, const FontState &f)
+void Restore(TDrawSurface &s, TLayoutProbe &e, const FontState &f)
 {
     s.SetFontFace(f.face);
     s.SetFontSize(f.size);
@@ -62,11 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     THelpEngine engine;
     TRecordingSurface surface;
     surface.SetFractionalAdvances(fractional);
-    engine.TopicText = text;
+    engine.SetTopicText(text);
     engine.PaintPage(surface, pageWidth, clientHeight);
     const TCoord pageHeight = engine.PageHeight();
     FUZZ_CHECK(pageHeight >= clientHeight);
-    for (const TAnchor &a : engine.Anchors) {
+    for (const TAnchor &a : engine.Page().Anchors) {
         FUZZ_CHECK(a.Area.Left >= 0 && a.Area.Top >= 0);
         FUZZ_CHECK(a.Area.Left < a.Area.Right && a.Area.Top < a.Area.Bottom);
         FUZZ_CHECK(a.Area.Bottom <= pageHeight);
@@ -74,13 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Paragraph by paragraph: measuring agrees with drawing, and the page
     // reaches at least 20 below the content (and fills the visible height).
-    THelpEngine probe;
+    TLayoutProbe probe;
     TRecordingSurface s2;
     s2.SetFractionalAdvances(fractional);
     s2.SetFontFace(TFontFace::SansSerif);
-    s2.SetFontSize(probe.BaseFontSize);
+    s2.SetFontSize(probe.BaseFontSize());
     s2.SetFontStyle(fsNone);
-    s2.SetFontColor(probe.TextColor);
+    s2.SetFontColor(probe.Colors().Text);
     probe.Indent = 0;
     probe.NarrowPage = pageWidth < 390;
     TCoord y = 5;

@@ -45,12 +45,12 @@ TSyntaxHelpForm::TDialogs TSyntaxHelpForm::RealDialogs()
 
 int TSyntaxHelpForm::PrintPage(QPrinter &printer)
 {
-    return PrintTopic(printer, m_engine, m_engine.TopicText);
+    return PrintTopic(printer, m_engine, m_engine.TopicText());
 }
 
 void TSyntaxHelpForm::ExportPdf(const std::string &path)
 {
-    WriteTopicPdf(ShownName(*this), m_engine.TopicText, path, TSheet::Of(TPaperSize::A4));
+    WriteTopicPdf(ShownName(*this), m_engine.TopicText(), path, TSheet::Of(TPaperSize::A4));
 }
 
 void TSyntaxHelpForm::Drucken1Click()

@@ -3,6 +3,7 @@
 // exactly what the plain algorithm gives: the same drawing calls in the same
 // state, the same hot areas, page height, Indent and font left behind.
 #include "EngineFixture.h"
+#include "LayoutProbe.h"
 #include "Paragraphs.h"
 
 #include <gtest/gtest.h>
@@ -146,26 +147,27 @@ PageResult PaintWith(
     THelpEngine &engine, TRecordingSurface &surface, const std::string &text, int width)
 {
     surface.ClearOps();
-    engine.TopicText = text;
+    engine.SetTopicText(text);
     engine.PaintPage(surface, width, 40);
-    return PageResult { surface.Ops(), engine.Anchors, engine.PageHeight(), engine.Indent,
-        surface.FontSize(), surface.FontStyle(), surface.FontFace(), surface.FontColor() };
+    return PageResult { surface.Ops(), engine.Page().Anchors, engine.PageHeight(),
+        engine.Page().Indent, surface.FontSize(), surface.FontStyle(), surface.FontFace(),
+        surface.FontColor() };
 }
 
 // The plain way: every paragraph drawn straight onto the surface.
 PageResult PaintDirectly(const std::string &text, int width)
 {
-    THelpEngine engine;
+    LayoutProbe engine;
     engine.SetMeasureInFull(true);
     TRecordingSurface surface;
     surface.SetFractionalAdvances(true);
-    engine.TopicText = text;
+    engine.SetTopicText(text);
     surface.SetFontStyle(fsNone);
-    surface.SetFontSize(engine.BaseFontSize);
+    surface.SetFontSize(engine.BaseFontSize());
     surface.SetFontFace(TFontFace::SansSerif);
-    surface.SetFontColor(engine.TextColor);
-    surface.SetPen(engine.PageColor, 1);
-    surface.SetBrush(engine.PageColor, false);
+    surface.SetFontColor(engine.Colors().Text);
+    surface.SetPen(engine.Colors().Page, 1);
+    surface.SetBrush(engine.Colors().Page, false);
     const TRect clip = surface.ClipRect();
     surface.Rectangle(clip.Left, clip.Top, clip.Right, clip.Bottom);
     engine.NarrowPage = width < 390;
@@ -239,8 +241,8 @@ TEST(FastLayout, MeasuresParagraphsAsThePlainAlgorithm)
     for (int round = 0; round < 1500; ++round) {
         const std::string text = generator.Topic();
         const bool narrow = generator.Pick(0, 1) == 1;
-        THelpEngine fast;
-        THelpEngine reference;
+        LayoutProbe fast;
+        LayoutProbe reference;
         reference.SetMeasureInFull(true);
         TRecordingSurface fastSurface, referenceSurface;
         fastSurface.SetFractionalAdvances(true);

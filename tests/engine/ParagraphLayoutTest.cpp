@@ -1,6 +1,7 @@
 // Line breaking, heights, hot areas and indentation of paragraphs, on the
 // recording surface (5 pixels a character, 13 a line at 10 points).
 #include "EngineFixture.h"
+#include "LayoutProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Indent, ParagraphLayout,
 TEST(LayoutParagraphCall, MeasuringBreaksAsDrawingDoesButDrawsAndRecordsNothing)
 {
     const std::string text = R"(aaa bbb \Ax|\Ulink text\u\a ccc dd\Heee ffff gggg\c hhhh)";
-    THelpEngine engine;
+    LayoutProbe engine;
     TRecordingSurface drawing;
     TRecordingSurface measuring;
     TCoord drawWidth = 60, drawHeight = 0, measureWidth = 60, measureHeight = 0;
@@ -142,7 +143,7 @@ TEST(LayoutParagraphCall, MeasuringBreaksAsDrawingDoesButDrawsAndRecordsNothing)
 
 TEST(LayoutParagraphCall, UnboundedWidthGivesTheEndOfTheLastLine)
 {
-    THelpEngine engine;
+    LayoutProbe engine;
     TRecordingSurface surface;
     TCoord width = -1, height = 0;
     engine.LayoutParagraph(surface, 7, 0, R"(abcd\cef)", width, height, false);
@@ -181,7 +182,7 @@ TEST(PageStyle, FontAndColourCarryAcrossParagraphsButNotLinks)
 TEST(PageStyle, EveryPaintStartsFromThePlainBaseFont)
 {
     EnginePage page;
-    page.Engine.BaseFontSize = 12;
+    page.Engine.SetBaseFontSize(12);
     page.Paint(R"(a\B\H\Y\3)");
     page.Surface.ClearOps();
     page.Engine.PaintPage(page.Surface, 400, 0);

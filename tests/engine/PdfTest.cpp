@@ -35,12 +35,15 @@ TEST(PdfSurface, BreaksEveryExampleTopicIntoTheScreensLines)
         for (int i = 0; i < topics.LineCount(); ++i) {
             THelpEngine onScreen;
             THelpEngine onPaper;
-            onScreen.TopicText = onPaper.TopicText = std::string(LineText(topics.LineAt(i)));
+            const std::string text(LineText(topics.LineAt(i)));
+            onScreen.SetTopicText(text);
+            onPaper.SetTopicText(text);
             onScreen.PaintPage(screen, width, 0);
             onPaper.PaintPage(pdf, width, 0);
             EXPECT_EQ(onPaper.PageHeight(), onScreen.PageHeight())
                 << topics.NameAt(i) << " at " << width;
-            EXPECT_EQ(onPaper.Anchors, onScreen.Anchors) << topics.NameAt(i) << " at " << width;
+            EXPECT_EQ(onPaper.Page().Anchors, onScreen.Page().Anchors)
+                << topics.NameAt(i) << " at " << width;
         }
     }
 }
