@@ -13,8 +13,10 @@ void TStatefulSurface::StateChanged(const TDrawState &)
 {
 }
 
-void TStatefulSurface::Change(const TDrawState &next)
+template<class Edit> void TStatefulSurface::Change(Edit &&edit)
 {
+    TDrawState next = m_state;
+    edit(next);
     if (next == m_state)
         return;
     const TDrawState before = m_state;
@@ -24,46 +26,38 @@ void TStatefulSurface::Change(const TDrawState &next)
 
 void TStatefulSurface::SetFontFace(TFontFace face)
 {
-    TDrawState next = m_state;
-    next.Face = face;
-    Change(next);
+    Change([&](TDrawState &s) { s.Face = face; });
 }
 
 void TStatefulSurface::SetFontSize(int points)
 {
-    TDrawState next = m_state;
-    next.Size = points;
-    Change(next);
+    Change([&](TDrawState &s) { s.Size = points; });
 }
 
 void TStatefulSurface::SetFontStyle(unsigned style)
 {
-    TDrawState next = m_state;
-    next.Style = style;
-    Change(next);
+    Change([&](TDrawState &s) { s.Style = style; });
 }
 
 void TStatefulSurface::SetFontColor(TColor color)
 {
-    TDrawState next = m_state;
-    next.FontColor = color;
-    Change(next);
+    Change([&](TDrawState &s) { s.FontColor = color; });
 }
 
 void TStatefulSurface::SetPen(TColor color, int width)
 {
-    TDrawState next = m_state;
-    next.PenColor = color;
-    next.PenWidth = std::clamp(width, 1, 2);
-    Change(next);
+    Change([&](TDrawState &s) {
+        s.PenColor = color;
+        s.PenWidth = std::clamp(width, 1, 2);
+    });
 }
 
 void TStatefulSurface::SetBrush(TColor color, bool clear)
 {
-    TDrawState next = m_state;
-    next.BrushColor = color;
-    next.BrushClear = clear;
-    Change(next);
+    Change([&](TDrawState &s) {
+        s.BrushColor = color;
+        s.BrushClear = clear;
+    });
 }
 
 void TStatefulSurface::MoveTo(TCoord x, TCoord y)

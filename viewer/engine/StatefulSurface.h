@@ -40,7 +40,9 @@ protected:
     virtual void DrawLine(TCoord x0, TCoord y0, TCoord x, TCoord y) = 0;
 
 private:
-    void Change(const TDrawState &next);
+    // Applies edit to a copy of the state; when that differs, takes it and
+    // calls StateChanged.
+    template<class Edit> void Change(Edit &&edit);
 
     TDrawState m_state;
     TCoord m_penX = 0;
