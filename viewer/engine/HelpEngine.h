@@ -174,6 +174,10 @@ protected:
     std::vector<TAnchor> Anchors; // hot areas recorded so far
     TCoord Indent = 0; // pixels from the left edge of the paragraph or cell
     bool NarrowPage = false; // page narrower than 390 pixels
+
+private:
+    // What the layout reads besides: the check mark and the colours (set by
+    // SetColors).
     THookBitmap HookBitmap; // the check mark drawn by "\c"
     TColor TextColor = 0x000000; // start colour of text, colour after "\." and "\a", table lines
     TColor PageColor = 0xFFFFD7; // page background (255, 255, 215)
@@ -181,7 +185,6 @@ protected:
     // Colours set by "\0" .. "\9", "\<", "\>" (TPageColors::Markup).
     std::array<TColor, kMarkupColorCount> MarkupColors = LightPageColors().Markup;
 
-private:
     struct TPageLayout;
 
     void LayOutPage(TDrawSurface &surface, int pageWidth);
