@@ -46,7 +46,7 @@ TSyntaxHelpForm::TDialogs TSyntaxHelpForm::RealDialogs()
 
 int TSyntaxHelpForm::PrintPage(QPrinter &printer)
 {
-    return PrintTopic(printer, m_engine, m_engine.TopicText);
+    return PrintTopic(printer, m_engine, m_engine.TopicText());
 }
 
 void TSyntaxHelpForm::ExportPdf(const std::string &path)
@@ -56,7 +56,7 @@ void TSyntaxHelpForm::ExportPdf(const std::string &path)
             THelpPdfOptions { .Title = {}, .Subject = "Syntaxhilfe", .PagePerTopic = false });
         return;
     }
-    WriteTopicPdf(ShownName(*this), m_engine.TopicText, path, TSheet::Of(TPaperSize::A4));
+    WriteTopicPdf(ShownName(*this), m_engine.TopicText(), path, TSheet::Of(TPaperSize::A4));
 }
 
 void TSyntaxHelpForm::Drucken1Click()
