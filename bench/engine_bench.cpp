@@ -199,7 +199,7 @@ int main(int argc, char **argv)
             engine.PaintPage(surface, wide ? kWidth : kWidth - 1, kVisible);
             surface.End();
         };
-        engine.TopicText = text;
+        engine.SetTopicText(text);
         paint(true); // fonts made once
         row.paint = MedianMs(size.runs, [&] { paint(true); });
         row.repaint = MedianMs(size.runs, [&] { paint(false); });
@@ -239,18 +239,18 @@ int main(int argc, char **argv)
         markedBytes = text.size();
         THelpEngine engine;
         TQtSurface surface;
-        engine.TopicText = text;
+        engine.SetTopicText(text);
         bool wide = false;
         auto paint = [&](const char *words) {
             wide = !wide;
-            engine.MarkedWords = words;
+            engine.SetMarkedWords(words);
             QPainter painter(&image);
             surface.Begin(&painter, 0, 0, TRect { 0, 0, kWidth, kVisible });
             engine.PaintPage(surface, wide ? kWidth : kWidth - 1, kVisible);
             surface.End();
         };
         paint("register akku");
-        hits = engine.Hits.size();
+        hits = engine.Page().Hits.size();
         std::vector<double> plain, marked;
         for (int i = 0; i < 41; ++i) {
             plain.push_back(MedianMs(1, [&] { paint(""); }));
@@ -268,7 +268,7 @@ int main(int argc, char **argv)
         const std::string text = HelpText(topics, 4 * 1024);
         THelpEngine engine;
         TQtSurface surface;
-        engine.TopicText = text;
+        engine.SetTopicText(text);
         auto paintAt = [&](int zoom) {
             QPainter painter(&image);
             painter.scale(zoom / 100.0, zoom / 100.0);

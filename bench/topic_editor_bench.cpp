@@ -92,11 +92,11 @@ double LiveLatency(Windows &w, const std::string &text, int runs)
     QTest::qWait(200);
     std::vector<double> ms;
     for (int r = 0; r < runs; ++r) {
-        const std::size_t before = w.viewer.Engine().TopicText.size();
+        const std::size_t before = w.viewer.Engine().TopicText().size();
         QElapsedTimer t;
         t.start();
         QTest::keyClick(w.editor.TextArea(), Qt::Key_X);
-        if (!QTest::qWaitFor([&] { return w.viewer.Engine().TopicText.size() != before; }, 5000))
+        if (!QTest::qWaitFor([&] { return w.viewer.Engine().TopicText().size() != before; }, 5000))
             std::fprintf(stderr, "the live preview did not follow the key\n");
         ms.push_back(t.nsecsElapsed() / 1e6);
         QTest::qWait(20);

@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     }
 
     const size_t link = positional.size() > 2 ? static_cast<size_t>(std::atoi(positional[2])) : 0;
-    const auto &anchors = viewer.Engine().Anchors;
+    const auto &anchors = viewer.Engine().Page().Anchors;
     if (link < anchors.size())
         QTest::mouseMove(viewer.PageArea()->viewport(),
             viewer.PageArea()->ScreenRect(anchors[link].Area).center());

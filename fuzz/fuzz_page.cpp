@@ -63,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     THelpEngine engine;
     TRecordingSurface surface;
     surface.SetFractionalAdvances(fractional);
-    engine.TopicText = text;
+    engine.SetTopicText(text);
     engine.PaintPage(surface, pageWidth, clientHeight);
     const TCoord pageHeight = engine.PageHeight();
     FUZZ_CHECK(pageHeight >= clientHeight);
-    for (const TAnchor &a : engine.Anchors) {
+    for (const TAnchor &a : engine.Page().Anchors) {
         FUZZ_CHECK(a.Area.Left >= 0 && a.Area.Top >= 0);
         FUZZ_CHECK(a.Area.Left < a.Area.Right && a.Area.Top < a.Area.Bottom);
         FUZZ_CHECK(a.Area.Bottom <= pageHeight);
@@ -79,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TRecordingSurface s2;
     s2.SetFractionalAdvances(fractional);
     s2.SetFontFace(TFontFace::SansSerif);
-    s2.SetFontSize(engine.BaseFontSize);
+    s2.SetFontSize(engine.BaseFontSize());
     s2.SetFontStyle(fsNone);
-    s2.SetFontColor(engine.TextColor);
+    s2.SetFontColor(engine.Colors().Text);
     TCoord y = 5;
     ForEachParagraph(text, [&](std::string_view paragraph) {
         const FontState before = Save(s2, probe);

@@ -177,8 +177,8 @@ int RenderCommand(int argc, char **argv, Env &env)
     }
 
     THelpEngine engine;
-    engine.TopicText = PageTextOf(topics, Cp1252::FromUtf8(args.topic));
-    engine.MarkedWords = args.find;
+    engine.SetTopicText(PageTextOf(topics, Cp1252::FromUtf8(args.topic)));
+    engine.SetMarkedWords(args.find);
     TQtSurface surface;
     const int zoom = args.zoom;
     const int pageWidth = static_cast<int>(PageZoom::ToPage(args.width, zoom));
@@ -225,7 +225,7 @@ int RenderCommand(int argc, char **argv, Env &env)
     }
 
     if (args.anchors) {
-        for (const TAnchor &a : engine.Anchors) {
+        for (const TAnchor &a : engine.Page().Anchors) {
             const TRect r = PageZoom::ToScreen(a.Area, zoom);
             std::printf("%s\t%lld\t%lld\t%lld\t%lld\n", Cp1252::ToUtf8(a.Target).c_str(),
                 static_cast<long long>(r.Left), static_cast<long long>(r.Top),
@@ -233,7 +233,7 @@ int RenderCommand(int argc, char **argv, Env &env)
         }
     }
     if (args.hits)
-        for (const TRect &hit : engine.Hits) {
+        for (const TRect &hit : engine.Page().Hits) {
             const TRect r = PageZoom::ToScreen(hit, zoom);
             std::printf("hit\t%lld\t%lld\t%lld\t%lld\n", static_cast<long long>(r.Left),
                 static_cast<long long>(r.Top), static_cast<long long>(r.Right),

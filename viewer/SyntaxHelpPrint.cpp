@@ -46,7 +46,7 @@ TSyntaxHelpForm::TDialogs TSyntaxHelpForm::RealDialogs()
 
 int TSyntaxHelpForm::PrintPage(QPrinter &printer)
 {
-    return PrintTopic(printer, m_engine, m_engine.TopicText);
+    return PrintTopic(printer, m_engine, m_engine.TopicText());
 }
 
 void TSyntaxHelpForm::ExportPdf(const std::string &path)
@@ -57,7 +57,7 @@ void TSyntaxHelpForm::ExportPdf(const std::string &path)
             m_env);
         return;
     }
-    WriteTopicPdf(ShownName(*this), m_engine.TopicText, path, TSheet::Of(TPaperSize::A4), m_env);
+    WriteTopicPdf(ShownName(*this), m_engine.TopicText(), path, TSheet::Of(TPaperSize::A4), m_env);
 }
 
 void TSyntaxHelpForm::Drucken1Click()

@@ -172,7 +172,7 @@ void TSyntaxHelpForm::CreateFindBar()
     connect(FindBar1, &TFindBar::topicChosen, this, &TSyntaxHelpForm::FindBar1Choose);
     connect(FindBar1, &TFindBar::searchEnded, this, &TSyntaxHelpForm::UpdateFindPlace);
     const QColor highlight = palette().color(QPalette::Highlight);
-    m_engine.CurrentHitColor = static_cast<TColor>(highlight.rgb() & 0xFFFFFF);
+    m_engine.SetCurrentHitColor(static_cast<TColor>(highlight.rgb() & 0xFFFFFF));
 
     Suchen1 = new QAction(QStringLiteral("Suchen\u2026"), this);
     Suchen1->setObjectName(QStringLiteral("Suchen1"));
@@ -280,13 +280,13 @@ void TSyntaxHelpForm::ShowTopic(const std::string &name)
 
 bool TSyntaxHelpForm::DisplayTopic(const std::string &name)
 {
-    m_engine.TopicText.clear();
-    m_engine.FocusedAnchor = -1;
-    m_engine.CurrentHit = -1;
+    m_engine.SetTopicText({});
+    m_engine.SetFocusedAnchor(-1);
+    m_engine.SetCurrentHit(-1);
     ScrollBox1->SetScrollPos(0);
 
     bool found = false;
-    m_engine.TopicText = PageTextOf(Topics, name, &found);
+    m_engine.SetTopicText(PageTextOf(Topics, name, &found));
     m_notFoundShown = !found;
     if (found)
         m_history.Append(Cp1252::ToUpperAscii(name));
@@ -298,9 +298,9 @@ bool TSyntaxHelpForm::DisplayTopic(const std::string &name)
 
 void TSyntaxHelpForm::ShowText(std::string markup, bool keepScroll)
 {
-    m_engine.TopicText = std::move(markup);
+    m_engine.SetTopicText(std::move(markup));
     m_notFoundShown = false;
-    m_engine.FocusedAnchor = -1;
+    m_engine.SetFocusedAnchor(-1);
     if (!keepScroll)
         ScrollBox1->SetScrollPos(0);
     ScrollBox1->PaintNow();
@@ -442,15 +442,15 @@ void TSyntaxHelpForm::FindClose1Click()
     FindPrev1->setEnabled(false);
     if (hadFocus)
         Panel1->setFocus(Qt::OtherFocusReason);
-    m_engine.MarkedWords.clear();
-    m_engine.CurrentHit = -1;
+    m_engine.SetMarkedWords({});
+    m_engine.SetCurrentHit(-1);
     ScrollBox1->PaintNow();
 }
 
 void TSyntaxHelpForm::FindBar1WordsChange()
 {
-    m_engine.MarkedWords = FindBar1->Words();
-    m_engine.CurrentHit = -1;
+    m_engine.SetMarkedWords(FindBar1->Words());
+    m_engine.SetCurrentHit(-1);
     m_findNote.clear();
     ScrollBox1->PaintNow();
     UpdateFindPlace();
@@ -468,17 +468,17 @@ void TSyntaxHelpForm::ShowResult(int row, int hit)
         return;
     FindBar1->SetCurrentRow(row);
     ShowTopic(results[static_cast<std::size_t>(row)].Name);
-    const int hits = static_cast<int>(m_engine.Hits.size());
+    const int hits = static_cast<int>(m_engine.Page().Hits.size());
     if (hits > 0)
         GoToHit(hit < 0 ? hits - 1 : std::min(hit, hits - 1));
 }
 
 void TSyntaxHelpForm::GoToHit(int i)
 {
-    if (i < 0 || i >= static_cast<int>(m_engine.Hits.size()))
+    if (i < 0 || i >= static_cast<int>(m_engine.Page().Hits.size()))
         return;
-    m_engine.CurrentHit = i;
-    const TRect &r = m_engine.Hits[static_cast<std::size_t>(i)];
+    m_engine.SetCurrentHit(i);
+    const TRect &r = m_engine.Page().Hits[static_cast<std::size_t>(i)];
     const TCoord top = ScrollBox1->ScrollPos();
     const TCoord visible = ScrollBox1->VisibleHeight();
     if (r.Top < top || r.Bottom > top + visible)
@@ -490,9 +490,9 @@ void TSyntaxHelpForm::GoToHit(int i)
 void TSyntaxHelpForm::FindNext1Click()
 {
     m_findNote.clear();
-    const int hits = static_cast<int>(m_engine.Hits.size());
-    if (m_engine.CurrentHit + 1 < hits)
-        GoToHit(m_engine.CurrentHit + 1);
+    const int hits = static_cast<int>(m_engine.Page().Hits.size());
+    if (m_engine.CurrentHit() + 1 < hits)
+        GoToHit(m_engine.CurrentHit() + 1);
     else if (FindBar1->CurrentRow() + 1 < static_cast<int>(FindBar1->Results().size()))
         ShowResult(FindBar1->CurrentRow() + 1, 0);
     else
@@ -502,8 +502,8 @@ void TSyntaxHelpForm::FindNext1Click()
 void TSyntaxHelpForm::FindPrev1Click()
 {
     m_findNote.clear();
-    if (m_engine.CurrentHit > 0)
-        GoToHit(m_engine.CurrentHit - 1);
+    if (m_engine.CurrentHit() > 0)
+        GoToHit(m_engine.CurrentHit() - 1);
     else if (FindBar1->CurrentRow() > 0)
         ShowResult(FindBar1->CurrentRow() - 1, -1);
     else
@@ -513,7 +513,7 @@ void TSyntaxHelpForm::FindPrev1Click()
 
 void TSyntaxHelpForm::WrapToResult(int row, const QString &note)
 {
-    const int hits = static_cast<int>(m_engine.Hits.size());
+    const int hits = static_cast<int>(m_engine.Page().Hits.size());
     const bool first = row == 0; // to the first hit, else to the last
     if (row >= 0 && row < static_cast<int>(FindBar1->Results().size()) && !ShowsResult(row))
         ShowResult(row, first ? 0 : -1);
@@ -523,7 +523,7 @@ void TSyntaxHelpForm::WrapToResult(int row, const QString &note)
         return;
     m_findNote = note;
     m_findNoteTopic = m_history.Empty() ? std::string() : m_history.Last();
-    m_findNoteHit = m_engine.CurrentHit;
+    m_findNoteHit = m_engine.CurrentHit();
     UpdateFindPlace();
 }
 
@@ -539,9 +539,9 @@ void TSyntaxHelpForm::UpdateFindPlace()
     if (!FindBar1 || FindBar1->isHidden())
         return;
     QStringList parts;
-    const int hits = static_cast<int>(m_engine.Hits.size());
-    if (m_engine.CurrentHit >= 0 && m_engine.CurrentHit < hits)
-        parts << QStringLiteral("Treffer %1 von %2").arg(m_engine.CurrentHit + 1).arg(hits);
+    const int hits = static_cast<int>(m_engine.Page().Hits.size());
+    if (m_engine.CurrentHit() >= 0 && m_engine.CurrentHit() < hits)
+        parts << QStringLiteral("Treffer %1 von %2").arg(m_engine.CurrentHit() + 1).arg(hits);
     else if (hits > 0)
         parts << QStringLiteral("%1 Treffer auf der Seite").arg(hits);
     // The topic on display, when it is the chosen result.
@@ -549,7 +549,7 @@ void TSyntaxHelpForm::UpdateFindPlace()
     if (ShowsResult(row))
         parts << QStringLiteral("Thema %1 von %2").arg(row + 1).arg(FindBar1->Results().size());
     // The note stands until the reader goes on to another hit or topic.
-    if (m_findNoteHit != m_engine.CurrentHit || m_history.Empty()
+    if (m_findNoteHit != m_engine.CurrentHit() || m_history.Empty()
         || m_history.Last() != m_findNoteTopic)
         m_findNote.clear();
     if (!m_findNote.isEmpty())
@@ -757,19 +757,19 @@ void TSyntaxHelpForm::PgDown1Click()
 
 void TSyntaxHelpForm::SetMark(int index)
 {
-    if (index == m_engine.FocusedAnchor)
+    if (index == m_engine.FocusedAnchor())
         return;
-    m_engine.FocusedAnchor = index;
+    m_engine.SetFocusedAnchor(index);
     // Painting draws the frame of the marked link.
     ScrollBox1->viewport()->update();
 }
 
 void TSyntaxHelpForm::FollowMark()
 {
-    const int i = m_engine.FocusedAnchor;
-    if (i < 0 || i >= static_cast<int>(m_engine.Anchors.size()))
+    const int i = m_engine.FocusedAnchor();
+    if (i < 0 || i >= static_cast<int>(m_engine.Page().Anchors.size()))
         return;
-    const std::string target = m_engine.Anchors[static_cast<size_t>(i)].Target;
+    const std::string target = m_engine.Page().Anchors[static_cast<size_t>(i)].Target;
     ShowTopic(target);
 }
 
@@ -810,8 +810,8 @@ void TSyntaxHelpForm::ScrollBox1Tab(bool forward)
 
 void TSyntaxHelpForm::FocusNextLink()
 {
-    const int next = m_engine.FocusedAnchor + 1;
-    if (next >= static_cast<int>(m_engine.Anchors.size())) {
+    const int next = m_engine.FocusedAnchor() + 1;
+    if (next >= static_cast<int>(m_engine.Page().Anchors.size())) {
         SetMark(-1);
         BitBtn1->setFocus(Qt::TabFocusReason);
     } else {
@@ -821,7 +821,7 @@ void TSyntaxHelpForm::FocusNextLink()
 
 void TSyntaxHelpForm::FocusPrevLink()
 {
-    const int prev = m_engine.FocusedAnchor - 1;
+    const int prev = m_engine.FocusedAnchor() - 1;
     if (prev < 0) {
         SetMark(-1);
         BitBtn4->setFocus(Qt::BacktabFocusReason);
@@ -833,7 +833,7 @@ void TSyntaxHelpForm::FocusPrevLink()
 bool TSyntaxHelpForm::FormKeyPress(char key)
 {
     bool used = false;
-    if ((key == ' ' || key == '\r') && m_engine.FocusedAnchor >= 0) {
+    if ((key == ' ' || key == '\r') && m_engine.FocusedAnchor() >= 0) {
         FollowMark();
         used = true;
     }

@@ -124,10 +124,10 @@ public:
     QMenu *ContextMenu() const { return PopupMenu1; }
     TFindBar *FindBar() const { return FindBar1; }
     QAction *FindItem() const { return Suchen1; }
-    // Index into Engine().Hits of the hit F3 last went to; -1 for none. It
+    // Index into Engine().Page().Hits of the hit F3 last went to; -1 for none. It
     // is drawn in the desktop's highlight colour, the other hits in the
     // page's mark colour.
-    int CurrentHit() const { return m_engine.CurrentHit; }
+    int CurrentHit() const { return m_engine.CurrentHit(); }
     QAction *PrintItem() const { return Drucken1; }
     QAction *PdfExportItem() const { return AlsPDF1; }
 

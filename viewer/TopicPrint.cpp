@@ -22,11 +22,13 @@ int PrintTopic(QPrinter &printer, const THelpEngine &look, const std::string &ma
     const TCoord bandHeight = std::max<TCoord>(1, static_cast<TCoord>(printable.height() / scale));
 
     THelpEngine engine;
-    engine.TextColor = look.TextColor;
-    engine.LinkColor = look.LinkColor;
-    engine.BaseFontSize = look.BaseFontSize;
-    engine.PageColor = 0xFFFFFF; // the paper's own colour
-    engine.TopicText = markup;
+    TPageColors colors = engine.Colors();
+    colors.Text = look.Colors().Text;
+    colors.Link = look.Colors().Link;
+    colors.Page = 0xFFFFFF; // the paper's own colour
+    engine.SetColors(colors);
+    engine.SetBaseFontSize(look.BaseFontSize());
+    engine.SetTopicText(markup);
     TQtSurface surface;
     TPagedSurface paged(surface, pageWidth);
     const std::vector<TSpan> bands = BandsOfTopic(engine, paged, pageWidth, bandHeight);

@@ -66,7 +66,7 @@ std::string AbsolutePath(const QString &helpFile)
 // The name of the topic on display; empty on the not-found page.
 QString TopicOnDisplay(const TSyntaxHelpForm &form)
 {
-    if (form.History().empty() || form.Engine().TopicText == kNotFoundPage)
+    if (form.History().empty() || form.Engine().TopicText() == kNotFoundPage)
         return {};
     return FromCp1252(form.History().back());
 }

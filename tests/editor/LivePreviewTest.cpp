@@ -32,7 +32,7 @@ protected:
         editor.TextArea()->moveCursor(QTextCursor::End);
     }
     void Type(const QString &keys) { QTest::keyClicks(editor.TextArea(), keys); }
-    const std::string &Shown() const { return viewer.Engine().TopicText; }
+    const std::string &Shown() const { return viewer.Engine().TopicText(); }
     // Runs the event loop until the viewer shows the text (false: it did not
     // within two seconds).
     bool WaitForShown(const std::string &text)
@@ -152,8 +152,8 @@ TEST_F(LivePreviewTest, ALinkInThePreviewLeadsIntoTheManagersTable)
 {
     SetText("\\AMOV|\\Ugo\\u\\a");
     editor.LivePreviewBox()->setChecked(true);
-    ASSERT_EQ(viewer.Engine().Anchors.size(), 1u);
-    const TRect area = viewer.Engine().Anchors[0].Area;
+    ASSERT_EQ(viewer.Engine().Page().Anchors.size(), 1u);
+    const TRect area = viewer.Engine().Page().Anchors[0].Area;
     const QPoint centre((area.Left + area.Right) / 2,
         static_cast<int>((area.Top + area.Bottom) / 2 - Page()->ScrollPos()));
     QTest::mouseMove(Page()->viewport(), centre);

@@ -45,7 +45,7 @@ TEST_P(BadInput, PaintsAndFinishes)
     page.Surface.SetClipRect(TRect { 0, 0, c.pageWidth, 600 }); // the visible part
     page.Paint(c.text(), c.pageWidth, 1);
     EXPECT_GE(page.Engine.PageHeight(), c.minHeight);
-    for (const TAnchor &a : page.Engine.Anchors) {
+    for (const TAnchor &a : page.Engine.Page().Anchors) {
         EXPECT_LT(a.Area.Left, a.Area.Right);
         EXPECT_LT(a.Area.Top, a.Area.Bottom);
     }

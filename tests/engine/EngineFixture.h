@@ -21,7 +21,7 @@ public:
     void Paint(std::string_view text, int pageWidth = 400, shp::TCoord clientHeight = 0)
     {
         Surface.ClearOps();
-        Engine.TopicText = std::string(text);
+        Engine.SetTopicText(std::string(text));
         Engine.PaintPage(Surface, pageWidth, clientHeight);
     }
 
@@ -46,7 +46,7 @@ public:
     }
 
     // Hot areas, one "target left,top,right,bottom" each.
-    std::vector<std::string> Anchors() const { return AnchorLines(Engine.Anchors); }
+    std::vector<std::string> Anchors() const { return AnchorLines(Engine.Page().Anchors); }
 
     static std::vector<std::string> AnchorLines(const std::vector<shp::TAnchor> &anchors)
     {

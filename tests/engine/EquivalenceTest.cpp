@@ -147,10 +147,11 @@ PageResult PaintWith(
     THelpEngine &engine, TRecordingSurface &surface, const std::string &text, int width)
 {
     surface.ClearOps();
-    engine.TopicText = text;
+    engine.SetTopicText(text);
     engine.PaintPage(surface, width, 40);
-    return PageResult { surface.Ops(), engine.Anchors, engine.PageHeight(), engine.Indent,
-        surface.FontSize(), surface.FontStyle(), surface.FontFace(), surface.FontColor() };
+    return PageResult { surface.Ops(), engine.Page().Anchors, engine.PageHeight(),
+        engine.Page().Indent, surface.FontSize(), surface.FontStyle(), surface.FontFace(),
+        surface.FontColor() };
 }
 
 // The plain way: every paragraph drawn straight onto the surface.
@@ -161,11 +162,11 @@ PageResult PaintDirectly(const std::string &text, int width)
     TRecordingSurface surface;
     surface.SetFractionalAdvances(true);
     surface.SetFontStyle(fsNone);
-    surface.SetFontSize(engine.BaseFontSize);
+    surface.SetFontSize(engine.BaseFontSize());
     surface.SetFontFace(TFontFace::SansSerif);
-    surface.SetFontColor(engine.TextColor);
-    surface.SetPen(engine.PageColor, 1);
-    surface.SetBrush(engine.PageColor, false);
+    surface.SetFontColor(engine.Colors().Text);
+    surface.SetPen(engine.Colors().Page, 1);
+    surface.SetBrush(engine.Colors().Page, false);
     const TRect clip = surface.ClipRect();
     surface.Rectangle(clip.Left, clip.Top, clip.Right, clip.Bottom);
     TCoord y = 5;

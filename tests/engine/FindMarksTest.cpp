@@ -20,10 +20,10 @@ protected:
     // Paints the markup with the words marked; returns the hits.
     std::vector<std::string> Hits(std::string_view markup, std::string_view words, int width = 400)
     {
-        page.Engine.MarkedWords = std::string(words);
+        page.Engine.SetMarkedWords(std::string(words));
         page.Paint(markup, width);
         std::vector<std::string> out;
-        for (const TRect &r : page.Engine.Hits)
+        for (const TRect &r : page.Engine.Page().Hits)
             out.push_back(Rect(r));
         return out;
     }
@@ -32,7 +32,7 @@ protected:
     // colour: current).
     std::vector<std::string> Highlights(bool current = false) const
     {
-        const TColor color = current ? page.Engine.CurrentHitColor : page.Engine.MarkColor;
+        const TColor color = current ? page.Engine.CurrentHitColor() : page.Engine.MarkColor();
         std::vector<std::string> out;
         for (const auto &op : page.Surface.Ops())
             if (op.Kind == TRecordingSurface::TOpKind::Rectangle && op.BrushColor == color
@@ -118,15 +118,15 @@ TEST_F(FindMarksTest, CurrentHitIsDrawnInItsOwnColour)
 {
     // Found word after word: the hits are still numbered top to bottom.
     Hits("add mov\\\\mov add", "mov add");
-    ASSERT_EQ(page.Engine.Hits.size(), 4u);
+    ASSERT_EQ(page.Engine.Page().Hits.size(), 4u);
     EXPECT_TRUE(Highlights(true).empty()); // none is current yet
-    page.Engine.CurrentHit = 1;
-    page.Engine.CurrentHitColor = 0x3399FF;
+    page.Engine.SetCurrentHit(1);
+    page.Engine.SetCurrentHitColor(0x3399FF);
     Hits("add mov\\\\mov add", "mov add");
     EXPECT_EQ(Highlights(true), std::vector<std::string> { "25,5-40,18" });
     EXPECT_EQ(
         Highlights(), (std::vector<std::string> { "5,5-20,18", "5,18-20,31", "25,18-40,31" }));
-    page.Engine.CurrentHit = 2; // F3 moves the strong mark
+    page.Engine.SetCurrentHit(2); // F3 moves the strong mark
     Hits("add mov\\\\mov add", "mov add");
     EXPECT_EQ(Highlights(true), std::vector<std::string> { "5,18-20,31" });
 }
@@ -146,7 +146,7 @@ TEST_F(FindMarksTest, MarksFollowTheSearchAndTheLayout)
 TEST_F(FindMarksTest, RepaintingAStripDrawsOnlyTheMarksThere)
 {
     Hits("mov\\\\x\\\\mov", "mov");
-    ASSERT_EQ(page.Engine.Hits.size(), 2u);
+    ASSERT_EQ(page.Engine.Page().Hits.size(), 2u);
     page.Surface.ClearOps();
     page.Surface.SetClipRect(TRect { 0, 25, 400, 60 });
     page.Engine.PaintPage(page.Surface, 400, 0);
@@ -157,13 +157,13 @@ TEST_F(FindMarksTest, UnevenAdvancesPutMarksWhereTheGlyphsAre)
 {
     page.Surface.SetFractionalAdvances(true);
     Hits("xyz mov", "mov");
-    ASSERT_EQ(page.Engine.Hits.size(), 1u);
+    ASSERT_EQ(page.Engine.Page().Hits.size(), 1u);
     // The mark starts where the text before it ends, measured as one run.
     TRecordingSurface probe;
     probe.SetFractionalAdvances(true);
     probe.SetFontSize(10);
-    EXPECT_EQ(page.Engine.Hits[0].Left, 5 + probe.TextWidth("xyz "));
-    EXPECT_EQ(page.Engine.Hits[0].Right, 5 + probe.TextWidth("xyz mov"));
+    EXPECT_EQ(page.Engine.Page().Hits[0].Left, 5 + probe.TextWidth("xyz "));
+    EXPECT_EQ(page.Engine.Page().Hits[0].Right, 5 + probe.TextWidth("xyz mov"));
 }
 
 } // namespace

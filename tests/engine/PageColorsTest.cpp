@@ -48,7 +48,8 @@ TColor DrawnColor(const TPageColors &colors, char letter)
 {
     THelpEngine engine;
     engine.SetColors(colors);
-    engine.TopicText = letter == 'A' ? std::string("\\AT|x\\a") : std::string("\\") + letter + "x";
+    engine.SetTopicText(
+        letter == 'A' ? std::string("\\AT|x\\a") : std::string("\\") + letter + "x");
     TRecordingSurface surface;
     engine.PaintPage(surface, 300, 100);
     for (const auto &op : surface.Ops())
@@ -114,10 +115,12 @@ TEST(PageColors, ContrastRatioIsTheLuminanceMeasure)
 TEST(PageColors, ChangingAMarkupColourPaintsTheKeptPageAnew)
 {
     THelpEngine engine;
-    engine.TopicText = "\\6x";
+    engine.SetTopicText("\\6x");
     TRecordingSurface surface;
     engine.PaintPage(surface, 300, 100);
-    engine.MarkupColors[6] = 0x123456;
+    TPageColors colors = engine.Colors();
+    colors.Markup[6] = 0x123456;
+    engine.SetColors(colors);
     engine.PaintPage(surface, 300, 100);
     TColor last = 0;
     for (const auto &op : surface.Ops())

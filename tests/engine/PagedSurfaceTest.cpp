@@ -56,7 +56,7 @@ TEST(PagedSurface, CollectsTextAndCheckMarksButNotGridLines)
     TPagedSurface paged(target, 400);
     THelpEngine engine;
     // A line of text, a check mark line, and a grid table of two rows.
-    engine.TopicText = "abc\\\\\\c\\\\\\T0102\\-x\\,y\\t";
+    engine.SetTopicText("abc\\\\\\c\\\\\\T0102\\-x\\,y\\t");
     paged.CollectBlocks();
     engine.PaintPage(paged, 400, 0);
     EXPECT_TRUE(target.Ops().empty()) << "collecting draws nothing";
@@ -74,7 +74,7 @@ TEST(PagedSurface, DrawsOneBandMovedToTheTop)
     TRecordingSurface target;
     TPagedSurface paged(target, 400);
     THelpEngine engine;
-    engine.TopicText = "one\\\\two\\\\three";
+    engine.SetTopicText("one\\\\two\\\\three");
     paged.DrawBand(18, 31);
     EXPECT_EQ(paged.ClipRect(), (TRect { 0, 18, 400, 31 }));
     engine.PaintPage(paged, 400, 0);
@@ -98,7 +98,7 @@ TEST(PagedSurface, BandsOfATopicEndAtItsLastLineAndCutAtLineTops)
     std::string text;
     for (int i = 0; i < 40; ++i)
         text += "line\\\\";
-    engine.TopicText = text;
+    engine.SetTopicText(text);
     const std::vector<TSpan> bands = BandsOfTopic(engine, paged, 400, 100);
     ASSERT_GT(bands.size(), 1u);
     EXPECT_EQ(bands.front().Top, 0);

@@ -1,9 +1,11 @@
 // The page as a whole: height, clip, hot areas, the focus frame, and the
 // look-up of the text the viewer shows for a name.
 #include "EngineFixture.h"
+#include "PageLayouter.h"
 #include "TopicLookup.h"
 #include "TopicTable.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace shp;
@@ -36,7 +38,7 @@ TEST(PageHeight, EmptyTopicPaintsOnlyTheBackground)
     page.Paint("", 400, 300);
     EXPECT_EQ(page.Engine.PageHeight(), 300);
     EXPECT_EQ(page.Surface.Log(), (Strings { "rect 0,0-400,300 #FFFFD7 w1 fill #FFFFD7" }));
-    EXPECT_TRUE(page.Engine.Anchors.empty());
+    EXPECT_TRUE(page.Engine.Page().Anchors.empty());
 }
 
 TEST(PageHeight, TallTopicIsItsParagraphsPlusMargins)
@@ -64,7 +66,7 @@ TEST(PageClip, RepaintingAStripDrawsOnlyThereButRebuildsAllAnchors)
     EnginePage page;
     page.Paint(TallTopic(60));
     const auto allOps = page.Surface.Ops();
-    const auto allAnchors = page.Engine.Anchors;
+    const auto allAnchors = page.Engine.Page().Anchors;
     ASSERT_EQ(allAnchors.size(), 20u);
 
     const TRect strip { 0, 300, 400, 340 };
@@ -73,7 +75,7 @@ TEST(PageClip, RepaintingAStripDrawsOnlyThereButRebuildsAllAnchors)
     page.Surface.ClearOps();
     page.Engine.PaintPage(page.Surface, 400, 0);
 
-    EXPECT_EQ(page.Engine.Anchors, allAnchors);
+    EXPECT_EQ(page.Engine.Page().Anchors, allAnchors);
     Strings want { "rect 0,300-400,340 #FFFFD7 w1 fill #FFFFD7" };
     for (const auto &op : allOps)
         if (op.Kind == Kind::Text && op.Y1 < strip.Bottom && op.Y1 + 13 > strip.Top)
@@ -88,9 +90,9 @@ TEST(PageClip, WithoutDrawingTheStateIsSetAllTheSame)
     page.Surface.SetClipRect(TRect {});
     page.Paint(TallTopic(6) + "\\\\ab\\S", 400, 0);
     EXPECT_TRUE(page.Surface.Ops().empty());
-    EXPECT_EQ(page.Engine.Anchors.size(), 2u);
+    EXPECT_EQ(page.Engine.Page().Anchors.size(), 2u);
     EXPECT_EQ(page.Engine.PageHeight(), 5 + 7 * 13 + 20);
-    EXPECT_EQ(page.Engine.Indent, 10);
+    EXPECT_EQ(page.Engine.Page().Indent, 10);
 }
 
 TEST(PageLayout, FollowsChangesOfWidthTextAndColours)
@@ -104,23 +106,104 @@ TEST(PageLayout, FollowsChangesOfWidthTextAndColours)
     EXPECT_EQ(page.Surface.Log(), fresh.Surface.Log());
     EXPECT_EQ(page.Anchors(), fresh.Anchors());
 
-    page.Engine.LinkColor = 0x00FF00;
+    TPageColors colors = page.Engine.Colors();
+    colors.Link = 0x00FF00;
+    page.Engine.SetColors(colors);
     page.Paint(text, 120);
     const auto links = page.Ops(Kind::Text);
     EXPECT_EQ(links[1], "text 85,5 sans 10 - #00FF00 on #FFFFD7 |eee|");
+}
+
+// A recording surface that counts how often it is asked to measure text
+// other than for drawing it: the layout measures, a replay of the kept
+// layout only draws.
+class CountingSurface : public TRecordingSurface
+{
+public:
+    int Measured = 0;
+    TCoord TextWidth(std::string_view s) override
+    {
+        Measured += m_drawing ? 0 : 1;
+        return TRecordingSurface::TextWidth(s);
+    }
+    TCoord TextAdvance(std::string_view s) override
+    {
+        Measured += m_drawing ? 0 : 1;
+        return TRecordingSurface::TextAdvance(s);
+    }
+    void TextOut(TCoord x, TCoord y, std::string_view s) override
+    {
+        m_drawing = true;
+        TRecordingSurface::TextOut(x, y, s);
+        m_drawing = false;
+    }
+
+private:
+    bool m_drawing = false;
+};
+
+TEST(PageLayout, LaysOutAgainOnlyWhenWhatItDependsOnChanged)
+{
+    const std::string text = "aaa \\Ax|bbb\\a \\6ccc";
+    const struct
+    {
+        const char *what;
+        std::function<void(THelpEngine &)> change;
+        bool laidOut;
+    } cases[] = {
+        { "nothing", [](THelpEngine &) {}, false },
+        { "the same text", [&](THelpEngine &e) { e.SetTopicText(text); }, false },
+        { "the same colours", [](THelpEngine &e) { e.SetColors(e.Colors()); }, false },
+        { "the same size", [](THelpEngine &e) { e.SetBaseFontSize(10); }, false },
+        { "focus and hit",
+            [](THelpEngine &e) {
+                e.SetFocusedAnchor(0);
+                e.SetCurrentHit(0);
+                e.SetMarkColor(0x123456);
+            },
+            false },
+        { "other text", [](THelpEngine &e) { e.SetTopicText("aaa"); }, true },
+        { "a markup colour",
+            [](THelpEngine &e) {
+                TPageColors colors = e.Colors();
+                colors.Markup[6] = 0x123456;
+                e.SetColors(colors);
+            },
+            true },
+        { "the base size", [](THelpEngine &e) { e.SetBaseFontSize(12); }, true },
+        { "measuring in full", [](THelpEngine &e) { SetMeasureInFull(e, true); }, true },
+    };
+    for (const auto &c : cases) {
+        THelpEngine engine;
+        CountingSurface surface;
+        engine.SetTopicText(text);
+        engine.PaintPage(surface, 400, 0);
+        c.change(engine);
+        surface.Measured = 0;
+        surface.ClearOps();
+        engine.PaintPage(surface, 400, 0);
+        EXPECT_EQ(surface.Measured > 0, c.laidOut) << c.what;
+
+        THelpEngine fresh;
+        CountingSurface freshSurface;
+        fresh.SetTopicText(text);
+        c.change(fresh);
+        fresh.PaintPage(freshSurface, 400, 0);
+        EXPECT_EQ(surface.Log(), freshSurface.Log()) << c.what;
+    }
 }
 
 TEST(FocusFrame, DrawnExactlyOnceOnEveryPaint)
 {
     EnginePage page;
     page.Paint(TallTopic(4));
-    ASSERT_EQ(page.Engine.Anchors.size(), 2u);
-    page.Engine.FocusedAnchor = 1;
+    ASSERT_EQ(page.Engine.Page().Anchors.size(), 2u);
+    page.Engine.SetFocusedAnchor(1);
     for (int paint = 0; paint < 2; ++paint) {
         page.Surface.ClearOps();
         page.Engine.PaintPage(page.Surface, 400, 0);
         EXPECT_EQ(page.Ops(Kind::FocusRect), (Strings { "focus 38,42-62,59" })) << paint;
-        EXPECT_EQ(page.Engine.FocusedAnchor, 1);
+        EXPECT_EQ(page.Engine.FocusedAnchor(), 1);
     }
 }
 
@@ -128,9 +211,9 @@ TEST(FocusFrame, IndexThatNamesNoAnchorBecomesNone)
 {
     for (int focused : { 2, 99, -7 }) {
         EnginePage page;
-        page.Engine.FocusedAnchor = focused;
+        page.Engine.SetFocusedAnchor(focused);
         page.Paint(TallTopic(4));
-        EXPECT_EQ(page.Engine.FocusedAnchor, -1) << focused;
+        EXPECT_EQ(page.Engine.FocusedAnchor(), -1) << focused;
         EXPECT_TRUE(page.Ops(Kind::FocusRect).empty()) << focused;
     }
 }

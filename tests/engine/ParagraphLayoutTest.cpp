@@ -146,7 +146,7 @@ TEST(PageStyle, FontAndColourCarryAcrossParagraphsButNotLinks)
 TEST(PageStyle, EveryPaintStartsFromThePlainBaseFont)
 {
     EnginePage page;
-    page.Engine.BaseFontSize = 12;
+    page.Engine.SetBaseFontSize(12);
     page.Paint(R"(a\B\H\Y\3)");
     page.Surface.ClearOps();
     page.Engine.PaintPage(page.Surface, 400, 0);

@@ -39,14 +39,66 @@ TEST(PdfSurface, BreaksEveryExampleTopicIntoTheScreensLines)
         for (int i = 0; i < topics.LineCount(); ++i) {
             THelpEngine onScreen;
             THelpEngine onPaper;
-            onScreen.TopicText = onPaper.TopicText = std::string(LineText(topics.LineAt(i)));
+            const std::string text(LineText(topics.LineAt(i)));
+            onScreen.SetTopicText(text);
+            onPaper.SetTopicText(text);
             onScreen.PaintPage(screen, width, 0);
             onPaper.PaintPage(pdf, width, 0);
             EXPECT_EQ(onPaper.PageHeight(), onScreen.PageHeight())
                 << topics.NameAt(i) << " at " << width;
-            EXPECT_EQ(onPaper.Anchors, onScreen.Anchors) << topics.NameAt(i) << " at " << width;
+            EXPECT_EQ(onPaper.Page().Anchors, onScreen.Page().Anchors)
+                << topics.NameAt(i) << " at " << width;
         }
     }
+}
+
+// Switching underline on and off between bold and plain runs: the paper
+// measures as the screen does at every step, and draws every run with the
+// font of its own weight (underline changes no font, bold does).
+TEST(PdfSurface, UnderlineAndBoldSwitchesMeasureAndDrawWithTheRightFont)
+{
+    const struct
+    {
+        TFontFace face;
+        int size;
+        unsigned style;
+    } steps[] = {
+        { TFontFace::SansSerif, 10, fsNone },
+        { TFontFace::SansSerif, 10, fsUnderline },
+        { TFontFace::SansSerif, 10, fsBold | fsUnderline },
+        { TFontFace::SansSerif, 10, fsBold },
+        { TFontFace::SansSerif, 14, fsBold | fsUnderline },
+        { TFontFace::SansSerif, 14, fsUnderline },
+        { TFontFace::Courier, 14, fsUnderline },
+        { TFontFace::Courier, 14, fsItalic },
+        { TFontFace::SansSerif, 10, fsNone },
+    };
+    TQtSurface screen;
+    TPdfSurface paper;
+    for (const auto &step : steps) {
+        TQtSurface fresh; // measures with the font of the step alone
+        for (TDrawSurface *surface : { static_cast<TDrawSurface *>(&screen),
+                 static_cast<TDrawSurface *>(&paper), static_cast<TDrawSurface *>(&fresh) }) {
+            surface->SetFontFace(step.face);
+            surface->SetFontSize(step.size);
+            surface->SetFontStyle(step.style);
+        }
+        const std::string what = std::to_string(static_cast<int>(step.face)) + " "
+            + std::to_string(step.size) + " " + std::to_string(step.style);
+        const std::string text = "Wide words mmm";
+        EXPECT_EQ(screen.TextAdvance(text), fresh.TextAdvance(text)) << what;
+        EXPECT_EQ(paper.TextAdvance(text), fresh.TextAdvance(text)) << what;
+        EXPECT_EQ(paper.TextHeight(text), fresh.TextHeight(text)) << what;
+    }
+
+    TempDir dir;
+    const std::string pdf = dir.File("switches.pdf");
+    WriteTopicPdf("S", "plain \\Uunder\\B bold under\\u bold\\b plain\\U under\\u", pdf,
+        TSheet::Of(TPaperSize::A4), shp::Env::Default());
+    EXPECT_EQ(pdfread::Words(pdfread::Text(pdf)), "plain under bold under bold plain under");
+    const std::string fonts = pdfread::Run("pdffonts " + pdfread::Quoted(pdf) + " 2>/dev/null");
+    EXPECT_TRUE(std::regex_search(fonts, std::regex("\\+LiberationSans "))) << fonts;
+    EXPECT_TRUE(std::regex_search(fonts, std::regex("\\+LiberationSans-Bold "))) << fonts;
 }
 
 class PdfCommandTest : public ::testing::Test

@@ -24,7 +24,7 @@ public:
 
     QImage &Paint(const std::string &text, int width = 300, int height = 120, TCoord originY = 0)
     {
-        Engine.TopicText = text;
+        Engine.SetTopicText(text);
         Image = QImage(width, height, QImage::Format_RGB32);
         Image.fill(Qt::black);
         QPainter painter(&Image);
@@ -94,7 +94,7 @@ QImage PaintScaled(
 {
     THelpEngine engine;
     TQtSurface surface;
-    engine.TopicText = text;
+    engine.SetTopicText(text);
     QImage image(
         static_cast<int>(width * scale), static_cast<int>(height * scale), QImage::Format_RGB32);
     image.fill(Qt::black);
@@ -261,7 +261,7 @@ TEST(QtPagePixels, FocusFrameDrawnTwiceLeavesThePageAsItWas)
     const QImage before = page.Image;
     page.Toggle(0);
     EXPECT_NE(page.Image, before);
-    const TRect area = page.Engine.Anchors[0].Area;
+    const TRect area = page.Engine.Page().Anchors[0].Area;
     EXPECT_NE(page.Image.pixel(area.Left, area.Top), before.pixel(area.Left, area.Top));
     page.Toggle(0);
     EXPECT_EQ(page.Image, before);
@@ -320,9 +320,9 @@ TEST(QtSurfaceMetrics, WithoutAPainterThePageIsLaidOutButNotDrawn)
     THelpEngine engine;
     TQtSurface surface;
     EXPECT_EQ(surface.ClipRect(), TRect {});
-    engine.TopicText = "a \\Ax|link\\a";
+    engine.SetTopicText("a \\Ax|link\\a");
     engine.PaintPage(surface, 300, 0);
-    EXPECT_EQ(engine.Anchors.size(), 1u);
+    EXPECT_EQ(engine.Page().Anchors.size(), 1u);
     EXPECT_GT(engine.PageHeight(), 25);
 }
 

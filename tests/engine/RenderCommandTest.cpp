@@ -188,7 +188,7 @@ TEST(ExampleHelpFile, EveryLinkLeadsToATopicAndEveryTopicPaints)
         EnginePage page;
         page.Paint(PageTextOf(topics, topics.NameAt(i), &found), kInitialPageWidth);
         EXPECT_TRUE(found) << topics.NameAt(i);
-        for (const TAnchor &a : page.Engine.Anchors) {
+        for (const TAnchor &a : page.Engine.Page().Anchors) {
             EXPECT_GE(topics.FindName(a.Target), 0) << topics.NameAt(i) << " -> " << a.Target;
             ++links;
         }

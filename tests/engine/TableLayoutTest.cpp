@@ -100,7 +100,7 @@ TEST(TableState, IndentSetInASurplusCellHoldsAfterTheTable)
 {
     EnginePage page;
     page.Paint(R"(\T0101a\,\Bb\Sc\tZ)", 400);
-    EXPECT_EQ(page.Engine.Indent, 6);
+    EXPECT_EQ(page.Engine.Page().Indent, 6);
     EXPECT_EQ(page.Texts(), (Strings { "5,5:a", "14,5:Z" }));
 }
 

@@ -122,14 +122,14 @@ TEST_F(FindBarTest, WordsAreMarkedWhereThePageDrawsThem)
     Open();
     Show("T");
     Type("MOV");
-    ASSERT_EQ(form.Engine().Hits.size(), 2u);
-    for (const TRect &hit : form.Engine().Hits)
+    ASSERT_EQ(form.Engine().Page().Hits.size(), 2u);
+    for (const TRect &hit : form.Engine().Page().Hits)
         EXPECT_GT(MarkedShare(hit), 0.3);
     // Escape closes the bar and the marks go.
-    const TRect first = form.Engine().Hits[0];
+    const TRect first = form.Engine().Page().Hits[0];
     Press(Qt::Key_Escape);
     EXPECT_FALSE(Bar()->isVisible());
-    EXPECT_TRUE(form.Engine().Hits.empty());
+    EXPECT_TRUE(form.Engine().Page().Hits.empty());
     EXPECT_EQ(MarkedShare(first), 0.0);
 }
 
@@ -148,13 +148,13 @@ TEST_F(FindBarTest, F3GoesThroughTheHitsThenToTheNextResult)
     ASSERT_EQ(ResultNames(), (std::vector<std::string> { "A", "B" }));
     Press(Qt::Key_Return);
     ASSERT_EQ(History().back(), "A");
-    ASSERT_EQ(form.Engine().Hits.size(), 3u);
+    ASSERT_EQ(form.Engine().Page().Hits.size(), 3u);
     EXPECT_EQ(form.CurrentHit(), 0);
     std::vector<TCoord> scrolled { Area()->ScrollPos() };
     for (int i = 1; i < 3; ++i) {
         Press(Qt::Key_F3);
         EXPECT_EQ(form.CurrentHit(), i);
-        const TRect &hit = form.Engine().Hits[static_cast<std::size_t>(i)];
+        const TRect &hit = form.Engine().Page().Hits[static_cast<std::size_t>(i)];
         // The hit is in view.
         EXPECT_GE(hit.Top, Area()->ScrollPos());
         EXPECT_LE(hit.Bottom, Area()->ScrollPos() + Area()->VisibleHeight());
@@ -179,10 +179,10 @@ TEST_F(FindBarTest, CurrentHitIsDrawnInTheHighlightColourAndF3MovesIt)
     Open();
     Type("mov");
     Press(Qt::Key_Return);
-    ASSERT_EQ(form.Engine().Hits.size(), 3u);
+    ASSERT_EQ(form.Engine().Page().Hits.size(), 3u);
     const QRgb highlight = form.palette().color(QPalette::Highlight).rgb();
     const auto strong = [&](int i) {
-        return MarkedShare(form.Engine().Hits[static_cast<std::size_t>(i)], highlight);
+        return MarkedShare(form.Engine().Page().Hits[static_cast<std::size_t>(i)], highlight);
     };
     for (int current = 0; current < 3; ++current) {
         if (current > 0)
@@ -190,8 +190,8 @@ TEST_F(FindBarTest, CurrentHitIsDrawnInTheHighlightColourAndF3MovesIt)
         ASSERT_EQ(form.CurrentHit(), current);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(strong(i) > 0.3, i == current) << current << " " << i;
-            EXPECT_EQ(
-                MarkedShare(form.Engine().Hits[static_cast<std::size_t>(i)]) > 0.3, i != current)
+            EXPECT_EQ(MarkedShare(form.Engine().Page().Hits[static_cast<std::size_t>(i)]) > 0.3,
+                i != current)
                 << current << " " << i;
         }
     }

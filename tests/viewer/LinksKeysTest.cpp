@@ -424,7 +424,7 @@ TEST(ViewerHidden, ShowTopicLaysOutHiddenWindow)
     table.LoadBytes("A=\\AB|x\\a \\AC|y\\a\r\n");
     form.Topics.CopyFrom(table);
     form.ShowTopic("A");
-    EXPECT_EQ(form.Engine().Anchors.size(), 2u);
+    EXPECT_EQ(form.Engine().Page().Anchors.size(), 2u);
     EXPECT_GE(form.PageArea()->PageHeight(), form.PageArea()->VisibleHeight());
 }
 

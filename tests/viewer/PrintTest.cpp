@@ -70,7 +70,7 @@ TEST_F(PrintTest, PrintsTheTopicShownAsWordsOnPagesCutBetweenLines)
         at = found + line.size();
     }
     // The viewer's own page is untouched by printing.
-    EXPECT_EQ(form.Engine().PageColor, 0xFFFFD7u);
+    EXPECT_EQ(form.Engine().Colors().Page, 0xFFFFD7u);
 }
 
 TEST_F(PrintTest, ExportWritesTheTopicShownAsAPdf)

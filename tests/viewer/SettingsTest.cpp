@@ -245,7 +245,7 @@ TEST(ViewerSettingsWindow, RemembersSizePositionZoomDarkPageAndStayOnTop)
     EXPECT_EQ(again.pos(), *saved.Position);
     EXPECT_EQ(again.Zoom(), 200);
     EXPECT_TRUE(again.DarkPage());
-    EXPECT_EQ(again.Engine().PageColor, DarkPageColors().Page);
+    EXPECT_EQ(again.Engine().Colors().Page, DarkPageColors().Page);
     EXPECT_TRUE(again.StayOnTopItem()->isChecked());
     EXPECT_EQ(again.CurrentSettings(), saved);
 }

@@ -36,9 +36,9 @@ protected:
     }
 
     std::vector<std::string> History() const { return form.History(); }
-    const std::string &Page() const { return form.Engine().TopicText; }
-    int Mark() const { return form.Engine().FocusedAnchor; }
-    int AnchorCount() const { return static_cast<int>(form.Engine().Anchors.size()); }
+    const std::string &Page() const { return form.Engine().TopicText(); }
+    int Mark() const { return form.Engine().FocusedAnchor(); }
+    int AnchorCount() const { return static_cast<int>(form.Engine().Page().Anchors.size()); }
     bool BackEnabled() const { return form.BackButton()->isEnabled(); }
     shp::TPageArea *Area() const { return form.PageArea(); }
     QWidget *Focused() const { return QApplication::focusWidget(); }
@@ -67,7 +67,7 @@ protected:
     // The middle of anchor i, in viewport coordinates.
     QPoint PointOf(int anchor) const
     {
-        const shp::TRect &r = form.Engine().Anchors.at(static_cast<size_t>(anchor)).Area;
+        const shp::TRect &r = form.Engine().Page().Anchors.at(static_cast<size_t>(anchor)).Area;
         return QPoint(static_cast<int>((r.Left + r.Right) / 2),
             static_cast<int>((r.Top + r.Bottom) / 2 - Area()->ScrollPos()));
     }

@@ -136,17 +136,17 @@ TEST_F(ZoomedWindow, PageIsLaidOutForTheScaledWidth)
         // The same hot areas as the page laid out alone at that width.
         THelpEngine alone;
         TQtSurface surface;
-        alone.TopicText = Page();
+        alone.SetTopicText(Page());
         alone.PaintPage(surface, pageWidth, 0);
-        EXPECT_EQ(form.Engine().Anchors, alone.Anchors) << zoom;
-        EXPECT_EQ(form.Engine().NarrowPage, pageWidth < 390) << zoom;
+        EXPECT_EQ(form.Engine().Page().Anchors, alone.Page().Anchors) << zoom;
+        EXPECT_EQ(form.Engine().Page().NarrowPage, pageWidth < 390) << zoom;
     }
     // At 200 % the page is narrower than at 100 %: the links move down.
     form.SetZoom(100);
-    const std::vector<TAnchor> plain = form.Engine().Anchors;
+    const std::vector<TAnchor> plain = form.Engine().Page().Anchors;
     form.SetZoom(200);
-    ASSERT_EQ(form.Engine().Anchors.size(), plain.size());
-    EXPECT_GT(form.Engine().Anchors.back().Area.Top, plain.back().Area.Top);
+    ASSERT_EQ(form.Engine().Page().Anchors.size(), plain.size());
+    EXPECT_GT(form.Engine().Page().Anchors.back().Area.Top, plain.back().Area.Top);
 }
 
 TEST_F(ZoomedWindow, MouseFindsHotAreasWhereTheyAreOnScreen)
@@ -155,11 +155,11 @@ TEST_F(ZoomedWindow, MouseFindsHotAreasWhereTheyAreOnScreen)
     ASSERT_EQ(AnchorCount(), 2);
     for (int i = 0; i < AnchorCount(); ++i) {
         const QRect onScreen
-            = Area()->ScreenRect(form.Engine().Anchors[static_cast<size_t>(i)].Area);
+            = Area()->ScreenRect(form.Engine().Page().Anchors[static_cast<size_t>(i)].Area);
         EXPECT_EQ(onScreen.width(),
             2
-                * (form.Engine().Anchors[static_cast<size_t>(i)].Area.Right
-                    - form.Engine().Anchors[static_cast<size_t>(i)].Area.Left));
+                * (form.Engine().Page().Anchors[static_cast<size_t>(i)].Area.Right
+                    - form.Engine().Page().Anchors[static_cast<size_t>(i)].Area.Left));
         MoveMouse(onScreen.topLeft());
         EXPECT_EQ(Mark(), i) << "top left of " << i;
         MoveMouse(onScreen.bottomRight());
@@ -167,7 +167,7 @@ TEST_F(ZoomedWindow, MouseFindsHotAreasWhereTheyAreOnScreen)
         MoveMouse(onScreen.topLeft() - QPoint(0, 1));
         EXPECT_EQ(Mark(), -1) << "above " << i;
     }
-    const QRect second = Area()->ScreenRect(form.Engine().Anchors[1].Area);
+    const QRect second = Area()->ScreenRect(form.Engine().Page().Anchors[1].Area);
     MoveMouse(second.center());
     Click(second.center());
     EXPECT_EQ(Page(), "b");
@@ -178,7 +178,7 @@ TEST_F(ZoomedWindow, FocusFrameIsDrawnAroundTheLinkOnScreen)
     form.SetZoom(200);
     Flush();
     const QImage before = Shot();
-    const QRect onScreen = Area()->ScreenRect(form.Engine().Anchors[0].Area);
+    const QRect onScreen = Area()->ScreenRect(form.Engine().Page().Anchors[0].Area);
     MoveMouse(onScreen.center());
     ASSERT_EQ(Mark(), 0);
     Flush();

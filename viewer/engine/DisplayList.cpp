@@ -144,9 +144,9 @@ void TDisplayList::Replay(TDrawSurface &target, const TRect &clip,
 
 TDisplayRecorder::TDisplayRecorder(
     TDrawSurface &measure, TDisplayList &list, const TDrawState &initial)
-    : m_measure(measure)
+    : TStatefulSurface(initial)
+    , m_measure(measure)
     , m_list(list)
-    , m_state(initial)
 {
     m_list.m_initial = initial;
     m_list.m_states.clear();
@@ -168,59 +168,31 @@ void TDisplayRecorder::Finish()
         return;
     m_finished = true;
     if (!m_stateListed)
-        m_list.m_states.push_back(m_state); // so that FinalState() is the state at the end
+        m_list.m_states.push_back(State()); // so that FinalState() is the state at the end
     m_list.Finish();
 }
 
 std::uint32_t TDisplayRecorder::StateIndex()
 {
     if (!m_stateListed) {
-        m_list.m_states.push_back(m_state);
+        m_list.m_states.push_back(State());
         m_stateListed = true;
     }
     return static_cast<std::uint32_t>(m_list.m_states.size() - 1);
 }
 
-void TDisplayRecorder::SetFontFace(TFontFace face)
+void TDisplayRecorder::StateChanged(const TDrawState &before)
 {
-    m_measure.SetFontFace(face);
-    m_stateListed = m_stateListed && m_state.Face == face;
-    m_state.Face = face;
-}
-
-void TDisplayRecorder::SetFontSize(int points)
-{
-    m_measure.SetFontSize(points);
-    m_stateListed = m_stateListed && m_state.Size == points;
-    m_state.Size = points;
-}
-
-void TDisplayRecorder::SetFontStyle(unsigned style)
-{
-    m_measure.SetFontStyle(style);
-    m_stateListed = m_stateListed && m_state.Style == style;
-    m_state.Style = style;
-}
-
-void TDisplayRecorder::SetFontColor(TColor color)
-{
-    m_measure.SetFontColor(color);
-    m_stateListed = m_stateListed && m_state.FontColor == color;
-    m_state.FontColor = color;
-}
-
-void TDisplayRecorder::SetPen(TColor color, int width)
-{
-    m_stateListed = m_stateListed && m_state.PenColor == color && m_state.PenWidth == width;
-    m_state.PenColor = color;
-    m_state.PenWidth = width;
-}
-
-void TDisplayRecorder::SetBrush(TColor color, bool clear)
-{
-    m_stateListed = m_stateListed && m_state.BrushColor == color && m_state.BrushClear == clear;
-    m_state.BrushColor = color;
-    m_state.BrushClear = clear;
+    const TDrawState &now = State();
+    if (now.Face != before.Face)
+        m_measure.SetFontFace(now.Face);
+    if (now.Size != before.Size)
+        m_measure.SetFontSize(now.Size);
+    if (now.Style != before.Style)
+        m_measure.SetFontStyle(now.Style);
+    if (now.FontColor != before.FontColor)
+        m_measure.SetFontColor(now.FontColor);
+    m_stateListed = false;
 }
 
 void TDisplayRecorder::TextOut(TCoord x, TCoord y, std::string_view s)
@@ -240,7 +212,7 @@ void TDisplayRecorder::TextOut(TCoord x, TCoord y, std::string_view s)
 
 void TDisplayRecorder::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
 {
-    const TCoord pen = m_state.PenWidth + 1;
+    const TCoord pen = State().PenWidth + 1;
     const TDisplayList::TOp op { TDisplayList::TOpKind::Rectangle, StateIndex(), x1, y1, x2, y2, 0,
         0, nullptr };
     m_list.Add(op,
@@ -248,22 +220,14 @@ void TDisplayRecorder::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
             std::max(y1, y2) + pen });
 }
 
-void TDisplayRecorder::MoveTo(TCoord x, TCoord y)
+void TDisplayRecorder::DrawLine(TCoord x0, TCoord y0, TCoord x, TCoord y)
 {
-    m_penX = x;
-    m_penY = y;
-}
-
-void TDisplayRecorder::LineTo(TCoord x, TCoord y)
-{
-    const TCoord pen = m_state.PenWidth + 1;
-    const TDisplayList::TOp op { TDisplayList::TOpKind::Line, StateIndex(), m_penX, m_penY, x, y, 0,
-        0, nullptr };
+    const TCoord pen = State().PenWidth + 1;
+    const TDisplayList::TOp op { TDisplayList::TOpKind::Line, StateIndex(), x0, y0, x, y, 0, 0,
+        nullptr };
     m_list.Add(op,
-        TRect { std::min(m_penX, x) - pen, std::min(m_penY, y) - pen, std::max(m_penX, x) + pen,
-            std::max(m_penY, y) + pen });
-    m_penX = x;
-    m_penY = y;
+        TRect { std::min(x0, x) - pen, std::min(y0, y) - pen, std::max(x0, x) + pen,
+            std::max(y0, y) + pen });
 }
 
 void TDisplayRecorder::SetPixel(TCoord x, TCoord y, TColor color)

@@ -24,6 +24,14 @@ struct TRect
     {
         return Left <= x && x < Right && Top <= y && y < Bottom;
     }
+    // True when no pixel lies inside.
+    bool Empty() const { return Left >= Right || Top >= Bottom; }
+    // The part that lies inside both (Empty() when they do not meet).
+    TRect Intersected(const TRect &r) const
+    {
+        return TRect { Left > r.Left ? Left : r.Left, Top > r.Top ? Top : r.Top,
+            Right < r.Right ? Right : r.Right, Bottom < r.Bottom ? Bottom : r.Bottom };
+    }
     bool operator==(const TRect &) const = default;
 };
 

@@ -54,32 +54,11 @@ const std::uint16_t *THookBitmap::Rows() const
     return kHookMasks.Rows;
 }
 
-// What a page layout depends on besides the surface's metrics.
-struct THelpEngine::TLayoutKey
-{
-    const TDrawSurface *Surface = nullptr;
-    std::string Text;
-    int PageWidth = 0;
-    int BaseFontSize = 0;
-    TColor TextColor = 0;
-    TColor PageColor = 0;
-    TColor LinkColor = 0;
-    std::array<TColor, kMarkupColorCount> MarkupColors {};
-    bool MeasureInFull = false;
-
-    bool Matches(const THelpEngine &engine, const TDrawSurface &surface, int pageWidth) const
-    {
-        return Surface == &surface && PageWidth == pageWidth && BaseFontSize == engine.BaseFontSize
-            && TextColor == engine.TextColor && PageColor == engine.PageColor
-            && LinkColor == engine.LinkColor && MarkupColors == engine.MarkupColors
-            && MeasureInFull == engine.m_measureInFull && Text == engine.TopicText;
-    }
-};
-
 // The result of laying a page out: what was drawn, and the page state.
 struct THelpEngine::TPageLayout
 {
-    TLayoutKey Key;
+    const TDrawSurface *Surface = nullptr; // laid out measured by it
+    int PageWidth = 0; // laid out at that width
     TDisplayList Drawing;
     std::vector<TAnchor> Anchors;
     TCoord Indent = 0;
@@ -94,12 +73,24 @@ struct THelpEngine::TMarks
 THelpEngine::THelpEngine() = default;
 THelpEngine::~THelpEngine() = default;
 
+void THelpEngine::SetTopicText(std::string text)
+{
+    if (text == m_topicText)
+        return;
+    m_topicText = std::move(text);
+    m_layoutStale = true;
+}
+
 void THelpEngine::SetColors(const TPageColors &colors)
 {
+    if (colors.Text == TextColor && colors.Page == PageColor && colors.Link == LinkColor
+        && colors.Markup == MarkupColors)
+        return;
     TextColor = colors.Text;
     PageColor = colors.Page;
     LinkColor = colors.Link;
     MarkupColors = colors.Markup;
+    m_layoutStale = true;
 }
 
 TPageColors THelpEngine::Colors() const
@@ -112,12 +103,27 @@ TPageColors THelpEngine::Colors() const
     return colors;
 }
 
+void THelpEngine::SetBaseFontSize(int points)
+{
+    if (points == m_baseFontSize)
+        return;
+    m_baseFontSize = points;
+    m_layoutStale = true;
+}
+
+void THelpEngine::SetMarkedWords(std::string words)
+{
+    if (words == m_markedWords)
+        return;
+    m_markedWords = std::move(words);
+    m_marksStale = true;
+}
+
 void THelpEngine::PaintPage(TDrawSurface &surface, int pageWidth, TCoord clientHeight)
 {
-    Indent = 0;
     ClearAnchors();
     surface.SetFontStyle(fsNone);
-    surface.SetFontSize(BaseFontSize);
+    surface.SetFontSize(m_baseFontSize);
     surface.SetFontFace(TFontFace::SansSerif);
     surface.SetFontColor(TextColor);
     surface.SetPen(PageColor, 1);
@@ -125,23 +131,23 @@ void THelpEngine::PaintPage(TDrawSurface &surface, int pageWidth, TCoord clientH
     const TRect clip = surface.ClipRect();
     if (clip.Left < clip.Right && clip.Top < clip.Bottom)
         surface.Rectangle(clip.Left, clip.Top, clip.Right, clip.Bottom);
-    NarrowPage = pageWidth < kNarrowPageWidth;
+    m_page.NarrowPage = pageWidth < kNarrowPageWidth;
 
-    if (!m_layout || !m_layout->Key.Matches(*this, surface, pageWidth))
+    if (!m_layout || m_layoutStale || m_layout->Surface != &surface
+        || m_layout->PageWidth != pageWidth)
         LayOutPage(surface, pageWidth);
-    if (m_marksLayout != m_layoutCount || m_marksWords != MarkedWords)
+    if (m_marksStale)
         MarkHits(surface);
-    Hits = m_hits;
-    m_layout->Drawing.Replay(surface, clip, m_marks ? &m_marks->List : nullptr, MarkColor,
-        CurrentHit < 0 ? SIZE_MAX : static_cast<std::size_t>(CurrentHit), CurrentHitColor);
-    Anchors = m_layout->Anchors;
-    Indent = m_layout->Indent;
+    m_layout->Drawing.Replay(surface, clip, m_marks ? &m_marks->List : nullptr, m_markColor,
+        m_currentHit < 0 ? SIZE_MAX : static_cast<std::size_t>(m_currentHit), m_currentHitColor);
+    m_page.Anchors = m_layout->Anchors;
+    m_page.Indent = m_layout->Indent;
     m_pageHeight = std::max(clientHeight, m_layout->ContentBottom + kPageMarginBottom);
 
-    if (FocusedAnchor >= 0 && static_cast<std::size_t>(FocusedAnchor) < Anchors.size())
-        ToggleFocusFrame(surface, FocusedAnchor);
+    if (m_focusedAnchor >= 0 && static_cast<std::size_t>(m_focusedAnchor) < m_page.Anchors.size())
+        ToggleFocusFrame(surface, m_focusedAnchor);
     else
-        FocusedAnchor = -1;
+        m_focusedAnchor = -1;
 }
 
 // Lays the whole page out on a recorder over the surface, which measures
@@ -154,23 +160,16 @@ void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
     std::unique_ptr<TPageLayout> layout = std::move(m_layout);
     if (!layout)
         layout = std::make_unique<TPageLayout>();
-    layout->Key.Surface = &surface;
-    layout->Key.Text.assign(TopicText);
-    layout->Key.PageWidth = pageWidth;
-    layout->Key.BaseFontSize = BaseFontSize;
-    layout->Key.TextColor = TextColor;
-    layout->Key.PageColor = PageColor;
-    layout->Key.LinkColor = LinkColor;
-    layout->Key.MarkupColors = MarkupColors;
-    layout->Key.MeasureInFull = m_measureInFull;
-    const TDrawState initial { TFontFace::SansSerif, BaseFontSize, fsNone, TextColor, PageColor, 1,
-        PageColor, false };
-    TPageLayouter layouter(Colors(), NarrowPage, m_measureInFull);
+    layout->Surface = &surface;
+    layout->PageWidth = pageWidth;
+    const TDrawState initial { TFontFace::SansSerif, m_baseFontSize, fsNone, TextColor, PageColor,
+        1, PageColor, false };
+    TPageLayouter layouter(Colors(), pageWidth < kNarrowPageWidth, m_measureInFull);
     layouter.Anchors.swap(layout->Anchors);
     layouter.Anchors.clear();
     TDisplayRecorder recorder(surface, layout->Drawing, initial);
     TCoord y = kPageMarginTop;
-    TMarkupReader reader(TopicText);
+    TMarkupReader reader(m_topicText);
     while (!reader.AtEnd()) { // paragraph by paragraph
         y += layouter
                  .LayoutParagraph(recorder, kPageMarginLeft, y, reader,
@@ -185,43 +184,46 @@ void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
     // line and hot area can be scrolled to.
     layout->ContentBottom = std::max(y, recorder.DrawnBottom());
     m_layout = std::move(layout);
-    ++m_layoutCount;
+    m_layoutStale = false;
+    m_marksStale = true;
 }
 
 void SetMeasureInFull(THelpEngine &engine, bool on)
 {
+    if (on == engine.m_measureInFull)
+        return;
     engine.m_measureInFull = on;
+    engine.m_layoutStale = true;
 }
 
 void THelpEngine::MarkHits(TDrawSurface &surface)
 {
-    m_marksLayout = m_layoutCount;
-    m_marksWords = MarkedWords;
     if (!m_marks)
         m_marks = std::make_unique<TMarks>();
-    FindMarks(surface, m_layout->Drawing, MarkedWords, m_marks->List, m_hits);
+    FindMarks(surface, m_layout->Drawing, m_markedWords, m_marks->List, m_page.Hits);
+    m_marksStale = false;
 }
 
 int THelpEngine::AnchorAt(TCoord x, TCoord y) const
 {
-    for (std::size_t i = 0; i < Anchors.size(); ++i)
-        if (Anchors[i].Area.Contains(x, y))
+    for (std::size_t i = 0; i < m_page.Anchors.size(); ++i)
+        if (m_page.Anchors[i].Area.Contains(x, y))
             return static_cast<int>(i);
     return -1;
 }
 
 void THelpEngine::ClearAnchors()
 {
-    Anchors.clear();
+    m_page.Anchors.clear();
 }
 
 void THelpEngine::ToggleFocusFrame(TDrawSurface &surface, int index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= Anchors.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= m_page.Anchors.size())
         return;
     surface.SetPen(0x000000, 1);
     surface.SetBrush(PageColor, false);
-    surface.DrawFocusRect(Anchors[index].Area);
+    surface.DrawFocusRect(m_page.Anchors[static_cast<std::size_t>(index)].Area);
 }
 
 } // namespace shp

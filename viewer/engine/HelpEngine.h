@@ -34,15 +34,29 @@ public:
 
 class TDisplayList;
 
+// The page as the last PaintPage left it.
+struct TPageState
+{
+    std::vector<TAnchor> Anchors; // hot areas, in drawing order
+    // The marked occurrences of MarkedWords(), one rectangle each (the text
+    // cells of the word; right and bottom exclusive), top to bottom and left
+    // to right.
+    std::vector<TRect> Hits;
+    TCoord Indent = 0; // pixels, as the end of the last paragraph left it
+    bool NarrowPage = false; // the page was narrower than 390 pixels
+};
+
 // The page engine of the help viewer: the page state and the painting of a
 // topic's markup. It knows no window: the viewer hands it a surface, the
 // page width and the visible height of the page area.
 //
-// PaintPage lays the topic out only when the text, the page width, the
-// colours, the base size or the surface changed since the last paint; it
-// keeps what the layout drew as a display list and replays the part of it
-// that meets the surface's clip rectangle. The page state after every paint
-// is the same as if the whole page had been laid out and drawn anew.
+// What the page shows is set through setters; those that change the layout
+// (the text, the colours, the base size) mark it stale. PaintPage lays the
+// topic out only when it is stale or the page width or the surface changed
+// since the last paint; it keeps what the layout drew as a display list and
+// replays the part of it that meets the surface's clip rectangle. The page
+// state after every paint is the same as if the whole page had been laid out
+// and drawn anew.
 class THelpEngine
 {
 public:
@@ -51,46 +65,56 @@ public:
     THelpEngine(const THelpEngine &) = delete;
     THelpEngine &operator=(const THelpEngine &) = delete;
 
-    // --- page state --------------------------------------------------------
-    std::vector<TAnchor> Anchors; // hot areas of the page as last painted, in drawing order
-    int FocusedAnchor = -1; // index into Anchors of the marked link; -1 = none
-    TCoord Indent = 0; // pixels from the left edge of the paragraph or cell
-    bool NarrowPage = false; // page narrower than 390 pixels (set by every paint)
-    THookBitmap HookBitmap; // the check mark drawn by "\c"
-    std::string TopicText; // markup of the topic on display (Windows-1252)
-    TColor TextColor = 0x000000; // start colour of text, colour after "\." and "\a", table lines
-    TColor PageColor = 0xFFFFD7; // page background (255, 255, 215)
-    TColor LinkColor = 0x0000FF; // colour set by "\A"
-    // Colours set by "\0" .. "\9", "\<", "\>" (TPageColors::Markup).
-    std::array<TColor, kMarkupColorCount> MarkupColors = LightPageColors().Markup;
-    int BaseFontSize = 10; // points, at the top of the page
+    // --- what the page shows -------------------------------------------------
+    // Markup of the topic on display (Windows-1252); empty at the start.
+    void SetTopicText(std::string text);
+    const std::string &TopicText() const { return m_topicText; }
 
-    // --- marked words --------------------------------------------------------
-    // Words (UTF-8, as typed in a search; FindWords.h) whose every occurrence
-    // on the page is marked by a highlight behind its glyphs; empty marks none.
-    std::string MarkedWords;
-    TColor MarkColor = 0xFFC04D; // the highlight behind marked words
-    // The marked occurrences as last painted, one rectangle each (the text
-    // cells of the word; right and bottom exclusive), top to bottom and left
-    // to right. Set by every PaintPage.
-    std::vector<TRect> Hits;
-    // Index into Hits of the current occurrence (the one the reader went to),
-    // drawn in CurrentHitColor instead of MarkColor; -1 for none.
-    int CurrentHit = -1;
-    TColor CurrentHitColor = 0x3399FF;
-
-    // All colours at once: text, page, link and markup colours.
+    // All colours at once: text (start colour of text, colour after "\." and
+    // "\a", table lines), page background, link ("\A") and markup colours
+    // ("\0" .. "\9", "\<", "\>"). LightPageColors() at the start.
     void SetColors(const TPageColors &colors);
     TPageColors Colors() const;
 
+    // Points, at the top of the page; 10 at the start.
+    void SetBaseFontSize(int points);
+    int BaseFontSize() const { return m_baseFontSize; }
+
+    // Index into Page().Anchors of the marked link; -1 = none (the start).
+    // PaintPage draws its focus frame, or sets it to -1 when it no longer
+    // names an anchor.
+    void SetFocusedAnchor(int index) { m_focusedAnchor = index; }
+    int FocusedAnchor() const { return m_focusedAnchor; }
+
+    // --- marked words --------------------------------------------------------
+    // Words (UTF-8, as typed in a search; FindWords.h) whose every occurrence
+    // on the page is marked by a highlight behind its glyphs; empty (the
+    // start) marks none.
+    void SetMarkedWords(std::string words);
+    const std::string &MarkedWords() const { return m_markedWords; }
+    // The highlight behind marked words; 0xFFC04D at the start.
+    void SetMarkColor(TColor color) { m_markColor = color; }
+    TColor MarkColor() const { return m_markColor; }
+    // Index into Page().Hits of the current occurrence (the one the reader
+    // went to), drawn in CurrentHitColor() instead of MarkColor(); -1 (the
+    // start) for none.
+    void SetCurrentHit(int index) { m_currentHit = index; }
+    int CurrentHit() const { return m_currentHit; }
+    void SetCurrentHitColor(TColor color) { m_currentHitColor = color; } // 0x3399FF at the start
+    TColor CurrentHitColor() const { return m_currentHitColor; }
+
+    // --- painting ------------------------------------------------------------
     // Paints the whole page for the given page width: clears the clip
     // rectangle of the surface to the page colour, lays out and draws every
-    // paragraph, rebuilds Anchors, sets NarrowPage, Indent and the page
-    // height, and draws the focus frame of FocusedAnchor once (FocusedAnchor
-    // becomes -1 when it no longer names an anchor). Never moves the
-    // keyboard focus. clientHeight is the visible height of the page area.
-    // The surface may only measure (no painter): the state is set all the same.
+    // paragraph, sets Page() and the page height, and draws the focus frame
+    // of FocusedAnchor() once (FocusedAnchor() becomes -1 when it no longer
+    // names an anchor). Never moves the keyboard focus. clientHeight is the
+    // visible height of the page area. The surface may only measure (no
+    // painter): the state is set all the same.
     void PaintPage(TDrawSurface &surface, int pageWidth, TCoord clientHeight);
+
+    // The page as last painted; empty before the first paint.
+    const TPageState &Page() const { return m_page; }
 
     // The page height set by the last PaintPage: the larger of the client
     // height and the content's bottom + 20.
@@ -99,31 +123,43 @@ public:
     // Index of the first anchor whose Area contains (x, y); -1 for none.
     int AnchorAt(TCoord x, TCoord y) const;
 
-    // Empties Anchors.
+    // Empties Page().Anchors (the next paint rebuilds them).
     void ClearAnchors();
 
     // Draws (or, the second time, removes) the focus frame over anchor i:
-    // pen black, brush PageColor, then the focus rectangle over its Area.
-    // An index outside Anchors draws nothing.
+    // pen black, brush the page colour, then the focus rectangle over its
+    // Area. An index outside Page().Anchors draws nothing.
     void ToggleFocusFrame(TDrawSurface &surface, int index);
 
 private:
-    struct TLayoutKey;
+    // The colours the layout reads (set by SetColors).
+    TColor TextColor = 0x000000; // start colour of text, colour after "\." and "\a", table lines
+    TColor PageColor = 0xFFFFD7; // page background (255, 255, 215)
+    TColor LinkColor = 0x0000FF; // colour set by "\A"
+    // Colours set by "\0" .. "\9", "\<", "\>" (TPageColors::Markup).
+    std::array<TColor, kMarkupColorCount> MarkupColors = LightPageColors().Markup;
+
     struct TPageLayout;
 
     void LayOutPage(TDrawSurface &surface, int pageWidth);
     friend void SetMeasureInFull(THelpEngine &engine, bool on);
-    // Finds the occurrences of MarkedWords in the text the layout drew and
-    // makes Hits and the marks of the display list; measures on surface.
+    // Finds the occurrences of MarkedWords() in the text the layout drew and
+    // makes Page().Hits and the marks of the display list; measures on surface.
     void MarkHits(TDrawSurface &surface);
 
+    std::string m_topicText;
+    int m_baseFontSize = 10;
+    int m_focusedAnchor = -1;
+    std::string m_markedWords;
+    TColor m_markColor = 0xFFC04D;
+    int m_currentHit = -1;
+    TColor m_currentHitColor = 0x3399FF;
+    TPageState m_page;
     TCoord m_pageHeight = 0;
     bool m_measureInFull = false;
     std::unique_ptr<TPageLayout> m_layout; // the last layout, replayed by PaintPage
-    std::uint64_t m_layoutCount = 0; // layouts made so far
-    std::uint64_t m_marksLayout = 0; // the layout the marks were found in (0: none)
-    std::string m_marksWords; // the words they were found for
-    std::vector<TRect> m_hits; // Hits of the last layout
+    bool m_layoutStale = true; // something the layout depends on changed since
+    bool m_marksStale = true; // the words or the layout changed since the marks were found
     struct TMarks;
     std::unique_ptr<TMarks> m_marks;
 };

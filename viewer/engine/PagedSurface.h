@@ -86,7 +86,7 @@ private:
     std::vector<TSpan> m_blocks;
 };
 
-// The bands of one topic: lays engine.TopicText out at pageWidth on the
+// The bands of one topic: lays engine.TopicText() out at pageWidth on the
 // paged surface (collecting its blocks) and cuts the content (down to the
 // bottom of the last paragraph, without the page's bottom margin) into
 // bands at most bandHeight tall.

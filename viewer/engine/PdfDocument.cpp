@@ -53,7 +53,9 @@ TPdfDocument::TPdfDocument(std::function<void(std::string_view)> write, const TS
     , m_paged(std::make_unique<TPagedSurface>(*m_surface, sheet.PageWidth))
     , m_engine(std::make_unique<THelpEngine>())
 {
-    m_engine->PageColor = 0xFFFFFF; // the paper's own colour
+    TPageColors colors = m_engine->Colors();
+    colors.Page = 0xFFFFFF; // the paper's own colour
+    m_engine->SetColors(colors);
     m_pdf = cairo_pdf_surface_create_for_stream(
         reinterpret_cast<cairo_write_func_t>(&TPdfDocument::WriteBytes), this, sheet.Width,
         sheet.Height);
@@ -116,16 +118,16 @@ void TPdfDocument::AddTopic(std::string_view title, const std::string &markup,
     Check();
     const int dest = m_topics++;
     const std::string destName = DestName(dest);
-    m_engine->TopicText = markup;
+    m_engine->SetTopicText(markup);
     const std::vector<TSpan> bands
         = BandsOfTopic(*m_engine, *m_paged, m_sheet.PageWidth, m_sheet.BandHeight());
 
     // Where each link goes; -1: nowhere in this document.
     std::vector<int> targets;
-    targets.reserve(m_engine->Anchors.size());
-    for (const TAnchor &anchor : m_engine->Anchors)
+    targets.reserve(m_engine->Page().Anchors.size());
+    for (const TAnchor &anchor : m_engine->Page().Anchors)
         targets.push_back(resolve(anchor.Target));
-    const std::vector<TAnchor> anchors = m_engine->Anchors;
+    const std::vector<TAnchor> anchors = m_engine->Page().Anchors;
 
     const std::string outlineTitle = Cp1252::ToUtf8(title);
     cairo_pdf_surface_add_outline(m_pdf, CAIRO_PDF_OUTLINE_ROOT, outlineTitle.c_str(),

@@ -119,10 +119,10 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
     int sheet = -1;
     TCoord y = 0;
     for (std::size_t t = 0; t < topics.size(); ++t) {
-        m_engine->TopicText = topics[t].Markup;
+        m_engine->SetTopicText(topics[t].Markup);
         const std::vector<TSpan> bands
             = BandsOfTopic(*m_engine, *m_paged, m_sheet.PageWidth, bandHeight);
-        for (const TAnchor &anchor : m_engine->Anchors)
+        for (const TAnchor &anchor : m_engine->Page().Anchors)
             targets[t].push_back(resolve(t, anchor.Target));
         const TCoord height = bands.back().Bottom - bands.front().Top;
         const bool fits = height <= bandHeight;
@@ -246,7 +246,7 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
                 }
             }
             const TSpan &band = piece.Band;
-            m_engine->TopicText = topic.Markup;
+            m_engine->SetTopicText(topic.Markup);
             cairo_save(m_cr);
             cairo_translate(m_cr, margin, top);
             cairo_scale(m_cr, scale, scale);
@@ -259,7 +259,7 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
 
             // Each link of the band that holds the middle of its area.
             const std::vector<int> &to = targets[piece.Topic];
-            const std::vector<TAnchor> &anchors = m_engine->Anchors;
+            const std::vector<TAnchor> &anchors = m_engine->Page().Anchors;
             for (std::size_t a = 0; a < anchors.size() && a < to.size(); ++a) {
                 if (to[a] < 0)
                     continue;

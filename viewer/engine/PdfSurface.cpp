@@ -15,17 +15,6 @@ namespace shp {
 
 namespace {
 
-TRect Intersect(const TRect &a, const TRect &b)
-{
-    return TRect { std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-        std::min(a.Bottom, b.Bottom) };
-}
-
-bool IsEmpty(const TRect &r)
-{
-    return r.Left >= r.Right || r.Top >= r.Bottom;
-}
-
 constexpr TColor kPaperColor = 0xFFFFFF;
 
 void SetSource(cairo_t *cr, TColor color)
@@ -104,10 +93,7 @@ struct TPdfSurface::TOutline
     }
 };
 
-TPdfSurface::TPdfSurface()
-    : m_fonts(std::make_unique<TQtFontCache>())
-{
-}
+TPdfSurface::TPdfSurface() = default;
 
 TPdfSurface::~TPdfSurface()
 {
@@ -120,7 +106,7 @@ void TPdfSurface::Begin(cairo_t *cr, const TRect &clip)
     if (!cr)
         return;
     m_cr = cr;
-    m_clip = IsEmpty(clip) ? TRect {} : clip;
+    m_clip = clip.Empty() ? TRect {} : clip;
     cairo_save(m_cr);
     cairo_rectangle(m_cr, static_cast<double>(m_clip.Left), static_cast<double>(m_clip.Top),
         static_cast<double>(m_clip.Right - m_clip.Left),
@@ -143,44 +129,20 @@ TRect TPdfSurface::ClipRect() const
 
 // --- fonts -------------------------------------------------------------------
 
-void TPdfSurface::SetFontFace(TFontFace face)
+void TPdfSurface::StateChanged(const TDrawState &before)
 {
-    if (face != m_state.Face) {
-        m_font = nullptr;
+    TQtMeasuredSurface::StateChanged(before);
+    constexpr unsigned kShape = fsBold | fsItalic;
+    if (State().Face != before.Face || (State().Style & kShape) != (before.Style & kShape))
         m_outline = nullptr;
-    }
-    m_state.Face = face;
-}
-
-void TPdfSurface::SetFontSize(int points)
-{
-    if (points != m_state.Size)
-        m_font = nullptr;
-    m_state.Size = points;
-}
-
-void TPdfSurface::SetFontStyle(unsigned style)
-{
-    if ((style & (fsBold | fsItalic)) != (m_state.Style & (fsBold | fsItalic))) {
-        m_font = nullptr;
-        m_outline = nullptr;
-    }
-    m_state.Style = style;
-}
-
-const TQtFont &TPdfSurface::Font()
-{
-    if (!m_font)
-        m_font = &m_fonts->Get(m_state.Face, m_state.Size, m_state.Style);
-    return *m_font;
 }
 
 TPdfSurface::TOutline &TPdfSurface::Outline()
 {
     if (m_outline)
         return *m_outline;
-    const unsigned shape = m_state.Style & (fsBold | fsItalic);
-    auto key = std::make_tuple(static_cast<int>(m_state.Face), shape);
+    const unsigned shape = State().Style & (fsBold | fsItalic);
+    auto key = std::make_tuple(static_cast<int>(State().Face), shape);
     auto it = m_outlines.find(key);
     if (it != m_outlines.end())
         return *(m_outline = it->second.get());
@@ -224,16 +186,16 @@ TPdfSurface::TOutline &TPdfSurface::Outline()
             FT_Done_Face(face);
         } else {
             for (int b = 0; b < 256; ++b) {
-                const char32_t c = CharacterOf(m_state.Face, static_cast<unsigned char>(b));
+                const char32_t c = CharacterOf(State().Face, static_cast<unsigned char>(b));
                 made->Character[b] = c;
                 made->Glyph[b] = c > U' ' ? FT_Get_Char_Index(face, c) : 0;
             }
         }
     }
-    const int faceIndex = static_cast<int>(m_state.Face);
-    if (!m_noted[faceIndex] && made->Family != OwnFamilyOf(m_state.Face)) {
+    const int faceIndex = static_cast<int>(State().Face);
+    if (!m_noted[faceIndex] && made->Family != OwnFamilyOf(State().Face)) {
         m_noted[faceIndex] = true;
-        m_fontNotes.push_back(std::string(OwnFamilyOf(m_state.Face)) + " fehlt; gezeichnet mit "
+        m_fontNotes.push_back(std::string(OwnFamilyOf(State().Face)) + " fehlt; gezeichnet mit "
             + (made->Family.empty() ? std::string("keiner Schrift") : made->Family));
     }
     m_outline = made.get();
@@ -241,24 +203,9 @@ TPdfSurface::TOutline &TPdfSurface::Outline()
     return *m_outline;
 }
 
-TCoord TPdfSurface::TextAdvance(std::string_view s)
-{
-    return Font().TextAdvance(s);
-}
-
-TCoord TPdfSurface::TextWidth(std::string_view s)
-{
-    return AdvanceToPixels(TextAdvance(s));
-}
-
-TCoord TPdfSurface::TextHeight(std::string_view s)
-{
-    return Font().TextHeight(s);
-}
-
 void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)
 {
-    if (!m_cr || s.empty() || IsEmpty(m_clip))
+    if (!m_cr || s.empty() || m_clip.Empty())
         return;
     const TQtFont &font = Font();
     const TCoord height = font.Ascent + font.Descent;
@@ -267,8 +214,8 @@ void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)
     if (x - margin >= m_clip.Right || x + width + margin <= m_clip.Left
         || y - margin >= m_clip.Bottom || y + height + margin <= m_clip.Top)
         return;
-    if (!m_state.BrushClear)
-        Fill(TRect { x, y, x + width, y + height }, m_state.BrushColor);
+    if (!State().BrushClear)
+        Fill(TRect { x, y, x + width, y + height }, State().BrushColor);
 
     TOutline &outline = Outline();
     if (outline.Face) {
@@ -298,39 +245,27 @@ void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)
         }
         if (!glyphs.empty()) {
             cairo_set_font_face(m_cr, outline.Face);
-            cairo_set_font_size(m_cr, PixelSizeOf(m_state.Size));
-            SetSource(m_cr, m_state.FontColor);
+            cairo_set_font_size(m_cr, PixelSizeOf(State().Size));
+            SetSource(m_cr, State().FontColor);
             cairo_show_text_glyphs(m_cr, m_utf8.data(), static_cast<int>(m_utf8.size()),
                 glyphs.data(), static_cast<int>(glyphs.size()), clusters.data(),
                 static_cast<int>(clusters.size()), cairo_text_cluster_flags_t {});
         }
     }
-    if (m_state.Style & fsUnderline) {
+    if (State().Style & fsUnderline) {
         const TCoord top = y + font.Ascent + font.UnderlineOffset;
-        Fill(TRect { x, top, x + width, top + font.UnderlineThickness }, m_state.FontColor);
+        Fill(TRect { x, top, x + width, top + font.UnderlineThickness }, State().FontColor);
     }
 }
 
 // --- pen, brush and shapes -------------------------------------------------------
 
-void TPdfSurface::SetPen(TColor color, int width)
-{
-    m_state.PenColor = color;
-    m_state.PenWidth = std::clamp(width, 1, 2);
-}
-
-void TPdfSurface::SetBrush(TColor color, bool clear)
-{
-    m_state.BrushColor = color;
-    m_state.BrushClear = clear;
-}
-
 void TPdfSurface::Fill(const TRect &r, TColor color)
 {
     if (!m_cr || color == kPaperColor)
         return;
-    const TRect part = Intersect(r, m_clip);
-    if (IsEmpty(part))
+    const TRect part = r.Intersected(m_clip);
+    if (part.Empty())
         return;
     SetSource(m_cr, color);
     cairo_rectangle(m_cr, static_cast<double>(part.Left), static_cast<double>(part.Top),
@@ -342,29 +277,19 @@ void TPdfSurface::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
 {
     if (!m_cr)
         return;
-    FillRectangle(m_state, x1, y1, x2, y2, [this](const TRect &r, TColor c) { Fill(r, c); });
+    FillRectangle(State(), x1, y1, x2, y2, [this](const TRect &r, TColor c) { Fill(r, c); });
 }
 
-void TPdfSurface::MoveTo(TCoord x, TCoord y)
+void TPdfSurface::DrawLine(TCoord x0, TCoord y0, TCoord x, TCoord y)
 {
-    m_penX = x;
-    m_penY = y;
-}
-
-void TPdfSurface::LineTo(TCoord x, TCoord y)
-{
-    const TCoord x0 = m_penX;
-    const TCoord y0 = m_penY;
-    m_penX = x;
-    m_penY = y;
     if (!m_cr || (x0 == x && y0 == y))
         return;
-    if (FillAxisLine(m_state, x0, y0, x, y, [this](const TRect &r, TColor c) { Fill(r, c); }))
+    if (FillAxisLine(State(), x0, y0, x, y, [this](const TRect &r, TColor c) { Fill(r, c); }))
         return;
-    if (m_state.PenColor == kPaperColor)
+    if (State().PenColor == kPaperColor)
         return;
-    SetSource(m_cr, m_state.PenColor);
-    cairo_set_line_width(m_cr, static_cast<double>(m_state.PenWidth));
+    SetSource(m_cr, State().PenColor);
+    cairo_set_line_width(m_cr, static_cast<double>(State().PenWidth));
     cairo_move_to(m_cr, static_cast<double>(x0) + 0.5, static_cast<double>(y0) + 0.5);
     cairo_line_to(m_cr, static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
     cairo_stroke(m_cr);
@@ -392,8 +317,8 @@ void TPdfSurface::DrawBitmap(
             const int start = px;
             while (px < width && px < 16 && (rows[py] & (1u << px)))
                 ++px;
-            const TRect run = Intersect(TRect { x + start, y + py, x + px, y + py + 1 }, m_clip);
-            if (IsEmpty(run))
+            const TRect run = TRect { x + start, y + py, x + px, y + py + 1 }.Intersected(m_clip);
+            if (run.Empty())
                 continue;
             cairo_rectangle(m_cr, static_cast<double>(run.Left), static_cast<double>(run.Top),
                 static_cast<double>(run.Right - run.Left), 1.0);

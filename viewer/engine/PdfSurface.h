@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DrawSurface.h"
+#include "QtMeasuredSurface.h"
 
 #include <array>
 #include <map>
@@ -12,9 +12,6 @@
 typedef struct _cairo cairo_t;
 typedef struct _cairo_font_face cairo_font_face_t;
 namespace shp {
-
-class TQtFontCache;
-struct TQtFont;
 
 // A page surface that draws vector graphics through cairo, for PDF pages.
 //
@@ -30,7 +27,7 @@ struct TQtFont;
 // Units are page pixels; the caller sets the cairo transformation that puts
 // them on paper. Fills in the paper colour (white) are left out: the paper
 // has that colour already. Needs a QGuiApplication for the metrics.
-class TPdfSurface : public TDrawSurface
+class TPdfSurface : public TQtMeasuredSurface
 {
 public:
     TPdfSurface();
@@ -48,23 +45,8 @@ public:
     // Sans, Liberation Mono, DejaVu Sans), one per face, in English.
     const std::vector<std::string> &FontNotes() const { return m_fontNotes; }
 
-    void SetFontFace(TFontFace face) override;
-    TFontFace FontFace() const override { return m_state.Face; }
-    void SetFontSize(int points) override;
-    int FontSize() const override { return m_state.Size; }
-    void SetFontStyle(unsigned style) override;
-    unsigned FontStyle() const override { return m_state.Style; }
-    void SetFontColor(TColor color) override { m_state.FontColor = color; }
-    TColor FontColor() const override { return m_state.FontColor; }
-    TCoord TextWidth(std::string_view s) override;
-    TCoord TextAdvance(std::string_view s) override;
-    TCoord TextHeight(std::string_view s) override;
     void TextOut(TCoord x, TCoord y, std::string_view s) override;
-    void SetPen(TColor color, int width) override;
-    void SetBrush(TColor color, bool clear) override;
     void Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2) override;
-    void MoveTo(TCoord x, TCoord y) override;
-    void LineTo(TCoord x, TCoord y) override;
     void SetPixel(TCoord x, TCoord y, TColor color) override;
     void DrawBitmap(TCoord x, TCoord y, const std::uint16_t *rows, int width, int height,
         TColor color) override;
@@ -72,23 +54,24 @@ public:
     void DrawFocusRect(const TRect &) override { }
     TRect ClipRect() const override;
 
+protected:
+    // Besides the metrics (the base's), the glyphs are looked up again when
+    // the face, bold or italic change: neither size nor underline changes
+    // the font file.
+    void StateChanged(const TDrawState &before) override;
+    void DrawLine(TCoord x0, TCoord y0, TCoord x, TCoord y) override;
+
 private:
     struct TOutline; // a font file opened for drawing
-    const TQtFont &Font();
     TOutline &Outline();
     void Fill(const TRect &r, TColor color);
 
-    std::unique_ptr<TQtFontCache> m_fonts;
-    const TQtFont *m_font = nullptr; // the current font's metrics, made on first use
     TOutline *m_outline = nullptr; // the current font's glyphs, made on first use
     std::map<std::tuple<int, unsigned>, std::unique_ptr<TOutline>> m_outlines;
     std::vector<std::string> m_fontNotes;
     std::array<bool, 3> m_noted {};
     cairo_t *m_cr = nullptr;
     TRect m_clip;
-    TDrawState m_state { .BrushColor = 0xFFFFFF };
-    TCoord m_penX = 0;
-    TCoord m_penY = 0;
     std::vector<char> m_utf8; // buffers of TextOut
     std::vector<std::uint64_t> m_glyphs;
 };

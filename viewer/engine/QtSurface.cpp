@@ -20,23 +20,9 @@ QColor ToQColor(TColor color)
     return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
 }
 
-TRect Intersect(const TRect &a, const TRect &b)
-{
-    return TRect { std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-        std::min(a.Bottom, b.Bottom) };
-}
-
-bool IsEmpty(const TRect &r)
-{
-    return r.Left >= r.Right || r.Top >= r.Bottom;
-}
-
 } // namespace
 
-TQtSurface::TQtSurface()
-    : m_fonts(std::make_unique<TQtFontCache>())
-{
-}
+TQtSurface::TQtSurface() = default;
 
 TQtSurface::~TQtSurface() = default;
 
@@ -59,8 +45,8 @@ void TQtSurface::Begin(QPainter *painter, TCoord originX, TCoord originY, const 
         originY + static_cast<TCoord>(std::floor(onPage.top())) - 1,
         originX + static_cast<TCoord>(std::ceil(onPage.right())) + 1,
         originY + static_cast<TCoord>(std::ceil(onPage.bottom())) + 1 };
-    m_clip = Intersect(clip, deviceRect);
-    if (IsEmpty(m_clip))
+    m_clip = clip.Intersected(deviceRect);
+    if (m_clip.Empty())
         m_clip = TRect {};
     m_painter->save();
     m_painter->setRenderHint(QPainter::Antialiasing, false);
@@ -84,54 +70,11 @@ TRect TQtSurface::ClipRect() const
     return m_painter ? m_clip : TRect {};
 }
 
-// --- font and text -------------------------------------------------------------
-
-void TQtSurface::SetFontFace(TFontFace face)
-{
-    if (face != m_state.Face)
-        m_font = nullptr;
-    m_state.Face = face;
-}
-
-void TQtSurface::SetFontSize(int points)
-{
-    if (points != m_state.Size)
-        m_font = nullptr;
-    m_state.Size = points;
-}
-
-void TQtSurface::SetFontStyle(unsigned style)
-{
-    if (style != m_state.Style)
-        m_font = nullptr;
-    m_state.Style = style;
-}
-
-const TQtFont &TQtSurface::Font()
-{
-    if (!m_font)
-        m_font = &m_fonts->Get(m_state.Face, m_state.Size, m_state.Style);
-    return *m_font;
-}
-
-TCoord TQtSurface::TextAdvance(std::string_view s)
-{
-    return Font().TextAdvance(s);
-}
-
-TCoord TQtSurface::TextWidth(std::string_view s)
-{
-    return AdvanceToPixels(TextAdvance(s));
-}
-
-TCoord TQtSurface::TextHeight(std::string_view s)
-{
-    return Font().TextHeight(s);
-}
+// --- text ----------------------------------------------------------------------
 
 void TQtSurface::TextOut(TCoord x, TCoord y, std::string_view s)
 {
-    if (!m_painter || s.empty() || IsEmpty(m_clip))
+    if (!m_painter || s.empty() || m_clip.Empty())
         return;
     const TQtFont &font = Font();
     const TCoord height = font.Ascent + font.Descent;
@@ -141,8 +84,8 @@ void TQtSurface::TextOut(TCoord x, TCoord y, std::string_view s)
     if (x - margin >= m_clip.Right || x + width + margin <= m_clip.Left
         || y - margin >= m_clip.Bottom || y + height + margin <= m_clip.Top)
         return;
-    if (!m_state.BrushClear)
-        Fill(TRect { x, y, x + width, y + height }, m_state.BrushColor);
+    if (!State().BrushClear)
+        Fill(TRect { x, y, x + width, y + height }, State().BrushColor);
 
     QList<quint32> glyphs;
     QList<QPointF> positions;
@@ -167,35 +110,23 @@ void TQtSurface::TextOut(TCoord x, TCoord y, std::string_view s)
         run.setRawFont(font.Raw);
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
-        m_painter->setPen(ToQColor(m_state.FontColor));
+        m_painter->setPen(ToQColor(State().FontColor));
         m_painter->drawGlyphRun(QPointF(0, 0), run);
     }
-    if (m_state.Style & fsUnderline) {
+    if (State().Style & fsUnderline) {
         const TCoord top = y + font.Ascent + font.UnderlineOffset;
-        Fill(TRect { x, top, x + width, top + font.UnderlineThickness }, m_state.FontColor);
+        Fill(TRect { x, top, x + width, top + font.UnderlineThickness }, State().FontColor);
     }
 }
 
-// --- pen, brush and shapes -------------------------------------------------------
-
-void TQtSurface::SetPen(TColor color, int width)
-{
-    m_state.PenColor = color;
-    m_state.PenWidth = std::clamp(width, 1, 2);
-}
-
-void TQtSurface::SetBrush(TColor color, bool clear)
-{
-    m_state.BrushColor = color;
-    m_state.BrushClear = clear;
-}
+// --- shapes ----------------------------------------------------------------------
 
 void TQtSurface::Fill(const TRect &r, TColor color)
 {
     if (!m_painter)
         return;
-    const TRect part = Intersect(r, m_clip);
-    if (IsEmpty(part))
+    const TRect part = r.Intersected(m_clip);
+    if (part.Empty())
         return;
     m_painter->fillRect(
         QRect(static_cast<int>(part.Left - m_originX), static_cast<int>(part.Top - m_originY),
@@ -207,24 +138,14 @@ void TQtSurface::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
 {
     if (!m_painter)
         return;
-    FillRectangle(m_state, x1, y1, x2, y2, [this](const TRect &r, TColor c) { Fill(r, c); });
+    FillRectangle(State(), x1, y1, x2, y2, [this](const TRect &r, TColor c) { Fill(r, c); });
 }
 
-void TQtSurface::MoveTo(TCoord x, TCoord y)
+void TQtSurface::DrawLine(TCoord x0, TCoord y0, TCoord x, TCoord y)
 {
-    m_penX = x;
-    m_penY = y;
-}
-
-void TQtSurface::LineTo(TCoord x, TCoord y)
-{
-    const TCoord x0 = m_penX;
-    const TCoord y0 = m_penY;
-    m_penX = x;
-    m_penY = y;
     if (!m_painter || (x0 == x && y0 == y))
         return;
-    if (FillAxisLine(m_state, x0, y0, x, y, [this](const TRect &r, TColor c) { Fill(r, c); }))
+    if (FillAxisLine(State(), x0, y0, x, y, [this](const TRect &r, TColor c) { Fill(r, c); }))
         return;
     // Slanted lines: the engine draws none; drawn plainly when both ends are
     // near the clip, left out otherwise.
@@ -232,8 +153,8 @@ void TQtSurface::LineTo(TCoord x, TCoord y)
         m_clip.Bottom + 4096 };
     if (!reach.Contains(x0, y0) || !reach.Contains(x, y))
         return;
-    QPen pen(ToQColor(m_state.PenColor));
-    pen.setWidth(static_cast<int>(m_state.PenWidth));
+    QPen pen(ToQColor(State().PenColor));
+    pen.setWidth(static_cast<int>(State().PenWidth));
     m_painter->setPen(pen);
     m_painter->drawLine(QPoint(static_cast<int>(x0 - m_originX), static_cast<int>(y0 - m_originY)),
         QPoint(static_cast<int>(x - m_originX), static_cast<int>(y - m_originY)));
@@ -264,8 +185,8 @@ void TQtSurface::DrawBitmap(
         TDrawSurface::DrawBitmap(x, y, rows, width, height, color);
         return;
     }
-    const TRect cell = Intersect(TRect { x, y, x + width, y + height }, m_clip);
-    if (IsEmpty(cell)) {
+    const TRect cell = TRect { x, y, x + width, y + height }.Intersected(m_clip);
+    if (cell.Empty()) {
         m_painter->restore();
         return;
     }
@@ -313,7 +234,7 @@ void TQtSurface::DrawBitmap(
 
 void TQtSurface::DrawFocusRect(const TRect &r)
 {
-    if (!m_painter || IsEmpty(r))
+    if (!m_painter || r.Empty())
         return;
     // Every other pixel of the outline from its top-left corner on, each
     // inverted exactly once.
@@ -325,9 +246,9 @@ void TQtSurface::DrawFocusRect(const TRect &r)
                 QRect(static_cast<int>(x - m_originX), static_cast<int>(y - m_originY), 1, 1),
                 Qt::white);
     };
-    const TRect part = Intersect(
-        r, TRect { m_clip.Left - 1, m_clip.Top - 1, m_clip.Right + 1, m_clip.Bottom + 1 });
-    if (!IsEmpty(part)) {
+    const TRect part = r.Intersected(
+        TRect { m_clip.Left - 1, m_clip.Top - 1, m_clip.Right + 1, m_clip.Bottom + 1 });
+    if (!part.Empty()) {
         for (TCoord x = part.Left; x < part.Right; ++x) {
             if (r.Top >= part.Top)
                 dot(x, r.Top);

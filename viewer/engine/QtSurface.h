@@ -1,14 +1,9 @@
 #pragma once
 
-#include "DrawSurface.h"
-
-#include <memory>
+#include "QtMeasuredSurface.h"
 
 class QPainter;
 namespace shp {
-
-class TQtFontCache;
-struct TQtFont;
 
 // The page surface over QPainter. The viewer keeps one for its life, so that
 // font, pen and brush persist from one paint to the next.
@@ -25,7 +20,7 @@ struct TQtFont;
 // scales everything: glyphs are drawn by the font engine at the scaled size,
 // and small bitmaps (the check mark) are drawn with smooth edges at the
 // device's resolution instead of as enlarged pixels.
-class TQtSurface : public TDrawSurface
+class TQtSurface : public TQtMeasuredSurface
 {
 public:
     TQtSurface();
@@ -40,43 +35,25 @@ public:
     void Begin(QPainter *painter, TCoord originX, TCoord originY, const TRect &clip);
     void End();
 
-    void SetFontFace(TFontFace face) override;
-    TFontFace FontFace() const override { return m_state.Face; }
-    void SetFontSize(int points) override;
-    int FontSize() const override { return m_state.Size; }
-    void SetFontStyle(unsigned style) override;
-    unsigned FontStyle() const override { return m_state.Style; }
-    void SetFontColor(TColor color) override { m_state.FontColor = color; }
-    TColor FontColor() const override { return m_state.FontColor; }
-    TCoord TextWidth(std::string_view s) override;
-    TCoord TextAdvance(std::string_view s) override;
-    TCoord TextHeight(std::string_view s) override;
     void TextOut(TCoord x, TCoord y, std::string_view s) override;
-    void SetPen(TColor color, int width) override;
-    void SetBrush(TColor color, bool clear) override;
     void Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2) override;
-    void MoveTo(TCoord x, TCoord y) override;
-    void LineTo(TCoord x, TCoord y) override;
     void SetPixel(TCoord x, TCoord y, TColor color) override;
     void DrawBitmap(TCoord x, TCoord y, const std::uint16_t *rows, int width, int height,
         TColor color) override;
     void DrawFocusRect(const TRect &r) override;
     TRect ClipRect() const override;
 
+protected:
+    void DrawLine(TCoord x0, TCoord y0, TCoord x, TCoord y) override;
+
 private:
-    const TQtFont &Font();
     // Fills the part of r (page coordinates) inside the clip.
     void Fill(const TRect &r, TColor color);
 
-    std::unique_ptr<TQtFontCache> m_fonts;
-    const TQtFont *m_font = nullptr; // the current font, made on first use
     QPainter *m_painter = nullptr;
     TCoord m_originX = 0;
     TCoord m_originY = 0;
     TRect m_clip; // page coordinates, within the painter's device
-    TDrawState m_state { .BrushColor = 0xFFFFFF }; // font, pen and brush
-    TCoord m_penX = 0;
-    TCoord m_penY = 0;
 };
 
 } // namespace shp

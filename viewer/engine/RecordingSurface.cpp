@@ -76,14 +76,19 @@ std::vector<std::string> TRecordingSurface::Log() const
     return lines;
 }
 
+TRecordingSurface::TRecordingSurface()
+    : TStatefulSurface(TDrawState { .BrushColor = 0xFFFFFF })
+{
+}
+
 int TRecordingSurface::UsedSize() const
 {
-    return std::clamp(m_state.Size, 1, 1000);
+    return std::clamp(State().Size, 1, 1000);
 }
 
 TCoord TRecordingSurface::TextAdvance(std::string_view s)
 {
-    const TCoord perChar = std::max(1, UsedSize() / 2) + ((m_state.Style & fsBold) ? 1 : 0);
+    const TCoord perChar = std::max(1, UsedSize() / 2) + ((State().Style & fsBold) ? 1 : 0);
     TCoord advance = static_cast<TCoord>(s.size()) * perChar * 64;
     if (m_fractional)
         for (const char c : s)
@@ -105,13 +110,13 @@ TRecordingSurface::TOp TRecordingSurface::MakeOp(TOpKind kind) const
 {
     TOp op;
     op.Kind = kind;
-    op.Face = m_state.Face;
-    op.Size = m_state.Size;
-    op.Style = m_state.Style;
-    op.Color = m_state.PenColor;
-    op.PenWidth = m_state.PenWidth;
-    op.BrushColor = m_state.BrushColor;
-    op.BrushClear = m_state.BrushClear;
+    op.Face = State().Face;
+    op.Size = State().Size;
+    op.Style = State().Style;
+    op.Color = State().PenColor;
+    op.PenWidth = State().PenWidth;
+    op.BrushColor = State().BrushColor;
+    op.BrushClear = State().BrushClear;
     return op;
 }
 
@@ -131,20 +136,8 @@ void TRecordingSurface::TextOut(TCoord x, TCoord y, std::string_view s)
     op.X1 = x;
     op.Y1 = y;
     op.Text = std::string(s);
-    op.Color = m_state.FontColor;
+    op.Color = State().FontColor;
     Record(std::move(op), TRect { x, y, x + TextWidth(s), y + TextHeight(s) });
-}
-
-void TRecordingSurface::SetPen(TColor color, int width)
-{
-    m_state.PenColor = color;
-    m_state.PenWidth = width;
-}
-
-void TRecordingSurface::SetBrush(TColor color, bool clear)
-{
-    m_state.BrushColor = color;
-    m_state.BrushClear = clear;
 }
 
 void TRecordingSurface::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
@@ -157,23 +150,15 @@ void TRecordingSurface::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
     Record(std::move(op), TRect { x1, y1, x2, y2 });
 }
 
-void TRecordingSurface::MoveTo(TCoord x, TCoord y)
-{
-    m_penX = x;
-    m_penY = y;
-}
-
-void TRecordingSurface::LineTo(TCoord x, TCoord y)
+void TRecordingSurface::DrawLine(TCoord x0, TCoord y0, TCoord x, TCoord y)
 {
     TOp op = MakeOp(TOpKind::Line);
-    op.X1 = m_penX;
-    op.Y1 = m_penY;
+    op.X1 = x0;
+    op.Y1 = y0;
     op.X2 = x;
     op.Y2 = y;
-    const TRect area { std::min(m_penX, x), std::min(m_penY, y),
-        std::max(m_penX, x) + m_state.PenWidth, std::max(m_penY, y) + m_state.PenWidth };
-    m_penX = x;
-    m_penY = y;
+    const TRect area { std::min(x0, x), std::min(y0, y), std::max(x0, x) + State().PenWidth,
+        std::max(y0, y) + State().PenWidth };
     Record(std::move(op), area);
 }
 

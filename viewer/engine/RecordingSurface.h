@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DrawSurface.h"
+#include "StatefulSurface.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ namespace shp {
 // screen); every byte is size / 2 pixels wide (at least 1), one more when
 // bold; a line is size + 3 pixels high. So at 10 points a character is 5
 // wide (6 bold) and a line 13 high; at 12 points 6 and 15.
-class TRecordingSurface : public TDrawSurface
+class TRecordingSurface : public TStatefulSurface
 {
 public:
     enum class TOpKind { Text, Rectangle, Line, Pixel, FocusRect };
@@ -41,7 +41,7 @@ public:
         bool operator==(const TOp &) const = default;
     };
 
-    TRecordingSurface() = default;
+    TRecordingSurface();
 
     // The operations drawn so far, in order. Calls that lie wholly outside
     // the clip rectangle have no effect and are not recorded.
@@ -57,36 +57,24 @@ public:
     // The clip rectangle; by default the whole 64-bit page.
     void SetClipRect(const TRect &clip) { m_clip = clip; }
 
-    void SetFontFace(TFontFace face) override { m_state.Face = face; }
-    TFontFace FontFace() const override { return m_state.Face; }
-    void SetFontSize(int points) override { m_state.Size = points; }
-    int FontSize() const override { return m_state.Size; }
-    void SetFontStyle(unsigned style) override { m_state.Style = style; }
-    unsigned FontStyle() const override { return m_state.Style; }
-    void SetFontColor(TColor color) override { m_state.FontColor = color; }
-    TColor FontColor() const override { return m_state.FontColor; }
     TCoord TextWidth(std::string_view s) override;
     TCoord TextAdvance(std::string_view s) override;
     TCoord TextHeight(std::string_view s) override;
     void TextOut(TCoord x, TCoord y, std::string_view s) override;
-    void SetPen(TColor color, int width) override;
-    void SetBrush(TColor color, bool clear) override;
     void Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2) override;
-    void MoveTo(TCoord x, TCoord y) override;
-    void LineTo(TCoord x, TCoord y) override;
     void SetPixel(TCoord x, TCoord y, TColor color) override;
     void DrawFocusRect(const TRect &r) override;
     TRect ClipRect() const override { return m_clip; }
+
+protected:
+    void DrawLine(TCoord x0, TCoord y0, TCoord x, TCoord y) override;
 
 private:
     int UsedSize() const;
     TOp MakeOp(TOpKind kind) const;
     void Record(TOp op, const TRect &area);
 
-    TDrawState m_state { .BrushColor = 0xFFFFFF }; // font, pen and brush
     bool m_fractional = false;
-    TCoord m_penX = 0;
-    TCoord m_penY = 0;
     TRect m_clip { -(TCoord(1) << 60), -(TCoord(1) << 60), TCoord(1) << 60, TCoord(1) << 60 };
     std::vector<TOp> m_ops;
 };

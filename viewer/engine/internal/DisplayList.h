@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DrawSurface.h"
+#include "StatefulSurface.h"
 
 #include <cstdint>
 #include <string>
@@ -95,7 +95,7 @@ private:
 // changes and measurements go through to the measuring surface, so the
 // layout measures exactly as if it drew there; drawing goes only into the
 // list. Its clip rectangle is the whole page.
-class TDisplayRecorder : public TDrawSurface
+class TDisplayRecorder : public TStatefulSurface
 {
 public:
     // Both must outlive the recorder. The list is emptied; the initial
@@ -114,38 +114,28 @@ public:
     // table; the page is made tall enough for it.
     TCoord DrawnBottom() const { return m_drawnBottom; }
 
-    void SetFontFace(TFontFace face) override;
-    TFontFace FontFace() const override { return m_state.Face; }
-    void SetFontSize(int points) override;
-    int FontSize() const override { return m_state.Size; }
-    void SetFontStyle(unsigned style) override;
-    unsigned FontStyle() const override { return m_state.Style; }
-    void SetFontColor(TColor color) override;
-    TColor FontColor() const override { return m_state.FontColor; }
     TCoord TextWidth(std::string_view s) override { return m_measure.TextWidth(s); }
     TCoord TextAdvance(std::string_view s) override { return m_measure.TextAdvance(s); }
     TCoord TextHeight(std::string_view s) override { return m_measure.TextHeight(s); }
     void TextOut(TCoord x, TCoord y, std::string_view s) override;
-    void SetPen(TColor color, int width) override;
-    void SetBrush(TColor color, bool clear) override;
     void Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2) override;
-    void MoveTo(TCoord x, TCoord y) override;
-    void LineTo(TCoord x, TCoord y) override;
     void SetPixel(TCoord x, TCoord y, TColor color) override;
     void DrawBitmap(TCoord x, TCoord y, const std::uint16_t *rows, int width, int height,
         TColor color) override;
     void DrawFocusRect(const TRect &r) override;
     TRect ClipRect() const override;
 
+protected:
+    // Passes a change of the font on to the measuring surface.
+    void StateChanged(const TDrawState &before) override;
+    void DrawLine(TCoord x0, TCoord y0, TCoord x, TCoord y) override;
+
 private:
     std::uint32_t StateIndex();
 
     TDrawSurface &m_measure;
     TDisplayList &m_list;
-    TDrawState m_state;
-    bool m_stateListed = false; // m_state is m_list.m_states.back()
-    TCoord m_penX = 0;
-    TCoord m_penY = 0;
+    bool m_stateListed = false; // State() is m_list.m_states.back()
     bool m_finished = false;
     TCoord m_drawnBottom = 0;
 };
