@@ -152,25 +152,10 @@ void TPdfDocument::AddTopic(std::string_view title, const std::string &markup,
         cairo_restore(m_cr);
 
         // Each link on the sheet that holds the middle of its area.
-        for (std::size_t a = 0; a < anchors.size(); ++a) {
-            if (targets[a] < 0)
-                continue;
-            const TRect &area = anchors[a].Area;
-            const TCoord middle = area.Top + (area.Bottom - area.Top) / 2;
-            if (middle < band.Top || middle >= band.Bottom)
-                continue;
-            const double left = margin + std::max<TCoord>(area.Left, 0) * scale;
-            const double right = margin + std::min<TCoord>(area.Right, m_sheet.PageWidth) * scale;
-            const double top = margin + (std::max(area.Top, band.Top) - band.Top) * scale;
-            const double bottom = margin + (std::min(area.Bottom, band.Bottom) - band.Top) * scale;
-            if (right <= left || bottom <= top)
-                continue;
-            char rect[160];
-            std::snprintf(rect, sizeof rect, "rect=[%.2f %.2f %.2f %.2f] dest='t%d'", left, top,
-                right - left, bottom - top, targets[a]);
-            cairo_tag_begin(m_cr, CAIRO_TAG_LINK, rect);
-            cairo_tag_end(m_cr, CAIRO_TAG_LINK);
-        }
+        for (std::size_t a = 0; a < anchors.size(); ++a)
+            if (targets[a] >= 0)
+                TagLink(anchors[a].Area, band.Top, band.Bottom, margin,
+                    "dest='t" + std::to_string(targets[a]) + "'");
         cairo_show_page(m_cr);
         ++m_sheets;
         Check();
@@ -185,6 +170,26 @@ void TPdfDocument::Finish()
     Check();
     if (m_language)
         AppendLanguage();
+}
+
+void TPdfDocument::TagLink(
+    const TRect &area, TCoord bandTop, TCoord bandBottom, double top, const std::string &dest)
+{
+    const TCoord middle = area.Top + (area.Bottom - area.Top) / 2;
+    if (middle < bandTop || middle >= bandBottom)
+        return;
+    const double scale = m_sheet.Scale;
+    const double left = m_sheet.Margin + std::max<TCoord>(area.Left, 0) * scale;
+    const double right = m_sheet.Margin + std::min<TCoord>(area.Right, m_sheet.PageWidth) * scale;
+    const double upper = top + (std::max(area.Top, bandTop) - bandTop) * scale;
+    const double lower = top + (std::min(area.Bottom, bandBottom) - bandTop) * scale;
+    if (right <= left || lower <= upper)
+        return;
+    char rect[96];
+    std::snprintf(
+        rect, sizeof rect, "rect=[%.2f %.2f %.2f %.2f] ", left, upper, right - left, lower - upper);
+    cairo_tag_begin(m_cr, CAIRO_TAG_LINK, (rect + dest).c_str());
+    cairo_tag_end(m_cr, CAIRO_TAG_LINK);
 }
 
 } // namespace shp

@@ -101,6 +101,12 @@ private:
     void Check();
     void DrawFrame(int pageNumber, bool header); // the manual's header and footer
     void AppendLanguage(); // after cairo's end: the catalog again, with its language
+    // Tags a link (cairo's attributes "dest=…") over the part of area (page
+    // pixels) that lies in the band [bandTop, bandBottom) of the page, drawn
+    // at sheet height top; nothing when the middle of area is outside the
+    // band or nothing of it shows.
+    void TagLink(
+        const TRect &area, TCoord bandTop, TCoord bandBottom, double top, const std::string &dest);
 
     std::string m_title; // UTF-8 (SetInfo)
     bool m_language = false; // SetInfo was called: the catalog gets "/Lang (de)"

@@ -260,27 +260,10 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
             // Each link of the band that holds the middle of its area.
             const std::vector<int> &to = targets[piece.Topic];
             const std::vector<TAnchor> &anchors = m_engine->Page().Anchors;
-            for (std::size_t a = 0; a < anchors.size() && a < to.size(); ++a) {
-                if (to[a] < 0)
-                    continue;
-                const TRect &area = anchors[a].Area;
-                const TCoord middle = area.Top + (area.Bottom - area.Top) / 2;
-                if (middle < band.Top || middle >= band.Bottom)
-                    continue;
-                const double left = margin + std::max<TCoord>(area.Left, 0) * scale;
-                const double right
-                    = margin + std::min<TCoord>(area.Right, m_sheet.PageWidth) * scale;
-                const double upper = top + (std::max(area.Top, band.Top) - band.Top) * scale;
-                const double lower = top + (std::min(area.Bottom, band.Bottom) - band.Top) * scale;
-                if (right <= left || lower <= upper)
-                    continue;
-                char rect[96];
-                std::snprintf(rect, sizeof rect, "rect=[%.2f %.2f %.2f %.2f] ", left, upper,
-                    right - left, lower - upper);
-                cairo_tag_begin(
-                    m_cr, CAIRO_TAG_LINK, (rect + linkTo(static_cast<std::size_t>(to[a]))).c_str());
-                cairo_tag_end(m_cr, CAIRO_TAG_LINK);
-            }
+            for (std::size_t a = 0; a < anchors.size() && a < to.size(); ++a)
+                if (to[a] >= 0)
+                    TagLink(anchors[a].Area, band.Top, band.Bottom, top,
+                        linkTo(static_cast<std::size_t>(to[a])));
         }
         if (!pagePerTopic)
             DrawFrame(contentsSheets + onSheet + 1, true);
