@@ -6,6 +6,10 @@
 // "Quelldatei"); in each group, topics where every word stands whole come
 // before those where one only begins a longer word.
 //
+// Lines go out as the scan finds them, in that order all the same: the
+// names once every name is read, a text where every word stands whole at
+// once, the texts where a word only begins a longer one at the end.
+//
 // One line per topic: "NAME<TAB>LINE<TAB>EXCERPT" in UTF-8, LINE counting
 // the help file's lines from 1; the excerpt (text hits only) shows each hit
 // between "«" and "»". When more topics match than --max (default 1000),
@@ -17,14 +21,17 @@
 
 #include "CommandLine.h"
 #include "Cp1252.h"
+#include "Env.h"
 #include "TopicSearch.h"
-#include "TopicTable.h"
 #include "UserError.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace shp;
 
@@ -49,6 +56,29 @@ std::string MarkedExcerpt(const TFindResult &r)
     }
     out.append(r.Excerpt, at, std::string::npos);
     return out;
+}
+
+// The whole file into bytes, through env; false when it cannot be read.
+bool ReadWholeFile(const std::string &path, Env &env, std::string &bytes)
+{
+    constexpr std::size_t kChunk = 1 << 20;
+    std::unique_ptr<ReadableFile> file;
+    if (env.OpenRead(path, &file) != 0)
+        return false;
+    FileInfo info;
+    if (file->Stat(&info) == 0 && info.kind == FileKind::Regular)
+        bytes.reserve(static_cast<std::size_t>(info.size) + kChunk); // the last read finds the end
+
+    for (;;) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + kChunk);
+        std::size_t got = 0;
+        if (file->Read(bytes.data() + at, kChunk, &got) != 0)
+            return false;
+        bytes.resize(at + got);
+        if (got == 0)
+            return true;
+    }
 }
 
 } // namespace
@@ -83,24 +113,27 @@ int FindCommand(int argc, char **argv, Env &env)
     if (!haveFile || query.Empty())
         return FindUsage();
 
-    TopicTable topics;
-    try {
-        topics.LoadFile(helpFile, env);
-    } catch (const UserError &e) {
-        std::fprintf(stderr, "shptool find: %s\n", e.what());
+    std::string bytes;
+    if (!ReadWholeFile(helpFile, env, bytes)) {
+        std::fprintf(stderr, "shptool find: %s\n", MessageWith(Msg::CannotOpen, helpFile).c_str());
         return 1;
     }
+    const std::vector<std::string_view> lines = SplitHelpLines(bytes);
     for (const std::string &w : query.Unmatchable())
         std::fprintf(stderr,
             "shptool find: \"%s\" kann nicht vorkommen: Zeichen außerhalb von Windows-1252\n",
             w.c_str());
 
+    // Each line goes out as soon as its place is certain, and at once (a
+    // reader of the pipe sees the first results while the scan goes on).
     TFindOptions options;
     options.MaxResults = max;
-    const TFindOutcome outcome = FindTopics(topics, query, options);
-    for (const TFindResult &r : outcome.Results)
+    options.OnResult = [](const TFindResult &r) {
         std::printf(
             "%s\t%d\t%s\n", Cp1252::ToUtf8(r.Name).c_str(), r.Line + 1, MarkedExcerpt(r).c_str());
+        std::fflush(stdout);
+    };
+    const TFindOutcome outcome = FindTopics(lines, query, options);
     if (outcome.Found > outcome.Results.size())
         std::fprintf(stderr, "shptool find: %zu Treffer, die ersten %zu gezeigt\n", outcome.Found,
             outcome.Results.size());

@@ -9,125 +9,9 @@
 #include <chrono>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
 namespace shp {
 
-#endif
-
 namespace {
-
-// The bytes that may show one folded character.
-using TByteSet = std::array<bool, 256>;
-
-TByteSet BytesShowing(char32_t folded)
-{
-    TByteSet set {};
-    for (int b = 0; b < 256; ++b) {
-        const auto byte = static_cast<unsigned char>(b);
-        set[b] = FindFold::Plain(byte) == folded || FindFold::Symbol(byte) == folded;
-    }
-    return set;
-}
-
-// The quick test of a raw topic text: where the word may begin, and whether
-// its characters follow with only commands between them. It never rejects a
-// text that shows the word; it may accept one that does not.
-class TRawScanner
-{
-public:
-    explicit TRawScanner(const std::u32string &word)
-    {
-        for (const char32_t c : word)
-            m_sets.push_back(BytesShowing(c));
-        for (int b = 0; b < 256; ++b)
-            if (m_sets[0][b])
-                m_first.push_back(static_cast<unsigned char>(b));
-    }
-
-    bool MayHold(const char *s, std::size_t n) const
-    {
-        if (m_first.empty())
-            return false;
-#if defined(__SSE2__)
-        if (m_first.size() <= 4)
-            return ScanSse(s, n);
-#endif
-        for (std::size_t i = 0; i < n; ++i)
-            if (m_sets[0][static_cast<unsigned char>(s[i])] && FollowsAt(s, n, i))
-                return true;
-        return false;
-    }
-
-private:
-#if defined(__SSE2__)
-    bool ScanSse(const char *s, std::size_t n) const
-    {
-        __m128i needles[4];
-        for (std::size_t k = 0; k < 4; ++k)
-            needles[k] = _mm_set1_epi8(static_cast<char>(m_first[std::min(k, m_first.size() - 1)]));
-        std::size_t i = 0;
-        for (; i + 16 <= n; i += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
-            __m128i eq = _mm_cmpeq_epi8(block, needles[0]);
-            eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, needles[1]));
-            eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, needles[2]));
-            eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, needles[3]));
-            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(eq));
-            while (mask) {
-                const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-                if (FollowsAt(s, n, i + bit))
-                    return true;
-                mask &= mask - 1;
-            }
-        }
-        for (; i < n; ++i)
-            if (m_sets[0][static_cast<unsigned char>(s[i])] && FollowsAt(s, n, i))
-                return true;
-        return false;
-    }
-#endif
-
-    // Whether the word's characters are shown from s[at] on.
-    bool FollowsAt(const char *s, std::size_t n, std::size_t at) const
-    {
-        std::size_t i = at;
-        for (std::size_t k = 0; k < m_sets.size();) {
-            if (i >= n)
-                return false;
-            unsigned char shown = static_cast<unsigned char>(s[i]);
-            if (shown == '\\') {
-                if (i + 1 >= n)
-                    return false;
-                const char command = s[i + 1];
-                i += 2;
-                if (command == '/') {
-                    shown = '\\';
-                } else if (command == 'A') {
-                    const void *bar = std::memchr(s + i, '|', n - i);
-                    if (!bar)
-                        return false;
-                    i = static_cast<std::size_t>(static_cast<const char *>(bar) - s) + 1;
-                    continue;
-                } else if (command == '\\' || command == 'c' || command == 'T' || command == 't'
-                    || command == ',') {
-                    return false; // these set the text apart
-                } else {
-                    continue;
-                }
-            } else {
-                ++i;
-            }
-            if (!m_sets[k][shown])
-                return false;
-            ++k;
-        }
-        return true;
-    }
-
-    std::vector<TByteSet> m_sets;
-    std::vector<unsigned char> m_first;
-};
 
 std::string_view PageText(std::string_view text)
 {
@@ -139,12 +23,22 @@ std::string_view PageText(std::string_view text)
 constexpr std::size_t kExcerptBefore = 24; // characters before the first hit
 constexpr std::size_t kExcerptLength = 90; // characters at most
 
-void MakeExcerpt(const TVisibleText &visible, const TFindWords &words, TFindResult &result)
+// The excerpt of a topic whose visible text is visible, or only its start
+// when whole is false: then it returns false where the start is too short
+// to give the excerpt of the whole text.
+bool MakeExcerpt(
+    const TVisibleText &visible, bool whole, const TFindWords &words, TFindResult &result)
 {
     const std::u32string &folded = visible.Folded;
     std::size_t first = folded.size();
-    for (std::size_t w = 0; w < words.Words().size(); ++w)
+    std::size_t longest = 0;
+    for (std::size_t w = 0; w < words.Words().size(); ++w) {
         first = std::min(first, words.NextHit(folded, w, 0));
+        longest = std::max(longest, words.Words()[w].size());
+    }
+    // In a start, a hit that runs past its end could come before the first.
+    if (!whole && (first >= folded.size() || first + longest > folded.size()))
+        return false;
     if (first == std::u32string::npos || first >= folded.size())
         first = 0;
     std::size_t start = first > kExcerptBefore ? first - kExcerptBefore : 0;
@@ -154,6 +48,8 @@ void MakeExcerpt(const TVisibleText &visible, const TFindWords &words, TFindResu
             start = k + 1;
             break;
         }
+    if (!whole && start + kExcerptLength >= folded.size())
+        return false;
     std::size_t end = std::min(folded.size(), start + kExcerptLength);
     if (end < folded.size())
         for (std::size_t k = end; k > first + 1 && k > start + kExcerptLength / 2; --k)
@@ -164,6 +60,8 @@ void MakeExcerpt(const TVisibleText &visible, const TFindWords &words, TFindResu
     // Whether visible text follows the piece.
     const bool more
         = std::u32string_view(folded).find_first_not_of(U" \n", end) != std::u32string_view::npos;
+    if (!whole && !more)
+        return false;
     while (end > start && (folded[end - 1] == U' ' || folded[end - 1] == TVisibleText::Separator))
         --end;
 
@@ -198,14 +96,35 @@ void MakeExcerpt(const TVisibleText &visible, const TFindWords &words, TFindResu
         result.Marks.emplace_back(markStart, out.size() - markStart);
     if (more)
         out += " \u2026";
+    return true;
+}
+
+// The excerpt of a topic text: its visible text is read only as far as the
+// excerpt needs.
+void MakeExcerpt(
+    std::string_view text, const TFindWords &words, TVisibleText &visible, TFindResult &result)
+{
+    for (std::size_t chars = 512;; chars *= 4) {
+        const bool whole = VisibleTextUpTo(text, chars, visible);
+        if (MakeExcerpt(visible, whole, words, result) || whole)
+            return;
+    }
 }
 
 using TClock = std::chrono::steady_clock;
 
-} // namespace
+std::string_view LineView(const std::string &line)
+{
+    return line;
+}
 
-TFindOutcome FindTopics(
-    const TopicTable &topics, const TFindWords &words, const TFindOptions &options)
+std::string_view LineView(std::string_view line)
+{
+    return line;
+}
+
+template<typename Lines>
+TFindOutcome Search(const Lines &lines, const TFindWords &words, const TFindOptions &options)
 {
     TFindOutcome outcome;
     if (words.Empty() || !words.Unmatchable().empty()) {
@@ -214,8 +133,8 @@ TFindOutcome FindTopics(
     }
     auto cancelled
         = [&] { return options.Cancel && options.Cancel->load(std::memory_order_relaxed); };
-    const std::vector<std::string> &lines = topics.Lines();
     const int count = static_cast<int>(lines.size());
+    const char32_t *plain = FindFold::PlainTable();
 
     // Names: three ranks, each whole [0] before prefix [1].
     std::vector<TFindResult> byRank[3][2];
@@ -225,13 +144,13 @@ TFindOutcome FindTopics(
     for (int i = 0; i < count; ++i) {
         if ((i & 4095) == 0 && cancelled())
             return outcome;
-        const std::string &line = lines[static_cast<std::size_t>(i)];
+        const std::string_view line = LineView(lines[static_cast<std::size_t>(i)]);
         const std::size_t eq = line.find('=');
-        if (eq == std::string::npos)
+        if (eq == std::string_view::npos)
             continue;
-        name.clear();
+        name.resize(eq);
         for (std::size_t k = 0; k < eq; ++k)
-            name.push_back(FindFold::Plain(static_cast<unsigned char>(line[k])));
+            name[k] = plain[static_cast<unsigned char>(line[k])];
         int rank = -1;
         TWordMatch match = TWordMatch::None;
         if (name == phrase) {
@@ -251,7 +170,7 @@ TFindOutcome FindTopics(
         r.Line = i;
         r.Rank = static_cast<TFindRank>(rank);
         r.Whole = match == TWordMatch::Whole;
-        r.Name = line.substr(0, eq);
+        r.Name = std::string(line.substr(0, eq));
         byRank[rank][r.Whole ? 0 : 1].push_back(std::move(r));
     }
     for (auto &rank : byRank)
@@ -260,6 +179,9 @@ TFindOutcome FindTopics(
                 if (outcome.Results.size() < options.MaxResults)
                     outcome.Results.push_back(std::move(r));
     const std::size_t names = outcome.Results.size();
+    if (options.OnResult)
+        for (const TFindResult &r : outcome.Results)
+            options.OnResult(r);
     // Texts: whole [0] before prefix [1], each kept up to the cap.
     std::vector<TFindResult> texts[2];
     // Names, then texts, up to the cap.
@@ -277,11 +199,11 @@ TFindOutcome FindTopics(
     std::size_t reported = 0; // of them, in the last progress
 
     // Texts: the longest word finds the candidates.
-    const std::u32string *longest = &words.Words().front();
-    for (const std::u32string &w : words.Words())
-        if (w.size() > longest->size())
-            longest = &w;
-    const TRawScanner scanner(*longest);
+    const std::vector<TRawWordScan> scans = RawWordScans(words);
+    std::size_t longest = 0;
+    for (std::size_t w = 0; w < words.Words().size(); ++w)
+        if (words.Words()[w].size() > words.Words()[longest].size())
+            longest = w;
     TVisibleText visible;
     for (int i = 0; i < count; ++i) {
         if ((i & 255) == 0) {
@@ -302,35 +224,86 @@ TFindOutcome FindTopics(
         }
         if (nameHit[static_cast<std::size_t>(i)])
             continue;
-        const std::string &line = lines[static_cast<std::size_t>(i)];
+        const std::string_view line = LineView(lines[static_cast<std::size_t>(i)]);
         const std::size_t eq = line.find('=');
-        if (eq == std::string::npos)
+        if (eq == std::string_view::npos)
             continue;
-        const std::string_view text = PageText(std::string_view(line).substr(eq + 1));
-        if (!scanner.MayHold(text.data(), text.size()))
+        const std::string_view text = PageText(line.substr(eq + 1));
+        if (!scans[longest].MayHold(text))
             continue;
         // Whether a word is whole matters only while prefix hits may still be listed.
         const bool wantWhole = names + texts[0].size() < options.MaxResults;
-        const TWordMatch match = VisibleTextMatch(text, words, wantWhole);
+        const TWordMatch match = VisibleTextMatch(text, words, scans, wantWhole);
         if (match == TWordMatch::None)
             continue;
         ++outcome.Found;
         std::vector<TFindResult> &list = texts[match == TWordMatch::Whole ? 0 : 1];
         if (names + list.size() >= options.MaxResults)
             continue;
-        VisibleTextOf(text, visible);
         TFindResult r;
         r.Line = i;
         r.Rank = TFindRank::Text;
         r.Whole = match == TWordMatch::Whole;
-        r.Name = line.substr(0, eq);
-        MakeExcerpt(visible, words, r);
+        r.Name = std::string(line.substr(0, eq));
+        MakeExcerpt(text, words, visible, r);
         list.push_back(std::move(r));
         ++kept;
+        // Whole hits keep their place: every later one comes after them.
+        if (options.OnResult && list.back().Whole)
+            options.OnResult(list.back());
     }
     gather();
     outcome.Complete = true;
+    if (options.OnResult)
+        for (std::size_t k = names + texts[0].size(); k < outcome.Results.size(); ++k)
+            options.OnResult(outcome.Results[k]);
     return outcome;
+}
+
+} // namespace
+
+TFindOutcome FindTopics(
+    const TopicTable &topics, const TFindWords &words, const TFindOptions &options)
+{
+    return Search(topics.Lines(), words, options);
+}
+
+TFindOutcome FindTopics(const std::vector<std::string_view> &lines, const TFindWords &words,
+    const TFindOptions &options)
+{
+    return Search(lines, words, options);
+}
+
+} // namespace shp
+
+namespace shp {
+
+std::vector<std::string_view> SplitHelpLines(std::string_view bytes)
+{
+    std::vector<std::string_view> lines;
+    const char *s = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t start = 0;
+    std::size_t nextCr = 0; // the next CR from start on (n: none); found lazily
+    std::size_t nextLf = 0;
+    bool crKnown = false;
+    bool lfKnown = false;
+    auto next = [&](char c, std::size_t &at, bool &known) {
+        if (!known || at < start) {
+            const void *hit = std::memchr(s + start, c, n - start);
+            at = hit ? static_cast<std::size_t>(static_cast<const char *>(hit) - s) : n;
+            known = true;
+        }
+        return at;
+    };
+    while (start < n) {
+        const std::size_t end = std::min(next('\r', nextCr, crKnown), next('\n', nextLf, lfKnown));
+        lines.push_back(bytes.substr(start, end - start));
+        if (end == n)
+            break;
+        start = end + (s[end] == '\r' && end + 1 < n && s[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
 }
 
 } // namespace shp

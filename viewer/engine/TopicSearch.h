@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,12 @@ struct TFindOptions
     // ProgressMs). Not called for the final outcome.
     std::function<void(const TFindOutcome &)> Progress;
     int ProgressMs = 40;
+    // Called on the searching thread with each result of the final Results,
+    // in their order, as soon as its place is certain: the names once every
+    // name is read, a text where every word stands whole when it is found,
+    // the texts where a word only begins a longer one when the scan ends.
+    // Not called for what a cancelled search would have listed later.
+    std::function<void(const TFindResult &)> OnResult;
 };
 
 // Searches every topic of the table: names first (the name is the words,
@@ -63,10 +70,20 @@ struct TFindOptions
 // A search with no words, or with a word no page can show, finds nothing.
 // The table must not change during the call.
 //
-// Speed: the raw lines are scanned for the first character of the longest
-// word, and only where the word follows (commands between its characters
-// skipped) is the line's markup read.
+// Speed: the raw lines are scanned for the first character of each word
+// (TRawWordScan), and the line's markup is read only up to where a word
+// follows (commands between its characters skipped); only the characters
+// there are compared.
 TFindOutcome FindTopics(
     const TopicTable &topics, const TFindWords &words, const TFindOptions &options = {});
+// The same over the lines of a help file held elsewhere (SplitHelpLines);
+// Line counts in lines.
+TFindOutcome FindTopics(const std::vector<std::string_view> &lines, const TFindWords &words,
+    const TFindOptions &options = {});
+
+// The lines of the bytes of a help file, as TopicTable::LoadBytes cuts
+// them (CR LF, a lone CR and a lone LF each end a line; the line end at the
+// end adds no line), pointing into bytes.
+std::vector<std::string_view> SplitHelpLines(std::string_view bytes);
 
 } // namespace shp
