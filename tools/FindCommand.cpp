@@ -22,6 +22,7 @@
 #include "CommandLine.h"
 #include "Cp1252.h"
 #include "Env.h"
+#include "LineReader.h"
 #include "TopicSearch.h"
 #include "UserError.h"
 
@@ -58,27 +59,19 @@ std::string MarkedExcerpt(const TFindResult &r)
     return out;
 }
 
-// The whole file into bytes, through env; false when it cannot be read.
-bool ReadWholeFile(const std::string &path, Env &env, std::string &bytes)
+// Every line of the file to read, in file order, through env; false when
+// the file cannot be read.
+template<typename F> bool ReadLines(const std::string &path, Env &env, F read)
 {
-    constexpr std::size_t kChunk = 1 << 20;
     std::unique_ptr<ReadableFile> file;
     if (env.OpenRead(path, &file) != 0)
         return false;
-    FileInfo info;
-    if (file->Stat(&info) == 0 && info.kind == FileKind::Regular)
-        bytes.reserve(static_cast<std::size_t>(info.size) + kChunk); // the last read finds the end
-
-    for (;;) {
-        const std::size_t at = bytes.size();
-        bytes.resize(at + kChunk);
-        std::size_t got = 0;
-        if (file->Read(bytes.data() + at, kChunk, &got) != 0)
-            return false;
-        bytes.resize(at + got);
-        if (got == 0)
-            return true;
-    }
+    LineReader reader(*file);
+    std::string line;
+    while (reader.Next(&line))
+        if (!read(line))
+            break;
+    return !reader.Failed();
 }
 
 } // namespace
@@ -113,17 +106,6 @@ int FindCommand(int argc, char **argv, Env &env)
     if (!haveFile || query.Empty())
         return FindUsage();
 
-    std::string bytes;
-    if (!ReadWholeFile(helpFile, env, bytes)) {
-        std::fprintf(stderr, "shptool find: %s\n", MessageWith(Msg::CannotOpen, helpFile).c_str());
-        return 1;
-    }
-    const std::vector<std::string_view> lines = SplitHelpLines(bytes);
-    for (const std::string &w : query.Unmatchable())
-        std::fprintf(stderr,
-            "shptool find: \"%s\" kann nicht vorkommen: Zeichen außerhalb von Windows-1252\n",
-            w.c_str());
-
     // Each line goes out as soon as its place is certain, and at once (a
     // reader of the pipe sees the first results while the scan goes on).
     TFindOptions options;
@@ -133,7 +115,23 @@ int FindCommand(int argc, char **argv, Env &env)
             "%s\t%d\t%s\n", Cp1252::ToUtf8(r.Name).c_str(), r.Line + 1, MarkedExcerpt(r).c_str());
         std::fflush(stdout);
     };
-    const TFindOutcome outcome = FindTopics(lines, query, options);
+    // The file is read twice, a chunk at a time: the names, then the texts.
+    TTopicSearch search(query, options);
+    const std::string cannotOpen = MessageWith(Msg::CannotOpen, helpFile);
+    if (!ReadLines(helpFile, env, [&](std::string_view l) { return search.Name(l); })) {
+        std::fprintf(stderr, "shptool find: %s\n", cannotOpen.c_str());
+        return 1;
+    }
+    for (const std::string &w : query.Unmatchable())
+        std::fprintf(stderr,
+            "shptool find: \"%s\" kann nicht vorkommen: Zeichen außerhalb von Windows-1252\n",
+            w.c_str());
+    search.EndNames();
+    if (!ReadLines(helpFile, env, [&](std::string_view l) { return search.Text(l); })) {
+        std::fprintf(stderr, "shptool find: %s\n", cannotOpen.c_str());
+        return 1;
+    }
+    const TFindOutcome outcome = search.Finish();
     if (outcome.Found > outcome.Results.size())
         std::fprintf(stderr, "shptool find: %zu Treffer, die ersten %zu gezeigt\n", outcome.Found,
             outcome.Results.size());

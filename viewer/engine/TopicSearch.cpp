@@ -113,151 +113,207 @@ void MakeExcerpt(
 
 using TClock = std::chrono::steady_clock;
 
-std::string_view LineView(const std::string &line)
+} // namespace
+
+struct TTopicSearch::TState
 {
-    return line;
+    TFindOutcome Outcome;
+    bool Done = false; // nothing to search, or cancelled
+    int NameLines = 0; // lines read by Name
+    int TextLines = 0; // lines read by Text
+    std::vector<TFindResult> ByRank[3][2]; // name results: rank, whole [0] or prefix [1]
+    std::vector<bool> NameHit; // per line: its name matched
+    std::u32string Name; // the folded name being compared
+    std::size_t Names = 0; // name results listed
+    std::vector<TFindResult> Texts[2]; // text results: whole [0], prefix [1], up to the cap
+    std::vector<TRawWordScan> Scans;
+    std::size_t Longest = 0; // the longest word
+    TVisibleText Visible;
+    TClock::time_point LastProgress;
+    std::size_t Kept = 0; // text results kept so far
+    std::size_t Reported = 0; // of them, in the last progress
+};
+
+TTopicSearch::TTopicSearch(const TFindWords &words, const TFindOptions &options)
+    : m_words(words)
+    , m_options(options)
+    , m_state(std::make_unique<TState>())
+{
+    if (words.Empty() || !words.Unmatchable().empty()) {
+        m_state->Outcome.Complete = true;
+        m_state->Done = true;
+        return;
+    }
+    m_state->Scans = RawWordScans(words);
+    for (std::size_t w = 0; w < words.Words().size(); ++w)
+        if (words.Words()[w].size() > words.Words()[m_state->Longest].size())
+            m_state->Longest = w;
 }
 
-std::string_view LineView(std::string_view line)
+TTopicSearch::~TTopicSearch() = default;
+
+bool TTopicSearch::Cancelled() const
 {
-    return line;
+    return m_options.Cancel && m_options.Cancel->load(std::memory_order_relaxed);
 }
+
+bool TTopicSearch::Name(std::string_view line)
+{
+    const int i = m_state->NameLines++;
+    m_state->NameHit.push_back(false);
+    if (m_state->Done)
+        return !Cancelled();
+    if ((i & 4095) == 0 && Cancelled()) {
+        m_state->Done = true;
+        return false;
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return true;
+    const char32_t *plain = FindFold::PlainTable();
+    std::u32string &name = m_state->Name;
+    name.resize(eq);
+    for (std::size_t k = 0; k < eq; ++k)
+        name[k] = plain[static_cast<unsigned char>(line[k])];
+    const std::u32string &phrase = m_words.Phrase();
+    int rank = -1;
+    TWordMatch match = TWordMatch::None;
+    if (name == phrase) {
+        rank = 0;
+        match = TWordMatch::Whole;
+    } else if (name.compare(0, phrase.size(), phrase) == 0) {
+        rank = 1;
+        match = m_words.Match(name);
+    } else if ((match = m_words.Match(name)) != TWordMatch::None) {
+        rank = 2;
+    }
+    if (rank < 0)
+        return true;
+    m_state->NameHit.back() = true;
+    ++m_state->Outcome.Found;
+    TFindResult r;
+    r.Line = i;
+    r.Rank = static_cast<TFindRank>(rank);
+    r.Whole = match == TWordMatch::Whole;
+    r.Name = std::string(line.substr(0, eq));
+    m_state->ByRank[rank][r.Whole ? 0 : 1].push_back(std::move(r));
+    return true;
+}
+
+void TTopicSearch::EndNames()
+{
+    if (m_state->Done)
+        return;
+    for (auto &rank : m_state->ByRank)
+        for (auto &list : rank) {
+            for (TFindResult &r : list)
+                if (m_state->Outcome.Results.size() < m_options.MaxResults)
+                    m_state->Outcome.Results.push_back(std::move(r));
+            list = {};
+        }
+    m_state->Names = m_state->Outcome.Results.size();
+    if (m_options.OnResult)
+        for (const TFindResult &r : m_state->Outcome.Results)
+            m_options.OnResult(r);
+    if (m_options.Progress)
+        m_options.Progress(m_state->Outcome);
+    m_state->LastProgress = TClock::now();
+}
+
+// Names, then texts, up to the cap.
+void TTopicSearch::Gather()
+{
+    TFindOutcome &outcome = m_state->Outcome;
+    outcome.Results.resize(m_state->Names);
+    for (const auto &list : m_state->Texts)
+        for (const TFindResult &r : list)
+            if (outcome.Results.size() < m_options.MaxResults)
+                outcome.Results.push_back(r);
+}
+
+bool TTopicSearch::Text(std::string_view line)
+{
+    const int i = m_state->TextLines++;
+    if (m_state->Done)
+        return !Cancelled();
+    if ((i & 255) == 0) {
+        if (Cancelled()) {
+            m_state->Done = true;
+            Gather();
+            return false;
+        }
+        // The first results go out at once, later ones in batches.
+        if (m_options.Progress && m_state->Kept > m_state->Reported
+            && (m_state->Reported == 0
+                || TClock::now() - m_state->LastProgress
+                    >= std::chrono::milliseconds(m_options.ProgressMs))) {
+            Gather();
+            m_options.Progress(m_state->Outcome);
+            m_state->Reported = m_state->Kept;
+            m_state->LastProgress = TClock::now();
+        }
+    }
+    if (static_cast<std::size_t>(i) < m_state->NameHit.size()
+        && m_state->NameHit[static_cast<std::size_t>(i)])
+        return true;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return true;
+    const std::string_view text = PageText(line.substr(eq + 1));
+    if (!m_state->Scans[m_state->Longest].MayHold(text))
+        return true;
+    // Whether a word is whole matters only while prefix hits may still be listed.
+    const std::size_t names = m_state->Names;
+    const bool wantWhole = names + m_state->Texts[0].size() < m_options.MaxResults;
+    const TWordMatch match = VisibleTextMatch(text, m_words, m_state->Scans, wantWhole);
+    if (match == TWordMatch::None)
+        return true;
+    ++m_state->Outcome.Found;
+    std::vector<TFindResult> &list = m_state->Texts[match == TWordMatch::Whole ? 0 : 1];
+    if (names + list.size() >= m_options.MaxResults)
+        return true;
+    TFindResult r;
+    r.Line = i;
+    r.Rank = TFindRank::Text;
+    r.Whole = match == TWordMatch::Whole;
+    r.Name = std::string(line.substr(0, eq));
+    MakeExcerpt(text, m_words, m_state->Visible, r);
+    list.push_back(std::move(r));
+    ++m_state->Kept;
+    // Whole hits keep their place: every later one comes after them.
+    if (m_options.OnResult && list.back().Whole)
+        m_options.OnResult(list.back());
+    return true;
+}
+
+TFindOutcome TTopicSearch::Finish()
+{
+    if (!m_state->Done) {
+        m_state->Done = true;
+        Gather();
+        m_state->Outcome.Complete = true;
+        if (m_options.OnResult)
+            for (std::size_t k = m_state->Names + m_state->Texts[0].size();
+                 k < m_state->Outcome.Results.size(); ++k)
+                m_options.OnResult(m_state->Outcome.Results[k]);
+    }
+    return std::move(m_state->Outcome);
+}
+
+namespace {
 
 template<typename Lines>
 TFindOutcome Search(const Lines &lines, const TFindWords &words, const TFindOptions &options)
 {
-    TFindOutcome outcome;
-    if (words.Empty() || !words.Unmatchable().empty()) {
-        outcome.Complete = true;
-        return outcome;
-    }
-    auto cancelled
-        = [&] { return options.Cancel && options.Cancel->load(std::memory_order_relaxed); };
-    const int count = static_cast<int>(lines.size());
-    const char32_t *plain = FindFold::PlainTable();
-
-    // Names: three ranks, each whole [0] before prefix [1].
-    std::vector<TFindResult> byRank[3][2];
-    std::vector<bool> nameHit(lines.size(), false);
-    std::u32string name;
-    const std::u32string &phrase = words.Phrase();
-    for (int i = 0; i < count; ++i) {
-        if ((i & 4095) == 0 && cancelled())
-            return outcome;
-        const std::string_view line = LineView(lines[static_cast<std::size_t>(i)]);
-        const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos)
-            continue;
-        name.resize(eq);
-        for (std::size_t k = 0; k < eq; ++k)
-            name[k] = plain[static_cast<unsigned char>(line[k])];
-        int rank = -1;
-        TWordMatch match = TWordMatch::None;
-        if (name == phrase) {
-            rank = 0;
-            match = TWordMatch::Whole;
-        } else if (name.compare(0, phrase.size(), phrase) == 0) {
-            rank = 1;
-            match = words.Match(name);
-        } else if ((match = words.Match(name)) != TWordMatch::None) {
-            rank = 2;
-        }
-        if (rank < 0)
-            continue;
-        nameHit[static_cast<std::size_t>(i)] = true;
-        ++outcome.Found;
-        TFindResult r;
-        r.Line = i;
-        r.Rank = static_cast<TFindRank>(rank);
-        r.Whole = match == TWordMatch::Whole;
-        r.Name = std::string(line.substr(0, eq));
-        byRank[rank][r.Whole ? 0 : 1].push_back(std::move(r));
-    }
-    for (auto &rank : byRank)
-        for (auto &list : rank)
-            for (TFindResult &r : list)
-                if (outcome.Results.size() < options.MaxResults)
-                    outcome.Results.push_back(std::move(r));
-    const std::size_t names = outcome.Results.size();
-    if (options.OnResult)
-        for (const TFindResult &r : outcome.Results)
-            options.OnResult(r);
-    // Texts: whole [0] before prefix [1], each kept up to the cap.
-    std::vector<TFindResult> texts[2];
-    // Names, then texts, up to the cap.
-    auto gather = [&] {
-        outcome.Results.resize(names);
-        for (const auto &list : texts)
-            for (const TFindResult &r : list)
-                if (outcome.Results.size() < options.MaxResults)
-                    outcome.Results.push_back(r);
-    };
-    if (options.Progress)
-        options.Progress(outcome);
-    TClock::time_point lastProgress = TClock::now();
-    std::size_t kept = 0; // text results kept so far
-    std::size_t reported = 0; // of them, in the last progress
-
-    // Texts: the longest word finds the candidates.
-    const std::vector<TRawWordScan> scans = RawWordScans(words);
-    std::size_t longest = 0;
-    for (std::size_t w = 0; w < words.Words().size(); ++w)
-        if (words.Words()[w].size() > words.Words()[longest].size())
-            longest = w;
-    TVisibleText visible;
-    for (int i = 0; i < count; ++i) {
-        if ((i & 255) == 0) {
-            if (cancelled()) {
-                gather();
-                return outcome;
-            }
-            // The first results go out at once, later ones in batches.
-            if (options.Progress && kept > reported
-                && (reported == 0
-                    || TClock::now() - lastProgress
-                        >= std::chrono::milliseconds(options.ProgressMs))) {
-                gather();
-                options.Progress(outcome);
-                reported = kept;
-                lastProgress = TClock::now();
-            }
-        }
-        if (nameHit[static_cast<std::size_t>(i)])
-            continue;
-        const std::string_view line = LineView(lines[static_cast<std::size_t>(i)]);
-        const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos)
-            continue;
-        const std::string_view text = PageText(line.substr(eq + 1));
-        if (!scans[longest].MayHold(text))
-            continue;
-        // Whether a word is whole matters only while prefix hits may still be listed.
-        const bool wantWhole = names + texts[0].size() < options.MaxResults;
-        const TWordMatch match = VisibleTextMatch(text, words, scans, wantWhole);
-        if (match == TWordMatch::None)
-            continue;
-        ++outcome.Found;
-        std::vector<TFindResult> &list = texts[match == TWordMatch::Whole ? 0 : 1];
-        if (names + list.size() >= options.MaxResults)
-            continue;
-        TFindResult r;
-        r.Line = i;
-        r.Rank = TFindRank::Text;
-        r.Whole = match == TWordMatch::Whole;
-        r.Name = std::string(line.substr(0, eq));
-        MakeExcerpt(text, words, visible, r);
-        list.push_back(std::move(r));
-        ++kept;
-        // Whole hits keep their place: every later one comes after them.
-        if (options.OnResult && list.back().Whole)
-            options.OnResult(list.back());
-    }
-    gather();
-    outcome.Complete = true;
-    if (options.OnResult)
-        for (std::size_t k = names + texts[0].size(); k < outcome.Results.size(); ++k)
-            options.OnResult(outcome.Results[k]);
-    return outcome;
+    TTopicSearch search(words, options);
+    for (const auto &line : lines)
+        if (!search.Name(line))
+            return search.Finish();
+    search.EndNames();
+    for (const auto &line : lines)
+        if (!search.Text(line))
+            return search.Finish();
+    return search.Finish();
 }
 
 } // namespace
@@ -273,10 +329,6 @@ TFindOutcome FindTopics(const std::vector<std::string_view> &lines, const TFindW
 {
     return Search(lines, words, options);
 }
-
-} // namespace shp
-
-namespace shp {
 
 std::vector<std::string_view> SplitHelpLines(std::string_view bytes)
 {
