@@ -324,38 +324,4 @@ TFindOutcome FindTopics(
     return Search(topics.Lines(), words, options);
 }
 
-TFindOutcome FindTopics(const std::vector<std::string_view> &lines, const TFindWords &words,
-    const TFindOptions &options)
-{
-    return Search(lines, words, options);
-}
-
-std::vector<std::string_view> SplitHelpLines(std::string_view bytes)
-{
-    std::vector<std::string_view> lines;
-    const char *s = bytes.data();
-    const std::size_t n = bytes.size();
-    std::size_t start = 0;
-    std::size_t nextCr = 0; // the next CR from start on (n: none); found lazily
-    std::size_t nextLf = 0;
-    bool crKnown = false;
-    bool lfKnown = false;
-    auto next = [&](char c, std::size_t &at, bool &known) {
-        if (!known || at < start) {
-            const void *hit = std::memchr(s + start, c, n - start);
-            at = hit ? static_cast<std::size_t>(static_cast<const char *>(hit) - s) : n;
-            known = true;
-        }
-        return at;
-    };
-    while (start < n) {
-        const std::size_t end = std::min(next('\r', nextCr, crKnown), next('\n', nextLf, lfKnown));
-        lines.push_back(bytes.substr(start, end - start));
-        if (end == n)
-            break;
-        start = end + (s[end] == '\r' && end + 1 < n && s[end + 1] == '\n' ? 2 : 1);
-    }
-    return lines;
-}
-
 } // namespace shp

@@ -111,14 +111,5 @@ private:
 // there are compared.
 TFindOutcome FindTopics(
     const TopicTable &topics, const TFindWords &words, const TFindOptions &options = {});
-// The same over the lines of a help file held elsewhere (SplitHelpLines);
-// Line counts in lines.
-TFindOutcome FindTopics(const std::vector<std::string_view> &lines, const TFindWords &words,
-    const TFindOptions &options = {});
-
-// The lines of the bytes of a help file, as TopicTable::LoadBytes cuts
-// them (CR LF, a lone CR and a lone LF each end a line; the line end at the
-// end adds no line), pointing into bytes.
-std::vector<std::string_view> SplitHelpLines(std::string_view bytes);
 
 } // namespace shp
