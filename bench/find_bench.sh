@@ -27,7 +27,7 @@ grep_ms() {
 for word in Takt Zahl; do
     read -r _ first _ whole _ found < <("$build/bench/find_bench" "$work/big.shp" "$word")
     read -r _ cli_first _ cli < <("$build/bench/find_bench" --first-line \
-        "$build/tools/shptool" find "$work/big.shp" "$word")
+        "$build/tools/shptool" find "$work/big.shp" "$word" 2>/dev/null)
     echo "word $word first_ms $first whole_ms $whole grep_ms $(grep_ms "$word" "$work/big.shp")" \
         "found $found cli_first_ms $cli_first cli_ms $cli"
 done
@@ -35,13 +35,14 @@ done
 # Pathological files, each searched whole by shptool find next to grep -c:
 # one topic of the whole size, a million topics of one byte, a topic of a
 # million backslashes with the word after them.
-{ printf 'T='; yes 'Takt Register' | tr '\n' ' ' | head -c $((mb * 1000000)); printf '\r\n'; } \
+# (yes ends by a broken pipe: its status is not the script's.)
+{ printf 'T='; head -c $((mb * 1000000)) < <(yes 'Takt Register' | tr '\n' ' '); printf '\r\n'; } \
     > "$work/single.shp"
-yes 'T=a' | head -n 1000000 > "$work/tiny.shp"
+head -n 1000000 < <(yes 'T=a') > "$work/tiny.shp"
 { printf 'T='; head -c 1000000 /dev/zero | tr '\0' '\\'; printf ' Takt\r\n'; } > "$work/slashes.shp"
 for pair in "single Takt" "tiny a" "slashes Takt"; do
     read -r name word <<< "$pair"
     read -r _ _ _ cli < <("$build/bench/find_bench" --first-line \
-        "$build/tools/shptool" find "$work/$name.shp" "$word")
+        "$build/tools/shptool" find "$work/$name.shp" "$word" 2>/dev/null)
     echo "worst $name find_ms $cli grep_ms $(grep_ms "$word" "$work/$name.shp")"
 done
