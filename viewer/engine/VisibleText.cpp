@@ -342,9 +342,7 @@ public:
     TWordWatch(const TFindWords &words, bool wantWhole, std::string_view text = {},
         const std::vector<TRawWordScan> *scans = nullptr)
         : m_words(words.Words())
-        , m_found(m_words.size(), false)
-        , m_whole(m_words.size(), false)
-        , m_pending(m_words.size(), false)
+        , m_at(m_words.size())
         , m_left(m_words.size())
         , m_leftWhole(wantWhole ? m_words.size() : 0)
         , m_text(text)
@@ -352,9 +350,7 @@ public:
     {
         if (scans)
             for (std::size_t w = 0; w < m_words.size(); ++w) {
-                m_next.push_back(0);
-                m_nextEnd.push_back(0);
-                m_next[w] = (*scans)[w].Find(text, 0, &m_nextEnd[w]);
+                m_at[w].Next = (*scans)[w].Find(text, 0, &m_at[w].NextEnd);
             }
     }
 
@@ -366,23 +362,23 @@ public:
         if (!m_scans || pos < m_feedUntil)
             return pos;
         for (std::size_t w = 0; w < m_words.size(); ++w)
-            if (m_pending[w])
+            if (m_at[w].Pending)
                 return pos;
         constexpr std::size_t npos = std::string_view::npos;
         std::size_t target = npos;
         for (std::size_t w = 0; w < m_words.size(); ++w) {
-            if (m_found[w] && (m_whole[w] || m_leftWhole == 0))
+            if (m_at[w].Found && (m_at[w].Whole || m_leftWhole == 0))
                 continue; // not wanted any more
             // Places wholly behind were read (or are not shown).
-            while (m_next[w] != npos && m_next[w] < pos && m_nextEnd[w] <= pos)
-                m_next[w] = (*m_scans)[w].Find(m_text, m_next[w] + 1, &m_nextEnd[w]);
-            if (m_next[w] == npos)
+            while (m_at[w].Next != npos && m_at[w].Next < pos && m_at[w].NextEnd <= pos)
+                m_at[w].Next = (*m_scans)[w].Find(m_text, m_at[w].Next + 1, &m_at[w].NextEnd);
+            if (m_at[w].Next == npos)
                 continue;
-            if (m_next[w] <= pos) {
-                m_feedUntil = std::max(m_feedUntil, m_nextEnd[w]);
+            if (m_at[w].Next <= pos) {
+                m_feedUntil = std::max(m_feedUntil, m_at[w].NextEnd);
                 target = pos;
             } else {
-                target = std::min(target, m_next[w]);
+                target = std::min(target, m_at[w].Next);
             }
         }
         return target;
@@ -405,7 +401,7 @@ public:
         if (m_left > 0)
             return TWordMatch::None;
         for (std::size_t w = 0; w < m_words.size(); ++w)
-            if (!m_whole[w] && !m_pending[w])
+            if (!m_at[w].Whole && !m_at[w].Pending)
                 return TWordMatch::Prefix;
         return TWordMatch::Whole; // a hit at the very end ends a word
     }
@@ -414,17 +410,17 @@ public:
     {
         const bool wordChar = FindFold::IsWordChar(folded);
         for (std::size_t w = 0; w < m_words.size(); ++w)
-            if (m_pending[w]) { // a hit ended just before: whole if no word goes on
-                m_pending[w] = false;
-                if (!wordChar && !m_whole[w]) {
-                    m_whole[w] = true;
+            if (m_at[w].Pending) { // a hit ended just before: whole if no word goes on
+                m_at[w].Pending = false;
+                if (!wordChar && !m_at[w].Whole) {
+                    m_at[w].Whole = true;
                     --m_leftWhole;
                 }
             }
         m_ring[m_count % kRing] = folded;
         ++m_count;
         for (std::size_t w = 0; w < m_words.size(); ++w) {
-            if (m_found[w] && (m_whole[w] || m_leftWhole == 0))
+            if (m_at[w].Found && (m_at[w].Whole || m_leftWhole == 0))
                 continue;
             const std::u32string &word = m_words[w];
             const std::size_t length = word.size();
@@ -438,14 +434,14 @@ public:
             if (length < m_count && FindFold::IsWordChar(word.front())
                 && FindFold::IsWordChar(m_ring[(m_count - length - 1) % kRing]))
                 continue; // inside a word
-            if (!m_found[w]) {
-                m_found[w] = true;
+            if (!m_at[w].Found) {
+                m_at[w].Found = true;
                 --m_left;
             }
             if (FindFold::IsWordChar(word.back()))
-                m_pending[w] = m_leftWhole > 0;
-            else if (!m_whole[w] && m_leftWhole > 0) {
-                m_whole[w] = true;
+                m_at[w].Pending = m_leftWhole > 0;
+            else if (!m_at[w].Whole && m_leftWhole > 0) {
+                m_at[w].Whole = true;
                 --m_leftWhole;
             }
         }
@@ -453,24 +449,28 @@ public:
         if (m_left > 0)
             return true;
         for (std::size_t w = 0; w < m_words.size(); ++w)
-            if (m_pending[w])
+            if (m_at[w].Pending)
                 return true;
         return m_leftWhole > 0;
     }
 
 private:
     const std::vector<std::u32string> &m_words;
-    std::vector<bool> m_found;
-    std::vector<bool> m_whole;
-    std::vector<bool> m_pending; // a hit ended on the last character
+    struct TWordState
+    {
+        bool Found = false;
+        bool Whole = false;
+        bool Pending = false; // a hit ended on the last character
+        std::size_t Next = 0; // with scans: the next place the word may stand
+        std::size_t NextEnd = 0; // and the byte after it
+    };
+    std::vector<TWordState> m_at; // per word (one allocation per topic)
     std::size_t m_left; // words not found
     std::size_t m_leftWhole; // words not found whole (0 when not wanted)
     char32_t m_ring[kRing] {};
     std::size_t m_count = 0;
     std::string_view m_text; // the raw text, for the scans
     const std::vector<TRawWordScan> *m_scans; // null: every character is wanted
-    std::vector<std::size_t> m_next; // per word: the next place it may stand
-    std::vector<std::size_t> m_nextEnd; // and the byte after it
     std::size_t m_feedUntil = 0; // characters are wanted up to this byte
 };
 
