@@ -314,9 +314,9 @@ int main(int argc, char **argv)
     std::printf("       >= 3 x faster than QTextDocument layout+paint at every size: %s\n",
         faster ? "met" : "MISSED");
     std::printf("\nmarks: %zu bytes, %zu hits: paint %.2f ms, with marks %.2f ms, %.2f x "
-                "(goal <= 1.20 x: %s)\n",
+                "(goal <= 1.10 x: %s)\n",
         markedBytes, hits, plainMs, markedMs, markedMs / plainMs,
-        markedMs <= 1.2 * plainMs ? "met" : "MISSED");
+        markedMs <= 1.1 * plainMs ? "met" : "MISSED");
     std::printf("\nzoom200 %zu bytes: zoom step %.2f ms, dark page switch %.2f ms, plain paint at "
                 "100 %% %.2f ms (goal <= 16 ms each: %s)\n",
         rows[0].bytes, zoomStep, darkSwitch, rows[0].paint,

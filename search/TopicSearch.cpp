@@ -9,125 +9,9 @@
 #include <chrono>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
 namespace shp {
 
-#endif
-
 namespace {
-
-// The bytes that may show one folded character.
-using TByteSet = std::array<bool, 256>;
-
-TByteSet BytesShowing(char32_t folded)
-{
-    TByteSet set {};
-    for (int b = 0; b < 256; ++b) {
-        const auto byte = static_cast<unsigned char>(b);
-        set[b] = FindFold::Plain(byte) == folded || FindFold::Symbol(byte) == folded;
-    }
-    return set;
-}
-
-// The quick test of a raw topic text: where the word may begin, and whether
-// its characters follow with only commands between them. It never rejects a
-// text that shows the word; it may accept one that does not.
-class TRawScanner
-{
-public:
-    explicit TRawScanner(const std::u32string &word)
-    {
-        for (const char32_t c : word)
-            m_sets.push_back(BytesShowing(c));
-        for (int b = 0; b < 256; ++b)
-            if (m_sets[0][b])
-                m_first.push_back(static_cast<unsigned char>(b));
-    }
-
-    bool MayHold(const char *s, std::size_t n) const
-    {
-        if (m_first.empty())
-            return false;
-#if defined(__SSE2__)
-        if (m_first.size() <= 4)
-            return ScanSse(s, n);
-#endif
-        for (std::size_t i = 0; i < n; ++i)
-            if (m_sets[0][static_cast<unsigned char>(s[i])] && FollowsAt(s, n, i))
-                return true;
-        return false;
-    }
-
-private:
-#if defined(__SSE2__)
-    bool ScanSse(const char *s, std::size_t n) const
-    {
-        __m128i needles[4];
-        for (std::size_t k = 0; k < 4; ++k)
-            needles[k] = _mm_set1_epi8(static_cast<char>(m_first[std::min(k, m_first.size() - 1)]));
-        std::size_t i = 0;
-        for (; i + 16 <= n; i += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
-            __m128i eq = _mm_cmpeq_epi8(block, needles[0]);
-            eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, needles[1]));
-            eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, needles[2]));
-            eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, needles[3]));
-            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(eq));
-            while (mask) {
-                const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-                if (FollowsAt(s, n, i + bit))
-                    return true;
-                mask &= mask - 1;
-            }
-        }
-        for (; i < n; ++i)
-            if (m_sets[0][static_cast<unsigned char>(s[i])] && FollowsAt(s, n, i))
-                return true;
-        return false;
-    }
-#endif
-
-    // Whether the word's characters are shown from s[at] on.
-    bool FollowsAt(const char *s, std::size_t n, std::size_t at) const
-    {
-        std::size_t i = at;
-        for (std::size_t k = 0; k < m_sets.size();) {
-            if (i >= n)
-                return false;
-            unsigned char shown = static_cast<unsigned char>(s[i]);
-            if (shown == '\\') {
-                if (i + 1 >= n)
-                    return false;
-                const char command = s[i + 1];
-                i += 2;
-                if (command == '/') {
-                    shown = '\\';
-                } else if (command == 'A') {
-                    const void *bar = std::memchr(s + i, '|', n - i);
-                    if (!bar)
-                        return false;
-                    i = static_cast<std::size_t>(static_cast<const char *>(bar) - s) + 1;
-                    continue;
-                } else if (command == '\\' || command == 'c' || command == 'T' || command == 't'
-                    || command == ',') {
-                    return false; // these set the text apart
-                } else {
-                    continue;
-                }
-            } else {
-                ++i;
-            }
-            if (!m_sets[k][shown])
-                return false;
-            ++k;
-        }
-        return true;
-    }
-
-    std::vector<TByteSet> m_sets;
-    std::vector<unsigned char> m_first;
-};
 
 std::string_view PageText(std::string_view text)
 {
@@ -139,12 +23,22 @@ std::string_view PageText(std::string_view text)
 constexpr std::size_t kExcerptBefore = 24; // characters before the first hit
 constexpr std::size_t kExcerptLength = 90; // characters at most
 
-void MakeExcerpt(const TVisibleText &visible, const TFindWords &words, TFindResult &result)
+// The excerpt of a topic whose visible text is visible, or only its start
+// when whole is false: then it returns false where the start is too short
+// to give the excerpt of the whole text.
+bool MakeExcerpt(
+    const TVisibleText &visible, bool whole, const TFindWords &words, TFindResult &result)
 {
     const std::u32string &folded = visible.Folded;
     std::size_t first = folded.size();
-    for (std::size_t w = 0; w < words.Words().size(); ++w)
+    std::size_t longest = 0;
+    for (std::size_t w = 0; w < words.Words().size(); ++w) {
         first = std::min(first, words.NextHit(folded, w, 0));
+        longest = std::max(longest, words.Words()[w].size());
+    }
+    // In a start, a hit that runs past its end could come before the first.
+    if (!whole && (first >= folded.size() || first + longest > folded.size()))
+        return false;
     if (first == std::u32string::npos || first >= folded.size())
         first = 0;
     std::size_t start = first > kExcerptBefore ? first - kExcerptBefore : 0;
@@ -154,6 +48,8 @@ void MakeExcerpt(const TVisibleText &visible, const TFindWords &words, TFindResu
             start = k + 1;
             break;
         }
+    if (!whole && start + kExcerptLength >= folded.size())
+        return false;
     std::size_t end = std::min(folded.size(), start + kExcerptLength);
     if (end < folded.size())
         for (std::size_t k = end; k > first + 1 && k > start + kExcerptLength / 2; --k)
@@ -164,6 +60,8 @@ void MakeExcerpt(const TVisibleText &visible, const TFindWords &words, TFindResu
     // Whether visible text follows the piece.
     const bool more
         = std::u32string_view(folded).find_first_not_of(U" \n", end) != std::u32string_view::npos;
+    if (!whole && !more)
+        return false;
     while (end > start && (folded[end - 1] == U' ' || folded[end - 1] == TVisibleText::Separator))
         --end;
 
@@ -198,139 +96,232 @@ void MakeExcerpt(const TVisibleText &visible, const TFindWords &words, TFindResu
         result.Marks.emplace_back(markStart, out.size() - markStart);
     if (more)
         out += " \u2026";
+    return true;
+}
+
+// The excerpt of a topic text: its visible text is read only as far as the
+// excerpt needs.
+void MakeExcerpt(
+    std::string_view text, const TFindWords &words, TVisibleText &visible, TFindResult &result)
+{
+    for (std::size_t chars = 512;; chars *= 4) {
+        const bool whole = VisibleTextUpTo(text, chars, visible);
+        if (MakeExcerpt(visible, whole, words, result) || whole)
+            return;
+    }
 }
 
 using TClock = std::chrono::steady_clock;
 
 } // namespace
 
+struct TTopicSearch::TState
+{
+    TFindOutcome Outcome;
+    bool Done = false; // nothing to search, or cancelled
+    int NameLines = 0; // lines read by Name
+    int TextLines = 0; // lines read by Text
+    std::vector<TFindResult> ByRank[3][2]; // name results: rank, whole [0] or prefix [1]
+    std::vector<bool> NameHit; // per line: its name matched
+    std::u32string Name; // the folded name being compared
+    std::size_t Names = 0; // name results listed
+    std::vector<TFindResult> Texts[2]; // text results: whole [0], prefix [1], up to the cap
+    std::vector<TRawWordScan> Scans;
+    std::size_t Longest = 0; // the longest word
+    TVisibleText Visible;
+    TClock::time_point LastProgress;
+    std::size_t Kept = 0; // text results kept so far
+    std::size_t Reported = 0; // of them, in the last progress
+};
+
+TTopicSearch::TTopicSearch(const TFindWords &words, const TFindOptions &options)
+    : m_words(words)
+    , m_options(options)
+    , m_state(std::make_unique<TState>())
+{
+    if (words.Empty() || !words.Unmatchable().empty()) {
+        m_state->Outcome.Complete = true;
+        m_state->Done = true;
+        return;
+    }
+    m_state->Scans = RawWordScans(words);
+    for (std::size_t w = 0; w < words.Words().size(); ++w)
+        if (words.Words()[w].size() > words.Words()[m_state->Longest].size())
+            m_state->Longest = w;
+}
+
+TTopicSearch::~TTopicSearch() = default;
+
+bool TTopicSearch::Cancelled() const
+{
+    return m_options.Cancel && m_options.Cancel->load(std::memory_order_relaxed);
+}
+
+bool TTopicSearch::Name(std::string_view line)
+{
+    const int i = m_state->NameLines++;
+    m_state->NameHit.push_back(false);
+    if (m_state->Done)
+        return !Cancelled();
+    if ((i & 4095) == 0 && Cancelled()) {
+        m_state->Done = true;
+        return false;
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return true;
+    const char32_t *plain = FindFold::PlainTable();
+    std::u32string &name = m_state->Name;
+    name.resize(eq);
+    for (std::size_t k = 0; k < eq; ++k)
+        name[k] = plain[static_cast<unsigned char>(line[k])];
+    const std::u32string &phrase = m_words.Phrase();
+    int rank = -1;
+    TWordMatch match = TWordMatch::None;
+    if (name == phrase) {
+        rank = 0;
+        match = TWordMatch::Whole;
+    } else if (name.compare(0, phrase.size(), phrase) == 0) {
+        rank = 1;
+        match = m_words.Match(name);
+    } else if ((match = m_words.Match(name)) != TWordMatch::None) {
+        rank = 2;
+    }
+    if (rank < 0)
+        return true;
+    m_state->NameHit.back() = true;
+    ++m_state->Outcome.Found;
+    TFindResult r;
+    r.Line = i;
+    r.Rank = static_cast<TFindRank>(rank);
+    r.Whole = match == TWordMatch::Whole;
+    r.Name = std::string(line.substr(0, eq));
+    m_state->ByRank[rank][r.Whole ? 0 : 1].push_back(std::move(r));
+    return true;
+}
+
+void TTopicSearch::EndNames()
+{
+    if (m_state->Done)
+        return;
+    for (auto &rank : m_state->ByRank)
+        for (auto &list : rank) {
+            for (TFindResult &r : list)
+                if (m_state->Outcome.Results.size() < m_options.MaxResults)
+                    m_state->Outcome.Results.push_back(std::move(r));
+            list = {};
+        }
+    m_state->Names = m_state->Outcome.Results.size();
+    if (m_options.OnResult)
+        for (const TFindResult &r : m_state->Outcome.Results)
+            m_options.OnResult(r);
+    if (m_options.Progress)
+        m_options.Progress(m_state->Outcome);
+    m_state->LastProgress = TClock::now();
+}
+
+// Names, then texts, up to the cap.
+void TTopicSearch::Gather()
+{
+    TFindOutcome &outcome = m_state->Outcome;
+    outcome.Results.resize(m_state->Names);
+    for (const auto &list : m_state->Texts)
+        for (const TFindResult &r : list)
+            if (outcome.Results.size() < m_options.MaxResults)
+                outcome.Results.push_back(r);
+}
+
+bool TTopicSearch::Text(std::string_view line)
+{
+    const int i = m_state->TextLines++;
+    if (m_state->Done)
+        return !Cancelled();
+    if ((i & 255) == 0) {
+        if (Cancelled()) {
+            m_state->Done = true;
+            Gather();
+            return false;
+        }
+        // The first results go out at once, later ones in batches.
+        if (m_options.Progress && m_state->Kept > m_state->Reported
+            && (m_state->Reported == 0
+                || TClock::now() - m_state->LastProgress
+                    >= std::chrono::milliseconds(m_options.ProgressMs))) {
+            Gather();
+            m_options.Progress(m_state->Outcome);
+            m_state->Reported = m_state->Kept;
+            m_state->LastProgress = TClock::now();
+        }
+    }
+    if (static_cast<std::size_t>(i) < m_state->NameHit.size()
+        && m_state->NameHit[static_cast<std::size_t>(i)])
+        return true;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return true;
+    const std::string_view text = PageText(line.substr(eq + 1));
+    if (!m_state->Scans[m_state->Longest].MayHold(text))
+        return true;
+    // Whether a word is whole matters only while prefix hits may still be listed.
+    const std::size_t names = m_state->Names;
+    const bool wantWhole = names + m_state->Texts[0].size() < m_options.MaxResults;
+    const TWordMatch match = VisibleTextMatch(text, m_words, m_state->Scans, wantWhole);
+    if (match == TWordMatch::None)
+        return true;
+    ++m_state->Outcome.Found;
+    std::vector<TFindResult> &list = m_state->Texts[match == TWordMatch::Whole ? 0 : 1];
+    if (names + list.size() >= m_options.MaxResults)
+        return true;
+    TFindResult r;
+    r.Line = i;
+    r.Rank = TFindRank::Text;
+    r.Whole = match == TWordMatch::Whole;
+    r.Name = std::string(line.substr(0, eq));
+    MakeExcerpt(text, m_words, m_state->Visible, r);
+    list.push_back(std::move(r));
+    ++m_state->Kept;
+    // Whole hits keep their place: every later one comes after them.
+    if (m_options.OnResult && list.back().Whole)
+        m_options.OnResult(list.back());
+    return true;
+}
+
+TFindOutcome TTopicSearch::Finish()
+{
+    if (!m_state->Done) {
+        m_state->Done = true;
+        Gather();
+        m_state->Outcome.Complete = true;
+        if (m_options.OnResult)
+            for (std::size_t k = m_state->Names + m_state->Texts[0].size();
+                 k < m_state->Outcome.Results.size(); ++k)
+                m_options.OnResult(m_state->Outcome.Results[k]);
+    }
+    return std::move(m_state->Outcome);
+}
+
+namespace {
+
+template<typename Lines>
+TFindOutcome Search(const Lines &lines, const TFindWords &words, const TFindOptions &options)
+{
+    TTopicSearch search(words, options);
+    for (const auto &line : lines)
+        if (!search.Name(line))
+            return search.Finish();
+    search.EndNames();
+    for (const auto &line : lines)
+        if (!search.Text(line))
+            return search.Finish();
+    return search.Finish();
+}
+
+} // namespace
+
 TFindOutcome FindTopics(
     const TopicTable &topics, const TFindWords &words, const TFindOptions &options)
 {
-    TFindOutcome outcome;
-    if (words.Empty() || !words.Unmatchable().empty()) {
-        outcome.Complete = true;
-        return outcome;
-    }
-    auto cancelled
-        = [&] { return options.Cancel && options.Cancel->load(std::memory_order_relaxed); };
-    const std::vector<std::string> &lines = topics.Lines();
-    const int count = static_cast<int>(lines.size());
-
-    // Names: three ranks, each whole [0] before prefix [1].
-    std::vector<TFindResult> byRank[3][2];
-    std::vector<bool> nameHit(lines.size(), false);
-    std::u32string name;
-    const std::u32string &phrase = words.Phrase();
-    for (int i = 0; i < count; ++i) {
-        if ((i & 4095) == 0 && cancelled())
-            return outcome;
-        const std::string &line = lines[static_cast<std::size_t>(i)];
-        const std::size_t eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        name.clear();
-        for (std::size_t k = 0; k < eq; ++k)
-            name.push_back(FindFold::Plain(static_cast<unsigned char>(line[k])));
-        int rank = -1;
-        TWordMatch match = TWordMatch::None;
-        if (name == phrase) {
-            rank = 0;
-            match = TWordMatch::Whole;
-        } else if (name.compare(0, phrase.size(), phrase) == 0) {
-            rank = 1;
-            match = words.Match(name);
-        } else if ((match = words.Match(name)) != TWordMatch::None) {
-            rank = 2;
-        }
-        if (rank < 0)
-            continue;
-        nameHit[static_cast<std::size_t>(i)] = true;
-        ++outcome.Found;
-        TFindResult r;
-        r.Line = i;
-        r.Rank = static_cast<TFindRank>(rank);
-        r.Whole = match == TWordMatch::Whole;
-        r.Name = line.substr(0, eq);
-        byRank[rank][r.Whole ? 0 : 1].push_back(std::move(r));
-    }
-    for (auto &rank : byRank)
-        for (auto &list : rank)
-            for (TFindResult &r : list)
-                if (outcome.Results.size() < options.MaxResults)
-                    outcome.Results.push_back(std::move(r));
-    const std::size_t names = outcome.Results.size();
-    // Texts: whole [0] before prefix [1], each kept up to the cap.
-    std::vector<TFindResult> texts[2];
-    // Names, then texts, up to the cap.
-    auto gather = [&] {
-        outcome.Results.resize(names);
-        for (const auto &list : texts)
-            for (const TFindResult &r : list)
-                if (outcome.Results.size() < options.MaxResults)
-                    outcome.Results.push_back(r);
-    };
-    if (options.Progress)
-        options.Progress(outcome);
-    TClock::time_point lastProgress = TClock::now();
-    std::size_t kept = 0; // text results kept so far
-    std::size_t reported = 0; // of them, in the last progress
-
-    // Texts: the longest word finds the candidates.
-    const std::u32string *longest = &words.Words().front();
-    for (const std::u32string &w : words.Words())
-        if (w.size() > longest->size())
-            longest = &w;
-    const TRawScanner scanner(*longest);
-    TVisibleText visible;
-    for (int i = 0; i < count; ++i) {
-        if ((i & 255) == 0) {
-            if (cancelled()) {
-                gather();
-                return outcome;
-            }
-            // The first results go out at once, later ones in batches.
-            if (options.Progress && kept > reported
-                && (reported == 0
-                    || TClock::now() - lastProgress
-                        >= std::chrono::milliseconds(options.ProgressMs))) {
-                gather();
-                options.Progress(outcome);
-                reported = kept;
-                lastProgress = TClock::now();
-            }
-        }
-        if (nameHit[static_cast<std::size_t>(i)])
-            continue;
-        const std::string &line = lines[static_cast<std::size_t>(i)];
-        const std::size_t eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        const std::string_view text = PageText(std::string_view(line).substr(eq + 1));
-        if (!scanner.MayHold(text.data(), text.size()))
-            continue;
-        // Whether a word is whole matters only while prefix hits may still be listed.
-        const bool wantWhole = names + texts[0].size() < options.MaxResults;
-        const TWordMatch match = VisibleTextMatch(text, words, wantWhole);
-        if (match == TWordMatch::None)
-            continue;
-        ++outcome.Found;
-        std::vector<TFindResult> &list = texts[match == TWordMatch::Whole ? 0 : 1];
-        if (names + list.size() >= options.MaxResults)
-            continue;
-        VisibleTextOf(text, visible);
-        TFindResult r;
-        r.Line = i;
-        r.Rank = TFindRank::Text;
-        r.Whole = match == TWordMatch::Whole;
-        r.Name = line.substr(0, eq);
-        MakeExcerpt(visible, words, r);
-        list.push_back(std::move(r));
-        ++kept;
-    }
-    gather();
-    outcome.Complete = true;
-    return outcome;
+    return Search(topics.Lines(), words, options);
 }
 
 } // namespace shp

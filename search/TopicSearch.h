@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,6 +56,46 @@ struct TFindOptions
     // ProgressMs). Not called for the final outcome.
     std::function<void(const TFindOutcome &)> Progress;
     int ProgressMs = 40;
+    // Called on the searching thread with each result of the final Results,
+    // in their order, as soon as its place is certain: the names once every
+    // name is read, a text where every word stands whole when it is found,
+    // the texts where a word only begins a longer one when the scan ends.
+    // Not called for what a cancelled search would have listed later.
+    std::function<void(const TFindResult &)> OnResult;
+};
+
+// A search fed the lines of a help file in two passes, in file order:
+// every line to Name, then EndNames, then every line again to Text, then
+// Finish. FindTopics runs it over lines in memory; shptool find over a file
+// it reads twice in chunks (it then needs no memory for the whole file).
+// Results, ranks, the cap, Progress, OnResult and Cancel are as FindTopics
+// describes; Line counts the lines given.
+class TTopicSearch
+{
+public:
+    // words and options must outlive the search.
+    TTopicSearch(const TFindWords &words, const TFindOptions &options);
+    ~TTopicSearch();
+    TTopicSearch(const TTopicSearch &) = delete;
+    TTopicSearch &operator=(const TTopicSearch &) = delete;
+
+    // The next line, first pass. False once the search is cancelled.
+    bool Name(std::string_view line);
+    // The first pass is over: the name results are listed.
+    void EndNames();
+    // The next line, second pass (the same lines). False once cancelled.
+    bool Text(std::string_view line);
+    // The outcome: Complete unless the search was cancelled.
+    TFindOutcome Finish();
+
+private:
+    bool Cancelled() const;
+    void Gather();
+
+    const TFindWords &m_words;
+    const TFindOptions &m_options;
+    struct TState;
+    std::unique_ptr<TState> m_state;
 };
 
 // Searches every topic of the table: names first (the name is the words,
@@ -63,9 +105,10 @@ struct TFindOptions
 // A search with no words, or with a word no page can show, finds nothing.
 // The table must not change during the call.
 //
-// Speed: the raw lines are scanned for the first character of the longest
-// word, and only where the word follows (commands between its characters
-// skipped) is the line's markup read.
+// Speed: the raw lines are scanned for the first character of each word
+// (TRawWordScan), and the line's markup is read only up to where a word
+// follows (commands between its characters skipped); only the characters
+// there are compared.
 TFindOutcome FindTopics(
     const TopicTable &topics, const TFindWords &words, const TFindOptions &options = {});
 

@@ -6,8 +6,136 @@
 #include "SymbolEncoding.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace shp {
+
+namespace {
+
+// The bytes that may show one folded character.
+std::array<bool, 256> BytesShowing(char32_t folded)
+{
+    std::array<bool, 256> set {};
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        set[static_cast<std::size_t>(b)]
+            = FindFold::Plain(byte) == folded || FindFold::Symbol(byte) == folded;
+    }
+    return set;
+}
+
+} // namespace
+
+TRawWordScan::TRawWordScan(const std::u32string &folded)
+{
+    for (const char32_t c : folded)
+        m_sets.push_back(BytesShowing(c));
+    if (!m_sets.empty())
+        for (int b = 0; b < 256; ++b)
+            if (m_sets[0][static_cast<std::size_t>(b)])
+                m_first.push_back(static_cast<unsigned char>(b));
+}
+
+std::size_t TRawWordScan::Find(std::string_view text, std::size_t from, std::size_t *end) const
+{
+    const std::size_t n = text.size();
+    const char *s = text.data();
+    if (m_first.empty())
+        return std::string_view::npos;
+    const std::array<bool, 256> &first = m_sets[0];
+    std::size_t i = from;
+    if (m_first.size() == 1) {
+        const unsigned char c = m_first[0];
+        while (i < n) {
+            const void *hit = std::memchr(s + i, c, n - i);
+            if (!hit)
+                return std::string_view::npos;
+            i = static_cast<std::size_t>(static_cast<const char *>(hit) - s);
+            if ((*end = FollowsAt(text, i)) != std::string_view::npos)
+                return i;
+            ++i;
+        }
+        return std::string_view::npos;
+    }
+#if defined(__SSE2__)
+    if (m_first.size() <= 4) {
+        __m128i needles[4];
+        for (std::size_t k = 0; k < 4; ++k)
+            needles[k] = _mm_set1_epi8(static_cast<char>(m_first[std::min(k, m_first.size() - 1)]));
+        for (; i + 16 <= n; i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+            __m128i eq = _mm_cmpeq_epi8(block, needles[0]);
+            eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, needles[1]));
+            eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, needles[2]));
+            eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, needles[3]));
+            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(eq));
+            while (mask) {
+                const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+                if ((*end = FollowsAt(text, at)) != std::string_view::npos)
+                    return at;
+                mask &= mask - 1;
+            }
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (first[static_cast<unsigned char>(s[i])]
+            && (*end = FollowsAt(text, i)) != std::string_view::npos)
+            return i;
+    return std::string_view::npos;
+}
+
+// Whether the word's characters are shown from text[at] on (commands
+// between them skipped); the byte after the last, or npos.
+std::size_t TRawWordScan::FollowsAt(std::string_view text, std::size_t at) const
+{
+    const std::size_t n = text.size();
+    const char *s = text.data();
+    std::size_t i = at;
+    for (std::size_t k = 0; k < m_sets.size();) {
+        if (i >= n)
+            return std::string_view::npos;
+        unsigned char shown = static_cast<unsigned char>(s[i]);
+        if (shown == '\\') {
+            if (i + 1 >= n)
+                return std::string_view::npos;
+            const char command = s[i + 1];
+            i += 2;
+            if (command == '/') {
+                shown = '\\';
+            } else if (command == 'A') {
+                const void *bar = std::memchr(s + i, '|', n - i);
+                if (!bar)
+                    return std::string_view::npos;
+                i = static_cast<std::size_t>(static_cast<const char *>(bar) - s) + 1;
+                continue;
+            } else if (command == '\\' || command == 'c' || command == 'T' || command == 't'
+                || command == ',') {
+                return std::string_view::npos; // these set the text apart
+            } else {
+                continue;
+            }
+        } else {
+            ++i;
+        }
+        if (!m_sets[k][shown])
+            return std::string_view::npos;
+        ++k;
+    }
+    return i;
+}
+
+std::vector<TRawWordScan> RawWordScans(const TFindWords &words)
+{
+    std::vector<TRawWordScan> scans;
+    for (const std::u32string &w : words.Words())
+        scans.emplace_back(w);
+    return scans;
+}
 
 namespace {
 
@@ -41,8 +169,7 @@ public:
             switch (e.Kind) {
             case TMarkupEventKind::Text:
                 if (show)
-                    for (std::size_t k = 0; k < e.Length && !m_stopped; ++k)
-                        Emit(static_cast<unsigned char>(text[static_cast<std::size_t>(e.Pos) + k]));
+                    EmitRun(text, static_cast<std::size_t>(e.Pos), e.Length);
                 break;
             case TMarkupEventKind::Command:
                 switch (e.Letter) {
@@ -55,8 +182,10 @@ public:
                     m_symbol = false;
                     break;
                 case '/':
-                    if (show)
+                    if (show && Wanted(static_cast<std::size_t>(e.Pos)))
                         Emit('\\');
+                    else if (show)
+                        Skipped('\\');
                     break;
                 case 'c':
                 case 'S': // the indent commands set the two columns apart
@@ -101,10 +230,76 @@ public:
         if (m_apart || m_stopped)
             return;
         m_apart = true;
+        m_last = TVisibleText::Separator;
         m_stopped = !m_sink(TVisibleText::Separator, TVisibleText::Separator);
     }
 
 private:
+    // Whether the sink wants the character at byte pos of the text. A sink
+    // may skip ahead (NextWanted gives the first byte it wants from pos on);
+    // before the next character it gets, it is told the folded character
+    // last shown (Resume; 0 for none), so that it knows where words begin.
+    bool Wanted(std::size_t pos)
+    {
+        if constexpr (requires(Sink & s) { s.NextWanted(pos); }) {
+            const std::size_t wanted = m_sink.NextWanted(pos);
+            if (wanted == std::string_view::npos)
+                m_stopped = true; // nothing more is wanted
+            if (wanted > pos)
+                return false;
+            if (m_skipping) {
+                m_skipping = false;
+                m_sink.Resume(m_last);
+            }
+        }
+        return true;
+    }
+
+    // A character passed over: only remembered as the last one shown.
+    void Skipped(unsigned char b)
+    {
+        const char32_t folded = m_symbol ? FindFold::Symbol(b) : FindFold::Plain(b);
+        if (folded == 0)
+            return;
+        m_last = folded;
+        m_apart = false;
+        m_skipping = true;
+    }
+
+    // The bytes [pos, pos + length) of a text run.
+    void EmitRun(std::string_view text, std::size_t pos, std::size_t length)
+    {
+        std::size_t k = pos;
+        const std::size_t end = pos + length;
+        while (k < end && !m_stopped) {
+            if constexpr (requires(Sink & s) { s.NextWanted(k); }) {
+                const std::size_t wanted = m_sink.NextWanted(k);
+                if (wanted == std::string_view::npos) {
+                    m_stopped = true; // nothing more is wanted
+                    return;
+                }
+                if (wanted > k) {
+                    const std::size_t stop = std::min(wanted, end);
+                    // The last character of the skipped bytes that shows.
+                    for (std::size_t b = stop; b > k; --b)
+                        if (!m_symbol
+                            || FindFold::Symbol(static_cast<unsigned char>(text[b - 1]))) {
+                            Skipped(static_cast<unsigned char>(text[b - 1]));
+                            break;
+                        }
+                    k = stop;
+                    continue;
+                }
+                if (m_skipping) {
+                    m_skipping = false;
+                    m_sink.Resume(m_last);
+                }
+            }
+            Emit(static_cast<unsigned char>(text[k]));
+            ++k;
+        }
+    }
+
     void Emit(unsigned char b)
     {
         if (m_stopped)
@@ -118,12 +313,15 @@ private:
             m_stopped = !m_sink(Cp1252::ToUnicode(b), FindFold::Plain(b));
         }
         m_apart = false;
+        m_last = m_symbol ? FindFold::Symbol(b) : FindFold::Plain(b);
     }
 
     Sink &m_sink;
     bool m_symbol = false; // the face is "Symbol"
     bool m_apart = true; // nothing yet, or a separator last
     bool m_stopped = false;
+    bool m_skipping = false; // characters were passed over since the sink got the last
+    char32_t m_last = 0; // the folded character last shown (or the separator); 0 for none
 };
 
 template<typename Sink> void ReadVisible(std::string_view topicText, Sink &sink)
@@ -139,14 +337,62 @@ class TWordWatch
 public:
     static constexpr std::size_t kRing = 64; // the longest word it can watch, and one before
 
-    TWordWatch(const TFindWords &words, bool wantWhole)
+    // With scans (RawWordScans), it asks only for the characters around the
+    // places where a word may be shown (NextWanted).
+    TWordWatch(const TFindWords &words, bool wantWhole, std::string_view text = {},
+        const std::vector<TRawWordScan> *scans = nullptr)
         : m_words(words.Words())
-        , m_found(m_words.size(), false)
-        , m_whole(m_words.size(), false)
-        , m_pending(m_words.size(), false)
+        , m_at(m_words.size())
         , m_left(m_words.size())
         , m_leftWhole(wantWhole ? m_words.size() : 0)
+        , m_text(text)
+        , m_scans(scans)
     {
+        if (scans)
+            for (std::size_t w = 0; w < m_words.size(); ++w) {
+                m_at[w].Next = (*scans)[w].Find(text, 0, &m_at[w].NextEnd);
+            }
+    }
+
+    // The first byte of the text from pos on whose character is wanted: pos
+    // while a place where a word may stand is being read; npos when no
+    // character can change the outcome any more.
+    std::size_t NextWanted(std::size_t pos)
+    {
+        if (!m_scans || pos < m_feedUntil)
+            return pos;
+        for (std::size_t w = 0; w < m_words.size(); ++w)
+            if (m_at[w].Pending)
+                return pos;
+        constexpr std::size_t npos = std::string_view::npos;
+        std::size_t target = npos;
+        for (std::size_t w = 0; w < m_words.size(); ++w) {
+            if (m_at[w].Found && (m_at[w].Whole || m_leftWhole == 0))
+                continue; // not wanted any more
+            // Places wholly behind were read (or are not shown).
+            while (m_at[w].Next != npos && m_at[w].Next < pos && m_at[w].NextEnd <= pos)
+                m_at[w].Next = (*m_scans)[w].Find(m_text, m_at[w].Next + 1, &m_at[w].NextEnd);
+            if (m_at[w].Next == npos)
+                continue;
+            if (m_at[w].Next <= pos) {
+                m_feedUntil = std::max(m_feedUntil, m_at[w].NextEnd);
+                target = pos;
+            } else {
+                target = std::min(target, m_at[w].Next);
+            }
+        }
+        return target;
+    }
+
+    // Characters were passed over; last is the folded character shown last
+    // (0 for none). No word is found across the gap.
+    void Resume(char32_t last)
+    {
+        m_count = 0;
+        if (last != 0) {
+            m_ring[0] = last;
+            m_count = 1;
+        }
     }
 
     // Every word hit; once all are, whether each stood whole somewhere.
@@ -155,7 +401,7 @@ public:
         if (m_left > 0)
             return TWordMatch::None;
         for (std::size_t w = 0; w < m_words.size(); ++w)
-            if (!m_whole[w] && !m_pending[w])
+            if (!m_at[w].Whole && !m_at[w].Pending)
                 return TWordMatch::Prefix;
         return TWordMatch::Whole; // a hit at the very end ends a word
     }
@@ -164,17 +410,17 @@ public:
     {
         const bool wordChar = FindFold::IsWordChar(folded);
         for (std::size_t w = 0; w < m_words.size(); ++w)
-            if (m_pending[w]) { // a hit ended just before: whole if no word goes on
-                m_pending[w] = false;
-                if (!wordChar && !m_whole[w]) {
-                    m_whole[w] = true;
+            if (m_at[w].Pending) { // a hit ended just before: whole if no word goes on
+                m_at[w].Pending = false;
+                if (!wordChar && !m_at[w].Whole) {
+                    m_at[w].Whole = true;
                     --m_leftWhole;
                 }
             }
         m_ring[m_count % kRing] = folded;
         ++m_count;
         for (std::size_t w = 0; w < m_words.size(); ++w) {
-            if (m_found[w] && (m_whole[w] || m_leftWhole == 0))
+            if (m_at[w].Found && (m_at[w].Whole || m_leftWhole == 0))
                 continue;
             const std::u32string &word = m_words[w];
             const std::size_t length = word.size();
@@ -188,14 +434,14 @@ public:
             if (length < m_count && FindFold::IsWordChar(word.front())
                 && FindFold::IsWordChar(m_ring[(m_count - length - 1) % kRing]))
                 continue; // inside a word
-            if (!m_found[w]) {
-                m_found[w] = true;
+            if (!m_at[w].Found) {
+                m_at[w].Found = true;
                 --m_left;
             }
             if (FindFold::IsWordChar(word.back()))
-                m_pending[w] = m_leftWhole > 0;
-            else if (!m_whole[w] && m_leftWhole > 0) {
-                m_whole[w] = true;
+                m_at[w].Pending = m_leftWhole > 0;
+            else if (!m_at[w].Whole && m_leftWhole > 0) {
+                m_at[w].Whole = true;
                 --m_leftWhole;
             }
         }
@@ -203,20 +449,29 @@ public:
         if (m_left > 0)
             return true;
         for (std::size_t w = 0; w < m_words.size(); ++w)
-            if (m_pending[w])
+            if (m_at[w].Pending)
                 return true;
         return m_leftWhole > 0;
     }
 
 private:
     const std::vector<std::u32string> &m_words;
-    std::vector<bool> m_found;
-    std::vector<bool> m_whole;
-    std::vector<bool> m_pending; // a hit ended on the last character
+    struct TWordState
+    {
+        bool Found = false;
+        bool Whole = false;
+        bool Pending = false; // a hit ended on the last character
+        std::size_t Next = 0; // with scans: the next place the word may stand
+        std::size_t NextEnd = 0; // and the byte after it
+    };
+    std::vector<TWordState> m_at; // per word (one allocation per topic)
     std::size_t m_left; // words not found
     std::size_t m_leftWhole; // words not found whole (0 when not wanted)
     char32_t m_ring[kRing] {};
     std::size_t m_count = 0;
+    std::string_view m_text; // the raw text, for the scans
+    const std::vector<TRawWordScan> *m_scans; // null: every character is wanted
+    std::size_t m_feedUntil = 0; // characters are wanted up to this byte
 };
 
 } // namespace
@@ -230,6 +485,33 @@ void VisibleTextOf(std::string_view topicText, TVisibleText &out)
         return true;
     };
     ReadVisible(topicText, sink);
+}
+
+TWordMatch VisibleTextMatch(std::string_view topicText, const TFindWords &words,
+    const std::vector<TRawWordScan> &scans, bool wantWhole)
+{
+    if (words.Empty() || !words.Unmatchable().empty())
+        return TWordMatch::None;
+    for (const std::u32string &w : words.Words())
+        if (w.size() >= TWordWatch::kRing)
+            return VisibleTextMatch(topicText, words, wantWhole);
+    TWordWatch watch(words, wantWhole, topicText, &scans);
+    ReadVisible(topicText, watch);
+    return watch.Match();
+}
+
+bool VisibleTextUpTo(std::string_view topicText, std::size_t maxChars, TVisibleText &out)
+{
+    out.Clear();
+    bool cut = false;
+    auto sink = [&](char32_t shown, char32_t folded) {
+        out.Shown.push_back(shown);
+        out.Folded.push_back(folded);
+        cut = out.Shown.size() >= maxChars;
+        return !cut;
+    };
+    ReadVisible(topicText, sink);
+    return !cut;
 }
 
 TWordMatch VisibleTextMatch(std::string_view topicText, const TFindWords &words, bool wantWhole)

@@ -64,6 +64,8 @@ inline constexpr const char *kFindHelp
       "Text (wie die Seite ihn zeigt) sie enthält. Ein Wort passt am Anfang eines Wortes\n"
       "(\"lda\" findet LDA und LDAX, nicht \"Quelldatei\"); ganze Wörter vor Wortanfängen.\n"
       "Eine Zeile je Thema: NAME<TAB>ZEILE<TAB>Auszug, Treffer zwischen « und ».\n"
+      "Die Zeilen kommen, sobald ihr Platz feststeht: die Namen, wenn alle Namen gelesen\n"
+      "sind, Texte mit ganzen Wörtern sofort beim Fund, Texte mit Wortanfängen am Ende.\n"
       "\n"
       "  --max N           höchstens N Themen auflisten (Vorgabe 1000)\n"
       "  -h, --help        diese Hilfe zeigen\n"

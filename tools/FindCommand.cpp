@@ -6,6 +6,10 @@
 // "Quelldatei"); in each group, topics where every word stands whole come
 // before those where one only begins a longer word.
 //
+// Lines go out as the scan finds them, in that order all the same: the
+// names once every name is read, a text where every word stands whole at
+// once, the texts where a word only begins a longer one at the end.
+//
 // One line per topic: "NAME<TAB>LINE<TAB>EXCERPT" in UTF-8, LINE counting
 // the help file's lines from 1; the excerpt (text hits only) shows each hit
 // between "«" and "»". When more topics match than --max (default 1000),
@@ -17,14 +21,18 @@
 
 #include "CommandLine.h"
 #include "Cp1252.h"
+#include "Env.h"
+#include "LineReader.h"
 #include "TopicSearch.h"
-#include "TopicTable.h"
 #include "UserError.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace shp;
 
@@ -49,6 +57,21 @@ std::string MarkedExcerpt(const TFindResult &r)
     }
     out.append(r.Excerpt, at, std::string::npos);
     return out;
+}
+
+// Every line of the file to read, in file order, through env; false when
+// the file cannot be read.
+template<typename F> bool ReadLines(const std::string &path, Env &env, F read)
+{
+    std::unique_ptr<ReadableFile> file;
+    if (env.OpenRead(path, &file) != 0)
+        return false;
+    LineReader reader(*file);
+    std::string line;
+    while (reader.Next(&line))
+        if (!read(line))
+            break;
+    return !reader.Failed();
 }
 
 } // namespace
@@ -83,24 +106,32 @@ int FindCommand(int argc, char **argv, Env &env)
     if (!haveFile || query.Empty())
         return FindUsage();
 
-    TopicTable topics;
-    try {
-        topics.LoadFile(helpFile, env);
-    } catch (const UserError &e) {
-        std::fprintf(stderr, "shptool find: %s\n", e.what());
+    // Each line goes out as soon as its place is certain, and at once (a
+    // reader of the pipe sees the first results while the scan goes on).
+    TFindOptions options;
+    options.MaxResults = max;
+    options.OnResult = [](const TFindResult &r) {
+        std::printf(
+            "%s\t%d\t%s\n", Cp1252::ToUtf8(r.Name).c_str(), r.Line + 1, MarkedExcerpt(r).c_str());
+        std::fflush(stdout);
+    };
+    // The file is read twice, a chunk at a time: the names, then the texts.
+    TTopicSearch search(query, options);
+    const std::string cannotOpen = MessageWith(Msg::CannotOpen, helpFile);
+    if (!ReadLines(helpFile, env, [&](std::string_view l) { return search.Name(l); })) {
+        std::fprintf(stderr, "shptool find: %s\n", cannotOpen.c_str());
         return 1;
     }
     for (const std::string &w : query.Unmatchable())
         std::fprintf(stderr,
             "shptool find: \"%s\" kann nicht vorkommen: Zeichen außerhalb von Windows-1252\n",
             w.c_str());
-
-    TFindOptions options;
-    options.MaxResults = max;
-    const TFindOutcome outcome = FindTopics(topics, query, options);
-    for (const TFindResult &r : outcome.Results)
-        std::printf(
-            "%s\t%d\t%s\n", Cp1252::ToUtf8(r.Name).c_str(), r.Line + 1, MarkedExcerpt(r).c_str());
+    search.EndNames();
+    if (!ReadLines(helpFile, env, [&](std::string_view l) { return search.Text(l); })) {
+        std::fprintf(stderr, "shptool find: %s\n", cannotOpen.c_str());
+        return 1;
+    }
+    const TFindOutcome outcome = search.Finish();
     if (outcome.Found > outcome.Results.size())
         std::fprintf(stderr, "shptool find: %zu Treffer, die ersten %zu gezeigt\n", outcome.Found,
             outcome.Results.size());

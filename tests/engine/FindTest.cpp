@@ -95,6 +95,16 @@ const MatchCase kMatchCases[] = {
     { "one_word_only_a_prefix", "ld a", "ldx a", TWordMatch::Prefix },
     { "paragraph_ends_a_word", "ld", "ld\\\\x", TWordMatch::Whole },
     { "symbol_letter_is_a_letter", "\xCE\xB1", "\\Yba", TWordMatch::None },
+    { "letter_before_commands_joins_the_word", "lda", "x\\B\\Ulda", TWordMatch::None },
+    { "sign_before_commands_sets_apart", "lda", "x-\\B\\Ulda", TWordMatch::Whole },
+    { "word_in_a_link_target_then_in_the_text", "lda", "\\ALDA|go\\a lda", TWordMatch::Whole },
+    { "word_split_by_a_link_target", "lda", "ld\\AX|a", TWordMatch::Whole },
+    { "overlapping_places", "aa", "baaa aa", TWordMatch::Whole },
+    { "prefix_first_whole_far_behind", "ld", "ldx yy yy yy yy yy yy yy yy yy yy yy yy yy yy ld",
+        TWordMatch::Whole },
+    { "second_word_only_a_prefix", "mov a", "mova ab mov", TWordMatch::Prefix },
+    { "symbol_sign_before_the_word", "lda", "\\Ya\\ylda", TWordMatch::None },
+    { "symbol_byte_showing_nothing_before_the_word", "lda", "\\Y\x80\\ylda", TWordMatch::Whole },
 };
 
 class WordMatchTest : public ::testing::TestWithParam<MatchCase>
@@ -108,6 +118,11 @@ TEST_P(WordMatchTest, WholePrefixOrNone)
     VisibleTextOf(GetParam().markup, visible);
     EXPECT_EQ(words.Match(visible.Folded), GetParam().match);
     EXPECT_EQ(VisibleTextMatch(GetParam().markup, words, true), GetParam().match);
+    // Read only around the places the scans find: the same.
+    const std::vector<TRawWordScan> scans = RawWordScans(words);
+    EXPECT_EQ(VisibleTextMatch(GetParam().markup, words, scans, true), GetParam().match);
+    EXPECT_EQ(VisibleTextMatch(GetParam().markup, words, scans, false) != TWordMatch::None,
+        GetParam().match != TWordMatch::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WordMatchTest, ::testing::ValuesIn(kMatchCases),
@@ -217,6 +232,82 @@ TEST_F(FindFixture, ExcerptMarksEveryWordAndIsShort)
     EXPECT_LT(excerpt.size(), 120u);
     EXPECT_EQ(excerpt.substr(0, 4), "\xE2\x80\xA6 ");
     EXPECT_NE(excerpt.find("[needle]"), std::string::npos) << excerpt;
+}
+
+TEST_F(FindFixture, ExcerptOfAHitFarIntoALongTopic)
+{
+    // The visible text is read only as far as the excerpt needs; a hit
+    // across where a first short read ends, or far behind it, gives the
+    // excerpt of the whole text.
+    auto repeat = [](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += "a ";
+        return out;
+    };
+    for (const int pairs : { 254, 255, 1000, 5000 }) {
+        Load("T=" + repeat(pairs) + "needle tail\r\n");
+        ASSERT_EQ(Find("needle").size(), 1u) << pairs;
+        EXPECT_EQ(Excerpt(0), "\xE2\x80\xA6 a a a a a a a a a a a [needle] tail") << pairs;
+    }
+    Load("T=" + repeat(300) + "needle " + repeat(300) + "\r\n");
+    Find("needle");
+    // Cut after 90 characters at a space, more text follows.
+    EXPECT_EQ(
+        Excerpt(0), "\xE2\x80\xA6 " + repeat(11) + "[needle] " + repeat(29) + "a \xE2\x80\xA6");
+}
+
+TEST_F(FindFixture, ResultsGoOutAsSoonAsTheirPlaceIsCertain)
+{
+    // Line by line: a whole text hit goes out when it is found, a prefix
+    // hit only when the scan ends; the names once they are all read.
+    const std::vector<std::string> lines
+        = { "A=ldax here", "B=lda there", "NOTE", "LDA=load", "C=lda again" };
+    TFindOptions options;
+    std::vector<std::string> out;
+    options.OnResult = [&](const TFindResult &r) { out.push_back(r.Name); };
+    const TFindWords words("lda");
+    TTopicSearch search(words, options);
+    for (const std::string &l : lines)
+        search.Name(l);
+    EXPECT_TRUE(out.empty());
+    search.EndNames();
+    EXPECT_EQ(out, std::vector<std::string> { "LDA" });
+    search.Text(lines[0]); // a prefix hit
+    search.Text(lines[1]); // whole
+    EXPECT_EQ(out, (std::vector<std::string> { "LDA", "B" }));
+    for (std::size_t i = 2; i < lines.size(); ++i)
+        search.Text(lines[i]);
+    EXPECT_EQ(out, (std::vector<std::string> { "LDA", "B", "C" }));
+    const TFindOutcome outcome = search.Finish();
+    EXPECT_EQ(out, (std::vector<std::string> { "LDA", "B", "C", "A" }));
+    // The same results in the same order as the outcome, lines counted as given.
+    ASSERT_EQ(outcome.Results.size(), 4u);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        EXPECT_EQ(outcome.Results[i].Name, out[i]);
+    EXPECT_EQ(outcome.Results[3].Line, 0);
+    EXPECT_EQ(outcome.Results[0].Line, 3);
+}
+
+TEST_F(FindFixture, ResultsGoneOutAreTheCappedResults)
+{
+    std::string file;
+    for (int i = 0; i < 30; ++i)
+        file += "T" + std::to_string(i) + (i % 3 ? "=ab\r\n" : "=a\r\n");
+    file += "A=x\r\n";
+    Load(file);
+    for (const std::size_t max : { 1u, 5u, 10u, 12u, 100u }) {
+        TFindOptions options;
+        options.MaxResults = max;
+        std::vector<std::string> out;
+        options.OnResult = [&](const TFindResult &r) { out.push_back(r.Name); };
+        const TFindOutcome outcome = FindTopics(topics, TFindWords("a"), options);
+        std::vector<std::string> listed;
+        for (const TFindResult &r : outcome.Results)
+            listed.push_back(r.Name);
+        EXPECT_EQ(out, listed) << max;
+        EXPECT_EQ(outcome.Found, 31u);
+    }
 }
 
 TEST_F(FindFixture, WordsMatchAtTheStartOfAWordAndWholeWordsRankFirst)

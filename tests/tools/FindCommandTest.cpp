@@ -39,6 +39,22 @@ TEST_F(FindCommandTest, PrintsNameLineAndMarkedExcerptBestFirst)
     EXPECT_EQ(r.err, "");
 }
 
+TEST_F(FindCommandTest, StreamedLinesKeepTheRankedOrder)
+{
+    // A prefix hit found first still comes after the whole ones, the name first of all.
+    TempDir::Write(helpFile, "A=ldax here\r\nB=lda there\nNOTE\rLDA=load\r\nC=\"lda\"\r\n");
+    const CommandRun r = Find({ helpFile, "lda" });
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+        "LDA\t4\t\n"
+        "B\t2\t\xC2\xAB"
+        "lda\xC2\xBB there\n"
+        "C\t5\t\xC2\xAB"
+        "lda\xC2\xBB\n"
+        "A\t1\t\xC2\xAB"
+        "lda\xC2\xBBx here\n");
+}
+
 TEST_F(FindCommandTest, CapIsReportedWithTheCount)
 {
     const CommandRun r = Find({ helpFile, "--max", "1", "\xC3\xA4rg" });
