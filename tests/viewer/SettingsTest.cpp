@@ -314,6 +314,31 @@ TEST(ViewerSettingsWindow, PositionOffEveryScreenIsMovedBackOntoOne)
         << form.pos().x() << "," << form.pos().y();
 }
 
+// Remembered at a smaller scale factor, the window was twice as tall as
+// the screen now: it gets the screen's height, with or without a place.
+TEST(ViewerSettingsWindow, SizeLargerThanTheScreenIsFittedToIt)
+{
+    TempDir dir;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::string size = "Width=300\nHeight=" + std::to_string(2 * screen.height()) + "\n";
+    const std::string placed = dir.File("placed.ini");
+    TempDir::Write(placed,
+        "[Syntaxhilfe]\nLeft=" + std::to_string(screen.left() + 10)
+            + "\nTop=" + std::to_string(screen.top() + 40) + "\n" + size);
+    TSyntaxHelpForm form(shp::Env::Default());
+    form.UseSettingsFile(QString::fromStdString(placed));
+    EXPECT_EQ(QRect(form.pos(), form.size()),
+        QRect(screen.left() + 10, screen.top(), 300, screen.height()));
+
+    const std::string unplaced = dir.File("unplaced.ini");
+    TempDir::Write(unplaced, "[Syntaxhilfe]\n" + size);
+    TSyntaxHelpForm other(shp::Env::Default());
+    other.UseSettingsFile(QString::fromStdString(unplaced));
+    EXPECT_EQ(other.size(), QSize(300, screen.height()));
+    EXPECT_TRUE(screen.contains(QRect(other.pos(), other.size())));
+    EXPECT_FALSE(other.PlaceChosen()); // moved by the program, not by the reader
+}
+
 TEST(ViewerSettingsWindow, WithoutASettingsFileNothingIsWritten)
 {
     TSyntaxHelpForm form(shp::Env::Default());
