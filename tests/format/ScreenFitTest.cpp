@@ -54,8 +54,9 @@ TEST_P(ScreenFit, LiesWhollyOnTheAvailableArea)
     const FitCase &c = GetParam();
     const QRect fitted = FitToScreen(c.screen, c.stored);
     EXPECT_EQ(fitted, c.expected);
-    if (!c.screen.isEmpty())
+    if (!c.screen.isEmpty()) {
         EXPECT_TRUE(c.screen.contains(fitted));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenFit, ::testing::ValuesIn(kFits),

@@ -80,10 +80,11 @@ TEST_F(MenuButtonTest, StandsAtTheEndOfTheBarOrOverThePageButNeverOverAButton)
             EXPECT_FALSE(b.intersects(ButtonPlace())) << width;
         EXPECT_TRUE(form.rect().contains(ButtonPlace())) << width;
         const bool inBar = width - ButtonPlace().width() >= buttons.back().right() + 1;
-        if (inBar) // the right end of the bar
+        if (inBar) { // the right end of the bar
             EXPECT_EQ(ButtonPlace().topRight(), QPoint(width - 1, 0)) << width;
-        else // the top right of the page, beside its scroll bar
+        } else { // the top right of the page, beside its scroll bar
             EXPECT_GE(ButtonPlace().top(), form.PageArea()->geometry().top()) << width;
+        }
     }
     // The find bar pushes the page down; the button goes with it.
     form.resize(290, 400);
