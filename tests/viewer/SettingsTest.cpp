@@ -224,8 +224,8 @@ TEST(ViewerSettingsWindow, RemembersSizePositionZoomDarkPageAndStayOnTop)
         EXPECT_FALSE(form.DarkPage());
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        form.resize(520, 410);
-        form.move(300, 200);
+        form.resize(420, 410); // on the test screen of 800 x 600
+        form.move(300, 100);
         form.SetZoom(200);
         form.DarkPageItem()->trigger();
         form.StayOnTopItem()->trigger();
@@ -233,7 +233,7 @@ TEST(ViewerSettingsWindow, RemembersSizePositionZoomDarkPageAndStayOnTop)
         form.close(); // closing writes the file
     }
     const TViewerSettings saved = LoadViewerSettings(path);
-    EXPECT_EQ(saved.Size, QSize(520, 410));
+    EXPECT_EQ(saved.Size, QSize(420, 410));
     EXPECT_EQ(saved.Zoom, 200);
     EXPECT_EQ(saved.DarkPage, true);
     EXPECT_TRUE(saved.StayOnTop);
@@ -241,7 +241,7 @@ TEST(ViewerSettingsWindow, RemembersSizePositionZoomDarkPageAndStayOnTop)
 
     TSyntaxHelpForm again(shp::Env::Default());
     again.UseSettingsFile(path);
-    EXPECT_EQ(again.size(), QSize(520, 410));
+    EXPECT_EQ(again.size(), QSize(420, 410));
     EXPECT_EQ(again.pos(), *saved.Position);
     EXPECT_EQ(again.Zoom(), 200);
     EXPECT_TRUE(again.DarkPage());
