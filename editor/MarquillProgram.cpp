@@ -63,7 +63,7 @@ void TMarquillProgram::Start(const QString &helpFile)
 TSyntaxHelpForm *TMarquillProgram::ShowKeysHelp()
 {
     // The page of keys is wide: its tables are not wrapped.
-    constexpr QSize kKeysHelpSize(620, 640);
+    constexpr QSize kKeysHelpSize(500, 640);
     if (!m_keysViewer) {
         m_keysViewer = std::make_unique<TSyntaxHelpForm>(m_env);
         m_keysViewer->setAttribute(Qt::WA_QuitOnClose, false);
