@@ -32,12 +32,19 @@ protected:
         editor.hide();
     }
 
-    // Shows window and waits until it has the keyboard.
+    // Shows window and waits until it has the keyboard, also after the
+    // activations that hiding another window queued have run.
     static void Activate(QWidget *window)
     {
         window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const auto active = [window] {
+            if (QApplication::activeWindow() != window)
+                window->activateWindow();
+            return QApplication::activeWindow() == window;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(active, 5000));
+        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor(active, 5000));
     }
 
     // The menu of the right mouse button on window.
@@ -78,8 +85,11 @@ TEST_F(MenusTest, MenuButtonOpensTheContextMenuOfTheManager)
     EXPECT_EQ(button->accessibleName(), QString::fromUtf8("Menü"));
     EXPECT_FALSE(button->toolTip().isEmpty());
     // Beside the buttons, over none of them.
-    for (QPushButton *b : manager.findChildren<QPushButton *>())
+    for (QPushButton *b : manager.findChildren<QPushButton *>()) {
+        if (b->window() != &manager)
+            continue; // the topic editor's, a window of its own
         EXPECT_FALSE(b->geometry().intersects(button->geometry())) << b->text().toStdString();
+    }
     EXPECT_TRUE(manager.rect().contains(button->geometry()));
 
     const std::vector<MenuEntry> fromButton
