@@ -7,6 +7,7 @@
 #include "TopicTable.h"
 
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -170,6 +171,7 @@ TCheckResultForm::TCheckResultForm(TForm1 *manager)
     ListView1->header()->setStretchLastSection(true);
     connect(ListView1, &QTreeView::activated, this,
         [this](const QModelIndex &index) { ListView1Activated(index.row()); });
+    MakeListMenu();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -178,6 +180,25 @@ TCheckResultForm::TCheckResultForm(TForm1 *manager)
 }
 
 TCheckResultForm::~TCheckResultForm() = default;
+
+void TCheckResultForm::MakeListMenu()
+{
+    // Enter and the double click are the list's own; the menu names them.
+    auto *open = new QAction(QStringLiteral("Im Themeneditor \u00F6ffnen\tEingabe"), ListView1);
+    open->setObjectName(QStringLiteral("Oeffnen1"));
+    connect(open, &QAction::triggered, this,
+        [this] { ListView1Activated(ListView1->currentIndex().row()); });
+    ListView1->addAction(open);
+    ListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void TCheckResultForm::AddMenuItem(QAction *item)
+{
+    auto *separator = new QAction(ListView1);
+    separator->setSeparator(true);
+    ListView1->addAction(separator);
+    ListView1->addAction(item);
+}
 
 void TCheckResultForm::Refresh()
 {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QTreeView;
 
@@ -41,10 +42,17 @@ public:
     // Opens the topic of row in the topic editor, caret at its column.
     void ListView1Activated(int row);
 
+    // Appends item to the list's context menu (right mouse button,
+    // Shift+F10, Menu key), which starts with "Im Themeneditor öffnen"
+    // (Enter, double click) for the current row.
+    void AddMenuItem(QAction *item);
+
     QLabel *Label1; // "3 Fehler, 1 Warnung" or "Keine Befunde."
     QTreeView *ListView1; // the diagnostics
 
 private:
+    void MakeListMenu();
+
     TForm1 *m_manager;
     TCheckResultModel *m_model;
     std::vector<shp::TDiagnostic> m_found;

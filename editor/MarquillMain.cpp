@@ -105,6 +105,7 @@ TForm1::TForm1(Env &env, QWidget *parent)
     ListBox1->setFocus();
     MakeUndoActions();
     MakeRecentMenu();
+    MakeMenuButton();
     connect(m_recovery, &TRecoveryKeeper::WriteFailed, this, [this](const QString &error) {
         m_dialogs.ShowWarning(
             QStringLiteral("Die Wiederherstellungsdatei kann nicht geschrieben werden (%1). "
@@ -250,6 +251,7 @@ void TForm1::FillContextMenu(QMenu *menu)
     menu->addAction(CheckAction);
     menu->addSeparator();
     menu->addAction(AlsPDF1);
+    FillMoreMenu(menu);
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent *event)
@@ -435,8 +437,10 @@ void TForm1::ExchangeWithSelected(int other)
 
 void TForm1::CheckActionClick()
 {
-    if (!m_check)
+    if (!m_check) {
         m_check = new TCheckResultForm(this);
+        m_check->AddMenuItem(Tastenkuerzel1); // F1 there too
+    }
     if (!RunHandler([&] { m_check->Refresh(); }))
         return;
     m_check->show();

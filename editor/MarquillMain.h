@@ -19,6 +19,7 @@ class QListView;
 class QMenu;
 class QPushButton;
 class QTimer;
+class QToolButton;
 namespace shp {
 class TSyntaxHelpForm;
 } // namespace shp
@@ -148,7 +149,9 @@ public:
 
     // Puts the entries of the window's context menu into menu: undo and
     // redo, each naming its step ("Rückgängig: Löschen von LDA"),
-    // "Prüfen" and "Als PDF exportieren…". The one place that builds that menu.
+    // "Prüfen", "Als PDF exportieren…", the last files and "Tastenkürzel".
+    // The one place that builds that menu, for the right mouse button,
+    // Shift+F10 and the menu button alike.
     void FillContextMenu(QMenu *menu);
     // Puts the last files into menu (the menu of "Laden"), each loading its
     // file when chosen; a file that is gone is then dropped from the list.
@@ -183,10 +186,17 @@ public:
     QPushButton *DownButton() const { return Button8; }
     QAction *CheckItem() const { return CheckAction; }
     QAction *PdfExportItem() const { return AlsPDF1; }
+    // "☰" above the buttons: opens the context menu of the window.
+    QToolButton *MenuButton() const { return MenuButton1; }
+    // "Tastenkürzel" (F1): asks for the page of every key of the program
+    // (KeysHelpRequested). The program adds it to its other windows too.
+    QAction *KeysHelpItem() const { return Tastenkuerzel1; }
 
 signals:
     // The window was closed: the program ends.
     void Closed();
+    // F1 or "Tastenkürzel": the program shows its page of keys.
+    void KeysHelpRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -215,6 +225,8 @@ private:
     void UpdateUndoActions();
     void StepsChanged(); // after every step, undo and redo
     void MakeRecentMenu();
+    void MakeMenuButton(); // "☰" and "Tastenkürzel"
+    void FillMoreMenu(QMenu *menu); // the end of the context menu: last files, keys
     void ShowRecentMenu(const QPoint &globalPos);
     void OpenRecent(const QString &path);
     void LoadWithMessage(const QString &path);
@@ -242,6 +254,8 @@ private:
     QPushButton *Button8; // "Abwärts"
     QAction *CheckAction; // "Prüfen"
     QAction *AlsPDF1; // "Als PDF exportieren…", in the context menu
+    QToolButton *MenuButton1 = nullptr; // "☰": the context menu
+    QAction *Tastenkuerzel1 = nullptr; // "Tastenkürzel" (F1)
 
     shp::Env &m_env;
     THelpDocument m_document; // before the keeper, which reads its topics

@@ -1,11 +1,14 @@
 #include "MarquillProgram.h"
 
+#include "KeysHelp.h"
 #include "QtText.h"
+#include "ScreenFit.h"
 #include "TopicTable.h"
 #include "ViewerSettings.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
+#include <QScreen>
 
 using namespace shp;
 
@@ -16,15 +19,17 @@ TMarquillProgram::TMarquillProgram(Env &env)
     , HelpEditForm(Form1, &Form1)
     , SyntaxHelpForm(env)
     , TabAssi(&HelpEditForm)
-    , ViewerService(env, [this, &env](const std::string &path) {
-        TopicTable topics = LoadHelpFile(path, env);
-        auto viewer = std::make_unique<TSyntaxHelpForm>(env);
-        viewer->setAttribute(Qt::WA_QuitOnClose, false);
-        viewer->Topics = std::move(topics);
-        viewer->UseSettingsFile(DefaultViewerSettingsPath());
-        m_otherViewers.push_back(std::move(viewer));
-        return m_otherViewers.back().get();
-    })
+    , ViewerService(env,
+          [this, &env](const std::string &path) {
+              TopicTable topics = LoadHelpFile(path, env);
+              auto viewer = std::make_unique<TSyntaxHelpForm>(env);
+              viewer->setAttribute(Qt::WA_QuitOnClose, false);
+              viewer->Topics = std::move(topics);
+              viewer->UseSettingsFile(DefaultViewerSettingsPath());
+              m_otherViewers.push_back(std::move(viewer));
+              return m_otherViewers.back().get();
+          })
+    , m_env(env)
 {
     Form1.Connect(&HelpEditForm, &SyntaxHelpForm);
     HelpEditForm.Connect(&TabAssi, &SyntaxHelpForm);
@@ -32,6 +37,10 @@ TMarquillProgram::TMarquillProgram(Env &env)
     SyntaxHelpForm.setAttribute(Qt::WA_QuitOnClose, false);
     QObject::connect(&Form1, &TForm1::Closed, QCoreApplication::instance(), &QCoreApplication::quit,
         Qt::QueuedConnection);
+    // F1 in every window of the editor; the viewer keeps its own F1 (Contents).
+    QObject::connect(&Form1, &TForm1::KeysHelpRequested, [this] { ShowKeysHelp(); });
+    HelpEditForm.addAction(Form1.KeysHelpItem());
+    TabAssi.addAction(Form1.KeysHelpItem());
     ViewerService.AddViewer(
         &SyntaxHelpForm,
         [this] {
@@ -49,6 +58,33 @@ void TMarquillProgram::Start(const QString &helpFile)
     // start is not loaded over them (nor asked about).
     if (!Form1.OfferRecoveries() && !helpFile.isEmpty())
         Form1.OpenFile(QFileInfo(helpFile).absoluteFilePath());
+}
+
+TSyntaxHelpForm *TMarquillProgram::ShowKeysHelp()
+{
+    // The page of keys is wide: its tables are not wrapped.
+    constexpr QSize kKeysHelpSize(500, 640);
+    if (!m_keysViewer) {
+        m_keysViewer = std::make_unique<TSyntaxHelpForm>(m_env);
+        m_keysViewer->setAttribute(Qt::WA_QuitOnClose, false);
+        m_keysViewer->setWindowTitle(QStringLiteral("Marquill-Hilfe"));
+        m_keysViewer->Topics = KitHelpTopics();
+        const QWidget *asking
+            = QApplication::activeWindow() ? QApplication::activeWindow() : &Form1;
+        if (const QScreen *screen = asking->screen()) {
+            const QRect area = screen->availableGeometry();
+            QRect frame(QPoint(), kKeysHelpSize);
+            frame.moveCenter(area.center());
+            frame = FitToScreen(area, frame);
+            m_keysViewer->move(frame.topLeft());
+            m_keysViewer->resize(frame.size());
+        }
+    }
+    m_keysViewer->show();
+    m_keysViewer->raise();
+    m_keysViewer->activateWindow();
+    m_keysViewer->ShowTopic(KeysTopic);
+    return m_keysViewer.get();
 }
 
 } // namespace marquill

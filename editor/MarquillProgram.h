@@ -40,8 +40,19 @@ public:
     // program's start (main), not by tests.
     shp::TViewerService ViewerService;
 
+    // Marquill's own help (F1 in the manager, the topic editor, the table
+    // assistant and "Prüfergebnis"; "Tastenkürzel" in the manager's menu):
+    // the page of every key, shown in a viewer window of its own ("Marquill-
+    // Hilfe", created at the first call, fitted to the screen), so that the
+    // preview keeps its topics and history. Returns that window.
+    shp::TSyntaxHelpForm *ShowKeysHelp();
+    // That window; nullptr before the first call.
+    shp::TSyntaxHelpForm *KeysHelpViewer() const { return m_keysViewer.get(); }
+
 private:
     std::vector<std::unique_ptr<shp::TSyntaxHelpForm>> m_otherViewers;
+    shp::Env &m_env;
+    std::unique_ptr<shp::TSyntaxHelpForm> m_keysViewer;
 };
 
 } // namespace marquill

@@ -2,6 +2,7 @@
 
 #include "FormLook.h"
 #include "GermanTexts.h"
+#include "WindowMenu.h"
 
 #include <QGuiApplication>
 
@@ -11,6 +12,7 @@ void StartProgram(QGuiApplication &app)
 {
     UseGermanTexts(app);
     QGuiApplication::setFont(FormLook::FormFont());
+    WindowMenu::OpenWithShiftF10(app);
 }
 
 } // namespace shp

@@ -8,6 +8,7 @@
 #include "PageColors.h"
 #include "PageZoom.h"
 #include "QtText.h"
+#include "ScreenFit.h"
 #include "TopicLookup.h"
 
 #include <QAction>
@@ -61,6 +62,7 @@ TSyntaxHelpForm::TSyntaxHelpForm(Env &env, QWidget *parent)
     CreatePage();
     CreateMenus();
     CreateFindBar();
+    CreateMenuButton();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -631,19 +633,28 @@ void TSyntaxHelpForm::ApplySettings(const TViewerSettings &settings)
 {
     if (settings.Size)
         resize(settings.Size->expandedTo(QSize(kMinClientWidth, kBarHeight)));
+    // The frame is not known before the window is shown: its client size stands in.
+    QRect placed(pos(), size());
     if (settings.Position) {
         QList<QRect> screens;
         if (QScreen *primary = QGuiApplication::primaryScreen())
             screens.append(primary->availableGeometry());
         for (QScreen *screen : QGuiApplication::screens())
             screens.append(screen->availableGeometry());
-        // The frame is not known before the window is shown: its client size stands in.
-        const QRect placed = PlaceOnScreens(QRect(*settings.Position, size()), screens);
-        move(placed.topLeft());
-        if (placed.size() != size())
-            resize(placed.size());
+        placed = PlaceOnScreens(QRect(*settings.Position, size()), screens);
         m_placeChosen = true;
     }
+    // Wholly on the screen it appears on, however large it was remembered.
+    QScreen *screen = QGuiApplication::screenAt(QPoint(placed.center().x(), placed.top()));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        placed = FitToScreen(screen->availableGeometry(), placed);
+    move(placed.topLeft());
+    if (placed.size() != size())
+        resize(placed.size());
+    if (!m_placeChosen)
+        m_placedAt = pos(); // moved by the program, not by the reader
     SetZoom(settings.Zoom);
     m_darkChoice = settings.DarkPage;
     SetDarkPage(settings.DarkPage.value_or(DesktopIsDark()));

@@ -16,6 +16,7 @@ class QAction;
 class QMenu;
 class QPrinter;
 class QPushButton;
+class QToolButton;
 namespace shp {
 
 class TFindBar;
@@ -122,6 +123,10 @@ public:
     QAction *ZoomResetItem() const { return Originalgroesse1; }
     QAction *DarkPageItem() const { return DunkleSeite1; }
     QMenu *ContextMenu() const { return PopupMenu1; }
+    // "☰" at the right end of the button bar, or, while the bar has no room
+    // beside the four buttons, at the top right of the page: opens
+    // ContextMenu().
+    QToolButton *MenuButton() const { return MenuButton1; }
     TFindBar *FindBar() const { return FindBar1; }
     QAction *FindItem() const { return Suchen1; }
     // Index into Engine().Page().Hits of the hit F3 last went to; -1 for none. It
@@ -214,6 +219,8 @@ private:
     // Whether the topic on display is result row of the find bar.
     bool ShowsResult(int row) const;
     void CreateContextMenu();
+    void CreateMenuButton();
+    void PlaceMenuButton(); // after every change of the bar's or the page's size
 
     // ShowTopic without touching the forward list; returns whether the
     // topic was found (and so recorded in the history).
@@ -248,6 +255,7 @@ private:
     QPushButton *BitBtn4 = nullptr;
     TPageArea *ScrollBox1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
+    QToolButton *MenuButton1 = nullptr; // "☰": PopupMenu1
     QAction *Immeroben1 = nullptr;
     QAction *Drucken1 = nullptr;
     QAction *AlsPDF1 = nullptr;

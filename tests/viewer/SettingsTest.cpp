@@ -224,8 +224,8 @@ TEST(ViewerSettingsWindow, RemembersSizePositionZoomDarkPageAndStayOnTop)
         EXPECT_FALSE(form.DarkPage());
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        form.resize(520, 410);
-        form.move(300, 200);
+        form.resize(420, 410); // on the test screen of 800 x 600
+        form.move(300, 100);
         form.SetZoom(200);
         form.DarkPageItem()->trigger();
         form.StayOnTopItem()->trigger();
@@ -233,7 +233,7 @@ TEST(ViewerSettingsWindow, RemembersSizePositionZoomDarkPageAndStayOnTop)
         form.close(); // closing writes the file
     }
     const TViewerSettings saved = LoadViewerSettings(path);
-    EXPECT_EQ(saved.Size, QSize(520, 410));
+    EXPECT_EQ(saved.Size, QSize(420, 410));
     EXPECT_EQ(saved.Zoom, 200);
     EXPECT_EQ(saved.DarkPage, true);
     EXPECT_TRUE(saved.StayOnTop);
@@ -241,7 +241,7 @@ TEST(ViewerSettingsWindow, RemembersSizePositionZoomDarkPageAndStayOnTop)
 
     TSyntaxHelpForm again(shp::Env::Default());
     again.UseSettingsFile(path);
-    EXPECT_EQ(again.size(), QSize(520, 410));
+    EXPECT_EQ(again.size(), QSize(420, 410));
     EXPECT_EQ(again.pos(), *saved.Position);
     EXPECT_EQ(again.Zoom(), 200);
     EXPECT_TRUE(again.DarkPage());
@@ -312,6 +312,31 @@ TEST(ViewerSettingsWindow, PositionOffEveryScreenIsMovedBackOntoOne)
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(QRect(form.pos(), form.size())))
         << form.pos().x() << "," << form.pos().y();
+}
+
+// Remembered at a smaller scale factor, the window was twice as tall as
+// the screen now: it gets the screen's height, with or without a place.
+TEST(ViewerSettingsWindow, SizeLargerThanTheScreenIsFittedToIt)
+{
+    TempDir dir;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::string size = "Width=300\nHeight=" + std::to_string(2 * screen.height()) + "\n";
+    const std::string placed = dir.File("placed.ini");
+    TempDir::Write(placed,
+        "[Syntaxhilfe]\nLeft=" + std::to_string(screen.left() + 10)
+            + "\nTop=" + std::to_string(screen.top() + 40) + "\n" + size);
+    TSyntaxHelpForm form(shp::Env::Default());
+    form.UseSettingsFile(QString::fromStdString(placed));
+    EXPECT_EQ(QRect(form.pos(), form.size()),
+        QRect(screen.left() + 10, screen.top(), 300, screen.height()));
+
+    const std::string unplaced = dir.File("unplaced.ini");
+    TempDir::Write(unplaced, "[Syntaxhilfe]\n" + size);
+    TSyntaxHelpForm other(shp::Env::Default());
+    other.UseSettingsFile(QString::fromStdString(unplaced));
+    EXPECT_EQ(other.size(), QSize(300, screen.height()));
+    EXPECT_TRUE(screen.contains(QRect(other.pos(), other.size())));
+    EXPECT_FALSE(other.PlaceChosen()); // moved by the program, not by the reader
 }
 
 TEST(ViewerSettingsWindow, WithoutASettingsFileNothingIsWritten)
