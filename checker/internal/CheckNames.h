@@ -1,0 +1,56 @@
+#pragma once
+
+// The names of a help file as the check looks them up: every name with its
+// letter case folded, in a table of its own that holds the folded bytes
+// (their first kKeptBytes), so that looking up a link target reads only
+// this table and not the lines (a longer name is compared with its line
+// once its first bytes match). Internal to the checker.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shp {
+
+class TCheckNames
+{
+public:
+    // The names of lines: eqs[i] is the position of the first "=" of
+    // lines[i], or npos for a line without a name. The lines must outlive
+    // the table.
+    TCheckNames(const std::vector<std::string> &lines, const std::vector<size_t> &eqs);
+
+    // The first line whose name equals name with letter case folded
+    // (TopicTable::FindName); -1 for none.
+    int First(std::string_view name) const;
+
+    // The line whose text the viewer shows for the name (ShownLineOf): the
+    // first line of the name when its text is neither empty nor only two
+    // double quotes; -1 otherwise.
+    int Shown(std::string_view name) const;
+
+private:
+    static constexpr size_t kKeptBytes = 24;
+
+    // One slot: 16 bytes, so that the table of a large file stays small.
+    struct TEntry
+    {
+        uint32_t hash;
+        int32_t first; // -1: an empty slot
+        uint32_t length; // of the name, up to kLongest; the top bit: the text is shown
+        uint32_t kept; // offset of the folded bytes in m_bytes; kNoneKept: none kept
+    };
+    static constexpr uint32_t kShownBit = 0x80000000u;
+    static constexpr uint32_t kLongest = 0x7FFFFFFFu;
+    static constexpr uint32_t kNoneKept = 0xFFFFFFFFu;
+
+    const TEntry *Find(std::string_view name, uint32_t hash) const;
+
+    const std::vector<std::string> &m_lines;
+    std::vector<TEntry> m_slots; // a power of two in size
+    std::string m_bytes; // the first kKeptBytes folded bytes of every name, one after the other
+};
+
+} // namespace shp
