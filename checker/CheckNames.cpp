@@ -121,7 +121,17 @@ int TCheckNames::First(std::string_view name) const
 
 int TCheckNames::Shown(std::string_view name) const
 {
-    const TEntry *e = Find(name, FoldedHash(name, FoldTable()));
+    return Shown(name, Hash(name));
+}
+
+uint32_t TCheckNames::Hash(std::string_view name)
+{
+    return FoldedHash(name, FoldTable());
+}
+
+int TCheckNames::Shown(std::string_view name, uint32_t hash) const
+{
+    const TEntry *e = Find(name, hash);
     return e && (e->length & kShownBit) ? e->first : -1;
 }
 

@@ -153,30 +153,49 @@ public:
     }
 
     // The links of one text, appended to edges; whether the text holds a
-    // fault.
+    // fault. The targets are gathered while the text is read and looked up
+    // together at its end.
     bool Read(std::string_view text, std::vector<int> &edges)
     {
-        m_edges = &edges;
         m_faulty = false;
+        m_targets.clear();
+        m_links.clear();
         if (!ScanMarkup(text, *this, m_buffers))
             m_faulty = m_faulty || !RefusedTableCounts(text).empty();
+        for (const TLink &l : m_links)
+            m_names.PrefetchBytes(l.hash);
+        for (const TLink &l : m_links) {
+            const int line
+                = m_names.Shown(std::string_view(m_targets).substr(l.at, l.length), l.hash);
+            if (line < 0)
+                m_faulty = true;
+            else
+                edges.push_back(line);
+        }
         return m_faulty;
     }
 
     void Link(size_t, std::string_view target)
     {
-        const int line = m_names.Shown(target);
-        if (line < 0)
-            m_faulty = true;
-        else
-            m_edges->push_back(line);
+        const uint32_t hash = TCheckNames::Hash(target);
+        m_names.Prefetch(hash);
+        m_links.push_back({ m_targets.size(), target.size(), hash });
+        m_targets += target;
     }
     void Fault(TMarkupFault, size_t, size_t) { m_faulty = true; }
 
 private:
+    struct TLink
+    {
+        size_t at; // in m_targets
+        size_t length;
+        uint32_t hash;
+    };
+
     const TCheckNames &m_names;
     TMarkupBuffers m_buffers;
-    std::vector<int> *m_edges = nullptr;
+    std::string m_targets; // the targets of the text, one after the other
+    std::vector<TLink> m_links;
     bool m_faulty = false;
 };
 

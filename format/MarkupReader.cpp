@@ -72,9 +72,17 @@ void TMarkupReader::Step()
     switch (m_state.Mode) {
     case TMode::Text:
     case TMode::Cell: {
-        const void *hit = std::memchr(d + m_pos, '\\', n - m_pos);
-        const std::size_t end
-            = hit ? static_cast<std::size_t>(static_cast<const char *>(hit) - d) : n;
+        // Backslashes stand close together in markup: the first bytes are
+        // looked at here, the rest by memchr.
+        std::size_t end = m_pos;
+        const std::size_t near = n - m_pos < 16 ? n : m_pos + 16;
+        while (end < near && d[end] != '\\')
+            ++end;
+        if (end == near && end < n) {
+            const void *far = std::memchr(d + end, '\\', n - end);
+            end = far ? static_cast<std::size_t>(static_cast<const char *>(far) - d) : n;
+        }
+        const bool hit = end < n;
         if (end > m_pos)
             Push(K::Text, static_cast<std::ptrdiff_t>(m_pos), end - m_pos);
         m_pos = end;

@@ -31,6 +31,22 @@ public:
     // double quotes; -1 otherwise.
     int Shown(std::string_view name) const;
 
+    // The same, for many names at a time: Hash of each, Prefetch of each
+    // hash, then PrefetchBytes of each, then Shown of each; the memory of
+    // the look-ups is then fetched together instead of one after the other.
+    static uint32_t Hash(std::string_view name);
+    void Prefetch(uint32_t hash) const
+    {
+        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    }
+    void PrefetchBytes(uint32_t hash) const
+    {
+        const TEntry &e = m_slots[hash & (m_slots.size() - 1)];
+        if (e.first >= 0 && e.kept != kNoneKept)
+            __builtin_prefetch(m_bytes.data() + e.kept);
+    }
+    int Shown(std::string_view name, uint32_t hash) const;
+
 private:
     static constexpr size_t kKeptBytes = 24;
 
