@@ -154,24 +154,14 @@ public:
 
     // The links of one text, appended to edges; whether the text holds a
     // fault. The targets are gathered while the text is read and looked up
-    // together at its end.
+    // kBatch at a time, their memory fetched together.
     bool Read(std::string_view text, std::vector<int> &edges)
     {
+        m_edges = &edges;
         m_faulty = false;
-        m_targets.clear();
-        m_links.clear();
         if (!ScanMarkup(text, *this, m_buffers))
             m_faulty = m_faulty || !RefusedTableCounts(text).empty();
-        for (const TLink &l : m_links)
-            m_names.PrefetchBytes(l.hash);
-        for (const TLink &l : m_links) {
-            const int line
-                = m_names.Shown(std::string_view(m_targets).substr(l.at, l.length), l.hash);
-            if (line < 0)
-                m_faulty = true;
-            else
-                edges.push_back(line);
-        }
+        Resolve();
         return m_faulty;
     }
 
@@ -181,10 +171,30 @@ public:
         m_names.Prefetch(hash);
         m_links.push_back({ m_targets.size(), target.size(), hash });
         m_targets += target;
+        if (m_links.size() == kBatch)
+            Resolve();
     }
     void Fault(TMarkupFault, size_t, size_t) { m_faulty = true; }
 
 private:
+    static constexpr size_t kBatch = 64;
+
+    void Resolve()
+    {
+        for (const TLink &l : m_links)
+            m_names.PrefetchBytes(l.hash);
+        for (const TLink &l : m_links) {
+            const int line
+                = m_names.Shown(std::string_view(m_targets).substr(l.at, l.length), l.hash);
+            if (line < 0)
+                m_faulty = true;
+            else
+                m_edges->push_back(line);
+        }
+        m_links.clear();
+        m_targets.clear();
+    }
+
     struct TLink
     {
         size_t at; // in m_targets
@@ -196,6 +206,7 @@ private:
     TMarkupBuffers m_buffers;
     std::string m_targets; // the targets of the text, one after the other
     std::vector<TLink> m_links;
+    std::vector<int> *m_edges = nullptr;
     bool m_faulty = false;
 };
 

@@ -31,9 +31,7 @@ bool TMarkupReader::Fill(TMarkupEvent &event)
     }
     if (m_count == 0)
         return false;
-    event = m_queue[m_first];
-    m_first = static_cast<std::uint8_t>((m_first + 1) & (kQueue - 1));
-    --m_count;
+    Take(event);
     return true;
 }
 
@@ -83,7 +81,7 @@ void TMarkupReader::Step()
             end = far ? static_cast<std::size_t>(static_cast<const char *>(far) - d) : n;
         }
         const bool hit = end < n;
-        if (end > m_pos)
+        if (end > m_pos && !m_skipText)
             Push(K::Text, static_cast<std::ptrdiff_t>(m_pos), end - m_pos);
         m_pos = end;
         if (!hit)

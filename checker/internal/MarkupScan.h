@@ -8,6 +8,7 @@
 #include "MarkupReader.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,18 @@ struct TMarkupBuffers
 {
     std::string target;
 };
+
+// MarkupCommands::IsCommand, looked up.
+inline bool IsCommandLetter(char c)
+{
+    static const auto table = [] {
+        std::array<bool, 256> t {};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<size_t>(b)] = MarkupCommands::IsCommand(static_cast<char>(b));
+        return t;
+    }();
+    return table[static_cast<unsigned char>(c)];
+}
 
 // Four decimal digits follow the "\T" at `at`.
 inline bool DigitsAfter(std::string_view text, size_t at)
@@ -61,12 +74,13 @@ template<typename V> bool ScanMarkup(std::string_view text, V &visitor, TMarkupB
     size_t tableAt = 0;
     bool tableShown = false;
     TMarkupReader reader(text);
+    reader.SkipText();
     TMarkupEvent e;
     while (reader.Next(e)) {
         const auto pos = static_cast<size_t>(e.Pos);
         switch (e.Kind) {
         case TMarkupEventKind::Command:
-            if (!MarkupCommands::IsCommand(e.Letter))
+            if (!IsCommandLetter(e.Letter))
                 visitor.Fault(TMarkupFault::UnknownCommand, pos, 2);
             break;
         case TMarkupEventKind::LinkStart:
