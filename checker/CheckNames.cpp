@@ -59,19 +59,23 @@ TCheckNames::TCheckNames(const std::vector<std::string> &lines, const std::vecto
         size *= 2;
     m_slots.assign(size, TEntry { 0, -1, 0, kNoneKept });
     const size_t mask = size - 1;
+    m_firstOf.assign(lines.size(), -1);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (eqs[i] == std::string::npos)
             continue;
         const std::string_view name = std::string_view(lines[i]).substr(0, eqs[i]);
         const uint32_t hash = FoldedHash(name, fold);
-        if (Find(name, hash))
-            continue; // a later line of a name: the first one stays
+        if (const TEntry *known = Find(name, hash)) {
+            m_firstOf[i] = known->first; // a later line of a name: the first one stays
+            continue;
+        }
         size_t s = hash & mask;
         while (m_slots[s].first >= 0)
             s = (s + 1) & mask;
         TEntry &e = m_slots[s];
         e.hash = hash;
         e.first = static_cast<int32_t>(i);
+        m_firstOf[i] = e.first;
         e.length = static_cast<uint32_t>(std::min<size_t>(name.size(), kLongest));
         if (TextShown(std::string_view(lines[i]).substr(eqs[i] + 1)))
             e.length |= kShownBit;
@@ -111,12 +115,6 @@ const TCheckNames::TEntry *TCheckNames::Find(std::string_view name, uint32_t has
         }
         return &e;
     }
-}
-
-int TCheckNames::First(std::string_view name) const
-{
-    const TEntry *e = Find(name, FoldedHash(name, FoldTable()));
-    return e ? e->first : -1;
 }
 
 int TCheckNames::Shown(std::string_view name) const

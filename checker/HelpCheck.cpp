@@ -391,7 +391,7 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
             if (bar != std::string_view::npos)
                 found.push_back(Make(number, bar, 1, TSeverity::Warning, CheckCode::NameWithBar,
                     "Der Name enthält \"|\": Verweise und der Verlauf schneiden ihn dort ab"));
-            const int first = names.First(name);
+            const int first = names.FirstOfLine(i);
             if (first != static_cast<int>(i)) {
                 found.push_back(
                     Make(number, 0, name.size(), TSeverity::Error, CheckCode::DuplicateName,

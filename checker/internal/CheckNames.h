@@ -22,9 +22,9 @@ public:
     // the table.
     TCheckNames(const std::vector<std::string> &lines, const std::vector<size_t> &eqs);
 
-    // The first line whose name equals name with letter case folded
-    // (TopicTable::FindName); -1 for none.
-    int First(std::string_view name) const;
+    // The first line whose name equals the name of lines[line] with letter
+    // case folded (TopicTable::FindName); -1 for a line without a name.
+    int FirstOfLine(size_t line) const { return m_firstOf[line]; }
 
     // The line whose text the viewer shows for the name (ShownLineOf): the
     // first line of the name when its text is neither empty nor only two
@@ -66,6 +66,7 @@ private:
 
     const std::vector<std::string> &m_lines;
     std::vector<TEntry> m_slots; // a power of two in size
+    std::vector<int32_t> m_firstOf; // by line
     std::string m_bytes; // the first kKeptBytes folded bytes of every name, one after the other
 };
 
