@@ -60,11 +60,20 @@ TCheckNames::TCheckNames(const std::vector<std::string> &lines, const std::vecto
     m_slots.assign(size, TEntry { 0, -1, 0, kNoneKept });
     const size_t mask = size - 1;
     m_firstOf.assign(lines.size(), -1);
+    // The hashes first, so that the slot of a name some lines ahead is
+    // fetched while this one goes in.
+    std::vector<uint32_t> hashes(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (eqs[i] != std::string::npos)
+            hashes[i] = FoldedHash(std::string_view(lines[i]).substr(0, eqs[i]), fold);
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < lines.size(); ++i) {
+        if (i + kAhead < lines.size())
+            Prefetch(hashes[i + kAhead]);
         if (eqs[i] == std::string::npos)
             continue;
         const std::string_view name = std::string_view(lines[i]).substr(0, eqs[i]);
-        const uint32_t hash = FoldedHash(name, fold);
+        const uint32_t hash = hashes[i];
         if (const TEntry *known = Find(name, hash)) {
             m_firstOf[i] = known->first; // a later line of a name: the first one stays
             continue;

@@ -204,7 +204,7 @@ private:
 
     const TCheckNames &m_names;
     TMarkupBuffers m_buffers;
-    std::string m_targets; // the targets of the text, one after the other
+    std::string m_targets; // the targets gathered, one after the other
     std::vector<TLink> m_links;
     std::vector<int> *m_edges = nullptr;
     bool m_faulty = false;
