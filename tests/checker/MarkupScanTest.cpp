@@ -75,8 +75,9 @@ TEST(MarkupScan, AgreesWithTheBytesOnRandomTexts)
             text += alphabet[rng() % sizeof alphabet];
         const bool digits = ScanSaysDigits(text);
         ASSERT_EQ(digits, DigitsAfterEveryPair(text)) << text;
-        if (digits)
+        if (digits) {
             ASSERT_TRUE(RefusedTableCounts(text).empty()) << text;
+        }
     }
 }
 
