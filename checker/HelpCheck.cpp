@@ -1,5 +1,6 @@
 #include "HelpCheck.h"
 
+#include "CheckNames.h"
 #include "Cp1252.h"
 #include "MarkupScan.h"
 #include "TableDigits.h"
@@ -54,8 +55,11 @@ TDiagnostic Make(int line, size_t column0, size_t length, TSeverity severity, co
 class TTextChecker
 {
 public:
-    TTextChecker(const TopicTable &topics, int line, size_t base, std::vector<TDiagnostic> &out)
+    // Link targets are looked up in names where given, else in topics.
+    TTextChecker(const TopicTable &topics, const TCheckNames *names, int line, size_t base,
+        std::vector<TDiagnostic> &out)
         : m_topics(topics)
+        , m_names(names)
         , m_line(line)
         , m_base(base)
         , m_out(out)
@@ -78,7 +82,7 @@ public:
     // Visitor of ScanMarkup.
     void Link(size_t at, std::string_view target)
     {
-        if (ShownLineOf(m_topics, target) >= 0)
+        if ((m_names ? m_names->Shown(target) : ShownLineOf(m_topics, target)) >= 0)
             return;
         Add(at, 3 + target.size(), TSeverity::Error, CheckCode::LinkNotFound,
             "Verweisziel \"" + Shown(target) + "\" nicht gefunden");
@@ -129,6 +133,7 @@ private:
     }
 
     const TopicTable &m_topics;
+    const TCheckNames *m_names;
     int m_line;
     size_t m_base;
     std::vector<TDiagnostic> &m_out;
@@ -136,40 +141,73 @@ private:
     std::vector<TRefusedTableCount> m_refused;
 };
 
-// Pass one of a whole-file check: the lines a reader reaches from CONTENTS,
-// and which lines need a closer look.
+// Pass one of a whole-file check: the link targets of every text, resolved
+// as they are read, as edges from line to line, and which lines need a
+// closer look.
 class TLinkWalker
 {
 public:
-    explicit TLinkWalker(const TopicTable &topics)
-        : m_topics(topics)
+    explicit TLinkWalker(const TCheckNames &names)
+        : m_names(names)
     {
     }
 
-    // Link targets of one text, resolved; counts the ones not found.
-    void Read(std::string_view text)
+    // The links of one text, appended to edges; whether the text holds a
+    // fault. The targets are gathered while the text is read and looked up
+    // kBatch at a time, their memory fetched together.
+    bool Read(std::string_view text, std::vector<int> &edges)
     {
-        m_targets.clear();
-        m_faulty = !RefusedTableCounts(text).empty();
-        ScanMarkup(text, *this, m_buffers);
+        m_edges = &edges;
+        m_faulty = false;
+        if (!ScanMarkup(text, *this, m_buffers))
+            m_faulty = m_faulty || !RefusedTableCounts(text).empty();
+        Resolve();
+        return m_faulty;
     }
 
     void Link(size_t, std::string_view target)
     {
-        const int line = ShownLineOf(m_topics, target);
-        if (line < 0)
-            m_faulty = true;
-        else
-            m_targets.push_back(line);
+        const uint32_t hash = TCheckNames::Hash(target);
+        m_names.Prefetch(hash);
+        m_links.push_back({ m_targets.size(), target.size(), hash });
+        m_targets += target;
+        if (m_links.size() == kBatch)
+            Resolve();
     }
     void Fault(TMarkupFault, size_t, size_t) { m_faulty = true; }
 
-    std::vector<int> m_targets;
-    bool m_faulty = false;
-
 private:
-    const TopicTable &m_topics;
+    static constexpr size_t kBatch = 64;
+
+    void Resolve()
+    {
+        for (const TLink &l : m_links)
+            m_names.PrefetchBytes(l.hash);
+        for (const TLink &l : m_links) {
+            const int line
+                = m_names.Shown(std::string_view(m_targets).substr(l.at, l.length), l.hash);
+            if (line < 0)
+                m_faulty = true;
+            else
+                m_edges->push_back(line);
+        }
+        m_links.clear();
+        m_targets.clear();
+    }
+
+    struct TLink
+    {
+        size_t at; // in m_targets
+        size_t length;
+        uint32_t hash;
+    };
+
+    const TCheckNames &m_names;
     TMarkupBuffers m_buffers;
+    std::string m_targets; // the targets gathered, one after the other
+    std::vector<TLink> m_links;
+    std::vector<int> *m_edges = nullptr;
+    bool m_faulty = false;
 };
 
 // Bytes of one UTF-8 character that starts at bytes[at] (a byte from 0x80
@@ -262,7 +300,7 @@ const char *SeverityName(TSeverity severity)
 std::vector<TDiagnostic> CheckTopicText(const TopicTable &topics, std::string_view text)
 {
     std::vector<TDiagnostic> out;
-    TTextChecker(topics, 0, 0, out).Check(text);
+    TTextChecker(topics, nullptr, 0, 0, out).Check(text);
     std::stable_sort(out.begin(), out.end(),
         [](const TDiagnostic &a, const TDiagnostic &b) { return a.Column < b.Column; });
     return out;
@@ -273,36 +311,38 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
     const std::vector<std::string> &lines = topics.Lines();
     const size_t count = lines.size();
 
-    // Pass one: every line's links, once; reachability over the resolved
-    // targets with a work list.
+    // The names, folded into a table of their own: links are resolved there
+    // without touching the lines they lead to.
+    std::vector<size_t> eqs(count);
+    for (size_t i = 0; i < count; ++i)
+        eqs[i] = lines[i].find('=');
+    const TCheckNames names(lines, eqs);
+
+    // Pass one: every text read once, its links resolved as they come;
+    // reachability by one breadth-first walk over the resolved targets.
     std::vector<unsigned char> faulty(count, 0);
     std::vector<unsigned char> reached(count, 0);
     std::vector<size_t> firstEdge(count + 1, 0);
     std::vector<int> edges;
-    TLinkWalker walker(topics);
+    TLinkWalker walker(names);
     for (size_t i = 0; i < count; ++i) {
         firstEdge[i] = edges.size();
-        const size_t eq = lines[i].find('=');
-        if (eq == std::string::npos)
-            continue;
-        walker.Read(std::string_view(lines[i]).substr(eq + 1));
-        faulty[i] = walker.m_faulty;
-        edges.insert(edges.end(), walker.m_targets.begin(), walker.m_targets.end());
+        if (eqs[i] != std::string::npos)
+            faulty[i] = walker.Read(std::string_view(lines[i]).substr(eqs[i] + 1), edges);
     }
     firstEdge[count] = edges.size();
 
-    const int contents = ShownLineOf(topics, "CONTENTS");
+    const int contents = names.Shown("CONTENTS");
     if (contents >= 0) {
-        std::vector<int> work { contents };
+        std::vector<int> queue { contents };
         reached[static_cast<size_t>(contents)] = 1;
-        while (!work.empty()) {
-            const size_t from = static_cast<size_t>(work.back());
-            work.pop_back();
+        for (size_t next = 0; next < queue.size(); ++next) {
+            const size_t from = static_cast<size_t>(queue[next]);
             for (size_t e = firstEdge[from]; e < firstEdge[from + 1]; ++e) {
                 const size_t to = static_cast<size_t>(edges[e]);
                 if (!reached[to]) {
                     reached[to] = 1;
-                    work.push_back(static_cast<int>(to));
+                    queue.push_back(static_cast<int>(to));
                 }
             }
         }
@@ -312,6 +352,7 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
             "bleibt ungeprüft"));
     }
     std::vector<int>().swap(edges);
+    std::vector<size_t>().swap(firstEdge);
 
     // Pass two: the diagnostics, line by line.
     const TUtf8Sign utf8 = FindUtf8Sign(lines);
@@ -319,7 +360,7 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
     for (size_t i = 0; i < count; ++i) {
         const std::string_view line = lines[i];
         const int number = static_cast<int>(i + 1);
-        const size_t eq = line.find('=');
+        const size_t eq = eqs[i];
         found.clear();
         if (utf8.found && utf8.line == i)
             found.push_back(
@@ -350,7 +391,7 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
             if (bar != std::string_view::npos)
                 found.push_back(Make(number, bar, 1, TSeverity::Warning, CheckCode::NameWithBar,
                     "Der Name enthält \"|\": Verweise und der Verlauf schneiden ihn dort ab"));
-            const int first = topics.FindName(name);
+            const int first = names.FirstOfLine(i);
             if (first != static_cast<int>(i)) {
                 found.push_back(
                     Make(number, 0, name.size(), TSeverity::Error, CheckCode::DuplicateName,
@@ -365,7 +406,7 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
             }
         }
         if (faulty[i])
-            TTextChecker(topics, number, eq + 1, found).Check(line.substr(eq + 1));
+            TTextChecker(topics, &names, number, eq + 1, found).Check(line.substr(eq + 1));
         std::stable_sort(found.begin(), found.end(),
             [](const TDiagnostic &a, const TDiagnostic &b) { return a.Column < b.Column; });
         for (const TDiagnostic &d : found)

@@ -77,11 +77,13 @@ using TDiagnosticSink = std::function<void(const TDiagnostic &)>;
 // by line and then column (faults at one column in a fixed order: encoding,
 // name, duplicate, reachability, markup). The table is only read.
 //
-// Time is linear in the size of the table: every line is read once more
-// only when it holds a fault; link targets are looked up through the
-// table's name index (FindName). Memory beyond the table: a few bytes per
-// line and per link; diagnostics are not kept. No recursion depends on the
-// input (reachability is followed with a work list).
+// Time is linear in the size of the table: every text is read once by the
+// markup reader, and once more only when it holds a fault; link targets are
+// looked up in a table of the folded names built for the check (the lines
+// they lead to are not read). Memory beyond the table: a few bytes per line,
+// per link and per byte of a name (at most 24 of each); diagnostics are not
+// kept. No recursion depends on the input (reachability is one
+// breadth-first walk).
 void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink);
 
 // The same, gathered into a vector.

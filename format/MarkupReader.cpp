@@ -31,9 +31,7 @@ bool TMarkupReader::Fill(TMarkupEvent &event)
     }
     if (m_count == 0)
         return false;
-    event = m_queue[m_first];
-    m_first = static_cast<std::uint8_t>((m_first + 1) & (kQueue - 1));
-    --m_count;
+    Take(event);
     return true;
 }
 
@@ -72,10 +70,18 @@ void TMarkupReader::Step()
     switch (m_state.Mode) {
     case TMode::Text:
     case TMode::Cell: {
-        const void *hit = std::memchr(d + m_pos, '\\', n - m_pos);
-        const std::size_t end
-            = hit ? static_cast<std::size_t>(static_cast<const char *>(hit) - d) : n;
-        if (end > m_pos)
+        // Backslashes stand close together in markup: the first bytes are
+        // looked at here, the rest by memchr.
+        std::size_t end = m_pos;
+        const std::size_t near = n - m_pos < 16 ? n : m_pos + 16;
+        while (end < near && d[end] != '\\')
+            ++end;
+        if (end == near && end < n) {
+            const void *far = std::memchr(d + end, '\\', n - end);
+            end = far ? static_cast<std::size_t>(static_cast<const char *>(far) - d) : n;
+        }
+        const bool hit = end < n;
+        if (end > m_pos && !m_skipText)
             Push(K::Text, static_cast<std::ptrdiff_t>(m_pos), end - m_pos);
         m_pos = end;
         if (!hit)

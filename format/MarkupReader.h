@@ -118,15 +118,17 @@ public:
     {
         if (m_count > 1
             || (m_count == 1 && m_queue[m_first].Kind != TMarkupEventKind::LinkTarget)) {
-            event = m_queue[m_first];
-            m_first = static_cast<std::uint8_t>((m_first + 1) & (kQueue - 1));
-            --m_count;
+            Take(event);
             return true;
         }
         return Fill(event);
     }
 
     const TMarkupReaderState &State() const { return m_state; }
+
+    // From now on no Text events: for readers that look only at the
+    // commands (fewer events to pass on).
+    void SkipText() { m_skipText = true; }
 
     // Where reading stands in the text: with State(), where a reader of the
     // rest starts to go on from here (when no event is waiting, as right
@@ -159,6 +161,22 @@ private:
     static constexpr std::size_t kQueue = 8; // a power of two
 
     bool Fill(TMarkupEvent &event);
+    // The first event of the queue, field by field: the fields were just
+    // written one by one, and a wider read of them would wait until the
+    // writes are done.
+    void Take(TMarkupEvent &event)
+    {
+        const TMarkupEvent &q = m_queue[m_first];
+        event.Kind = q.Kind;
+        event.Letter = q.Letter;
+        event.CountsRead = q.CountsRead;
+        event.Pos = q.Pos;
+        event.Length = q.Length;
+        event.Columns = q.Columns;
+        event.Rows = q.Rows;
+        m_first = static_cast<std::uint8_t>((m_first + 1) & (kQueue - 1));
+        --m_count;
+    }
     void Step();
     void Pair(std::ptrdiff_t at, char letter);
     void HeadByte(char c, std::ptrdiff_t end);
@@ -171,6 +189,7 @@ private:
     TMarkupReaderState m_state;
     bool m_last = true;
     bool m_finished = false;
+    bool m_skipText = false;
     std::array<TMarkupEvent, kQueue> m_queue {};
     std::uint8_t m_first = 0;
     std::uint8_t m_count = 0;

@@ -67,14 +67,32 @@ uint32_t NameIndex::Hash(std::string_view name)
     return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
+uint32_t NameIndex::LineHash(std::string_view line)
+{
+    std::string_view name;
+    return NameOf(line, &name) ? Hash(name) : 0;
+}
+
+void NameIndex::Prepare(std::vector<uint32_t> hashes)
+{
+    m_prepared = std::move(hashes);
+}
+
 void NameIndex::Build(const std::vector<std::string> &lines)
 {
+    std::vector<uint32_t> hashes;
+    hashes.swap(m_prepared);
     Drop();
     size_t size = 16;
     while (size * 3 < lines.size() * 4 + 16)
         size *= 2;
     m_slots.assign(size, Slot { 0, kEmpty, 0 });
     m_built = true;
+    if (hashes.size() == lines.size()) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            AddHashed(lines, static_cast<int>(i), hashes[i]);
+        return;
+    }
     for (size_t i = 0; i < lines.size(); ++i)
         Add(lines, static_cast<int>(i));
 }
@@ -82,6 +100,7 @@ void NameIndex::Build(const std::vector<std::string> &lines)
 void NameIndex::Drop()
 {
     std::vector<Slot>().swap(m_slots);
+    std::vector<uint32_t>().swap(m_prepared);
     m_used = 0;
     m_built = false;
 }
@@ -146,6 +165,26 @@ void NameIndex::Add(const std::vector<std::string> &lines, int index)
             s.first = index;
         return;
     }
+    Insert(hash, index);
+}
+
+void NameIndex::AddHashed(const std::vector<std::string> &lines, int index, uint32_t hash)
+{
+    // Only a slot of the same hash needs the names compared.
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask; hash != 0 && m_slots[i].first != kEmpty; i = (i + 1) & mask) {
+        if (m_slots[i].first >= 0 && m_slots[i].hash == hash)
+            hash = 0;
+    }
+    if (hash == 0) {
+        Add(lines, index); // no name, or one that may be there already
+        return;
+    }
+    Insert(hash, index);
+}
+
+void NameIndex::Insert(uint32_t hash, int index)
+{
     if ((m_used + 1) * 4 > m_slots.size() * 3)
         Grow();
     const size_t mask = m_slots.size() - 1;
@@ -175,6 +214,12 @@ void NameIndex::Remove(const std::vector<std::string> &lines, int index)
             FirstCarrying(lines, name, static_cast<size_t>(index) + 1, lines.size()));
 }
 
+void NameIndex::Forget()
+{
+    if (!m_prepared.empty())
+        std::vector<uint32_t>().swap(m_prepared);
+}
+
 void NameIndex::Shift(int from, int delta)
 {
     for (Slot &s : m_slots)
@@ -184,14 +229,17 @@ void NameIndex::Shift(int from, int delta)
 
 void NameIndex::LineInserted(const std::vector<std::string> &lines, int index)
 {
-    if (!m_built)
+    if (!m_built) {
+        Forget();
         return;
+    }
     Shift(index, +1);
     Add(lines, index);
 }
 
 void NameIndex::LineDeleting(const std::vector<std::string> &lines, int index)
 {
+    Forget();
     if (m_built)
         Remove(lines, index); // a successor found after index moves up with the shift below
 }
@@ -204,6 +252,7 @@ void NameIndex::LineDeleted(int index)
 
 void NameIndex::LineReplacing(const std::vector<std::string> &lines, int index)
 {
+    Forget();
     if (m_built)
         Remove(lines, index);
 }
@@ -216,6 +265,7 @@ void NameIndex::LineReplaced(const std::vector<std::string> &lines, int index)
 
 void NameIndex::LinesExchanging(const std::vector<std::string> &lines, int a, int b)
 {
+    Forget();
     if (!m_built || a == b)
         return;
     if (a > b)

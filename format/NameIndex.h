@@ -20,7 +20,8 @@ namespace shp {
 // the lines as they are at that moment, and the index compares only then. Until Build is called the
 // index is empty and every notification is ignored, so a table that is never searched pays nothing.
 //
-// Costs: Find is one hash of the name and, as a rule, one comparison. A
+// Costs: Build is one probe per line when the table prepared the lines'
+// hashes as it read them. Find is one hash of the name and, as a rule, one comparison. A
 // change of one line costs O(1), plus a scan of the lines between the old
 // and the new first line when a name is carried by several lines. Inserting
 // or deleting a line shifts the later first lines: one pass over the slots.
@@ -32,7 +33,18 @@ public:
     bool Built() const { return m_built; }
 
     // Indexes every line; afterwards the notifications keep it exact.
+    // Where Prepare was given the hashes of exactly these lines, the lines
+    // are read only where two of them share a hash.
     void Build(const std::vector<std::string> &lines);
+
+    // The hash Build takes for a line: of its folded name; 0 for a line
+    // without "=" (and for a name whose hash is 0, which Build reads again).
+    static uint32_t LineHash(std::string_view line);
+
+    // Keeps LineHash of every line, computed while the lines were read (when
+    // their bytes were at hand), for the next Build. Any change of the lines
+    // before that Build forgets them.
+    void Prepare(std::vector<uint32_t> hashes);
 
     // Empties the index and stops following changes until the next Build.
     void Drop();
@@ -68,16 +80,23 @@ private:
     long SlotOf(const std::vector<std::string> &lines, std::string_view name, uint32_t hash) const;
     // One more line, at index, carries the name of lines[index].
     void Add(const std::vector<std::string> &lines, int index);
+    // The same during Build, with the line's LineHash.
+    void AddHashed(const std::vector<std::string> &lines, int index, uint32_t hash);
+    // A new slot for a name no line carried so far.
+    void Insert(uint32_t hash, int index);
     // The line at index (still in lines) stops carrying its name; when it
     // was the first, the next one from index + 1 on takes over.
     void Remove(const std::vector<std::string> &lines, int index);
     void Grow();
+    // A change of the lines: the prepared hashes no longer fit.
+    void Forget();
     // Every first line at or after from moves by delta.
     void Shift(int from, int delta);
 
     std::vector<Slot> m_slots; // a power of two in size, or empty
     size_t m_used = 0; // slots not empty (live or gone)
     bool m_built = false;
+    std::vector<uint32_t> m_prepared; // LineHash of every line, until Build or a change
 };
 
 } // namespace shp

@@ -26,12 +26,14 @@ std::string_view LineText(std::string_view line)
 
 namespace {
 
-// Every line of the file, or the errno value of a failed read.
-int ReadAllLines(ReadableFile &file, std::vector<std::string> *lines)
+// Every line of the file, with the hash of its name for the name index
+// (taken while its bytes are at hand), or the errno value of a failed read.
+int ReadAllLines(ReadableFile &file, std::vector<std::string> *lines, std::vector<uint32_t> *hashes)
 {
     LineReader reader(file);
     std::string line;
     while (reader.Next(&line)) {
+        hashes->push_back(NameIndex::LineHash(line));
         lines->push_back(std::move(line));
         line = std::string();
     }
@@ -53,10 +55,12 @@ void TopicTable::LoadFile(const std::string &path, Env &env)
         = HeapReserve::Enabled() && file->Stat(&info) == 0 && info.kind == FileKind::Regular;
     HeapReserve reserve(sized ? static_cast<size_t>(info.size) / 8 * 9 : 0);
     std::vector<std::string> lines;
-    if (ReadAllLines(*file, &lines) != 0)
+    std::vector<uint32_t> hashes;
+    if (ReadAllLines(*file, &lines, &hashes) != 0)
         throw UserError(cannotOpen);
     m_lines = std::move(lines);
     m_index.Drop();
+    m_index.Prepare(std::move(hashes));
     Changed();
 }
 
@@ -64,9 +68,11 @@ void TopicTable::LoadBytes(std::string_view bytes)
 {
     MemoryReadableFile file(bytes);
     std::vector<std::string> lines;
-    ReadAllLines(file, &lines);
+    std::vector<uint32_t> hashes;
+    ReadAllLines(file, &lines, &hashes);
     m_lines = std::move(lines);
     m_index.Drop();
+    m_index.Prepare(std::move(hashes));
     Changed();
 }
 

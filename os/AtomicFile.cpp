@@ -17,7 +17,7 @@ namespace shp {
 
 namespace {
 
-constexpr size_t kBufferSize = 1 << 16;
+constexpr size_t kBufferSize = 1 << 20; // one write per megabyte
 constexpr size_t kCopyChunk = 1 << 16;
 
 // --- Names to remove when a signal ends the process ---------------------------
@@ -485,7 +485,7 @@ void RestoreInterruptedSave(const std::string &copy, const std::string &path, En
 AtomicFileWriter::AtomicFileWriter(const std::string &path, Env &env, Interrupted interrupted)
     : m_env(env)
     , m_path(path)
-    , m_buffer(kBufferSize)
+    , m_buffer(std::make_unique_for_overwrite<char[]>(kBufferSize))
 {
     if (path.empty())
         FailCreate(ENOENT);
@@ -747,15 +747,15 @@ void AtomicFileWriter::Write(std::string_view bytes)
 {
     if (m_done)
         return;
-    if (bytes.size() >= m_buffer.size()) {
+    if (bytes.size() >= kBufferSize) {
         FlushBuffer();
         if (const int error = m_file->Append(bytes.data(), bytes.size()))
             FailWrite(error);
         return;
     }
-    if (m_used + bytes.size() > m_buffer.size())
+    if (m_used + bytes.size() > kBufferSize)
         FlushBuffer();
-    std::memcpy(m_buffer.data() + m_used, bytes.data(), bytes.size());
+    std::memcpy(m_buffer.get() + m_used, bytes.data(), bytes.size());
     m_used += bytes.size();
 }
 
@@ -765,7 +765,7 @@ void AtomicFileWriter::FlushBuffer()
         return;
     const size_t used = m_used;
     m_used = 0;
-    if (const int error = m_file->Append(m_buffer.data(), used))
+    if (const int error = m_file->Append(m_buffer.get(), used))
         FailWrite(error);
 }
 

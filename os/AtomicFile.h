@@ -145,7 +145,7 @@ private:
     std::unique_ptr<FileLock> m_copyLock;
     std::unique_ptr<WritableFile> m_targetFile; // InPlace: the target, opened at the start
     std::unique_ptr<WritableFile> m_file;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer; // kBufferSize bytes, touched only as far as written
     size_t m_used = 0;
     bool m_done = false;
 };

@@ -13,7 +13,7 @@
 namespace shp {
 
 namespace {
-constexpr std::size_t kThreshold = std::size_t(32) << 20; // smaller loads fault little
+constexpr std::size_t kThreshold = std::size_t(4) << 20; // smaller loads fault little
 constexpr std::size_t kMaxReserve = std::size_t(1) << 30; // M_TOP_PAD is an int
 constexpr int kDefaultTopPad = 128 * 1024; // glibc's default
 constexpr std::size_t kProbe = 64 * 1024; // below the mmap threshold: taken from the heap

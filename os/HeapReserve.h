@@ -9,7 +9,7 @@ namespace shp {
 // allocates one string per line; with 4 KiB pages every first touch of new
 // heap memory is a page fault, and on a virtual machine the faults of a
 // 200 MB file (some 50,000) take longer than reading and splitting it.
-// Sizes below 32 MiB do nothing. Only with glibc on Linux; elsewhere a no-op.
+// Sizes below 4 MiB do nothing. Only with glibc on Linux; elsewhere a no-op.
 //
 // It changes settings of the whole process's heap, so it is the program's
 // choice: a program that loads large help files calls Enable() once at

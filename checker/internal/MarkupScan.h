@@ -8,6 +8,7 @@
 #include "MarkupReader.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -32,22 +33,54 @@ struct TMarkupBuffers
     std::string target;
 };
 
+// MarkupCommands::IsCommand, looked up.
+inline bool IsCommandLetter(char c)
+{
+    static const auto table = [] {
+        std::array<bool, 256> t {};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<size_t>(b)] = MarkupCommands::IsCommand(static_cast<char>(b));
+        return t;
+    }();
+    return table[static_cast<unsigned char>(c)];
+}
+
+// Four decimal digits follow the "\T" at `at`.
+inline bool DigitsAfter(std::string_view text, size_t at)
+{
+    if (at + 6 > text.size())
+        return false;
+    for (size_t k = at + 2; k < at + 6; ++k)
+        if (text[k] < '0' || text[k] > '9')
+            return false;
+    return true;
+}
+
 // Every paragraph of a topic text, read as the viewer does. The faults of a
 // table come at its end, the table's own faults in the order above.
-template<typename V> void ScanMarkup(std::string_view text, V &visitor, TMarkupBuffers &buffers)
+//
+// Returns whether every two bytes "\T" of the text, wherever they stand,
+// are followed by four decimal digits (then no reading of the text meets a
+// table size that is no integer). Each such pair shows in an event: a
+// table's start, a "\T" within a table, a paragraph end "\\" followed by
+// "T", or a backslash within a link target; a table whose head holds a
+// backslash has no four digits after its own "\T".
+template<typename V> bool ScanMarkup(std::string_view text, V &visitor, TMarkupBuffers &buffers)
 {
+    bool digits = true;
     std::string &target = buffers.target;
     size_t linkAt = 0;
     bool inTarget = false;
     size_t tableAt = 0;
     bool tableShown = false;
     TMarkupReader reader(text);
+    reader.SkipText();
     TMarkupEvent e;
     while (reader.Next(e)) {
         const auto pos = static_cast<size_t>(e.Pos);
         switch (e.Kind) {
         case TMarkupEventKind::Command:
-            if (!MarkupCommands::IsCommand(e.Letter))
+            if (!IsCommandLetter(e.Letter))
                 visitor.Fault(TMarkupFault::UnknownCommand, pos, 2);
             break;
         case TMarkupEventKind::LinkStart:
@@ -57,19 +90,30 @@ template<typename V> void ScanMarkup(std::string_view text, V &visitor, TMarkupB
             break;
         case TMarkupEventKind::LinkTarget:
             target.append(text.substr(pos, e.Length));
+            for (size_t k = pos; k < pos + e.Length; ++k)
+                if (text[k] == '\\' && k + 1 < text.size() && text[k + 1] == 'T')
+                    digits = digits && DigitsAfter(text, k);
             break;
         case TMarkupEventKind::LinkBar:
             inTarget = false;
             visitor.Link(linkAt, std::string_view(target));
             break;
-        case TMarkupEventKind::CellEnd:
+        case TMarkupEventKind::CellCommand:
+            if (e.Letter == 'T')
+                digits = digits && DigitsAfter(text, pos);
+            break;
         case TMarkupEventKind::ParagraphEnd:
+            if (e.Length == 2 && pos + 2 < text.size() && text[pos + 2] == 'T')
+                digits = digits && DigitsAfter(text, pos + 1);
+            [[fallthrough]];
+        case TMarkupEventKind::CellEnd:
             if (inTarget) // the rest is the target; nothing more is shown
                 visitor.Fault(TMarkupFault::LinkWithoutBar, linkAt, 2);
             inTarget = false;
             break;
         case TMarkupEventKind::TableStart:
             tableAt = pos;
+            digits = digits && DigitsAfter(text, pos);
             break;
         case TMarkupEventKind::TableHead:
             tableShown = e.Shown();
@@ -86,6 +130,7 @@ template<typename V> void ScanMarkup(std::string_view text, V &visitor, TMarkupB
             break;
         }
     }
+    return digits;
 }
 
 } // namespace shp

@@ -74,6 +74,18 @@ TEST_P(IndexAfterOneStep, FindsTheFirstLineInFileOrder)
         EXPECT_EQ(table.FindName(name), line) << "name " << name;
 }
 
+// The index is built from the names' hashes taken while the file was read;
+// a change before the first look-up must not leave them in use.
+TEST_P(IndexAfterOneStep, FindsTheFirstLineWhenTheStepComesBeforeTheFirstLookUp)
+{
+    TopicTable table;
+    table.LoadBytes(GetParam().file);
+    GetParam().step(table);
+    for (const auto &[name, line] : GetParam().expected)
+        EXPECT_EQ(table.FindName(name), line) << "name " << name;
+    ExpectIndexAgreesWithScan(table, GetParam().name);
+}
+
 INSTANTIATE_TEST_SUITE_P(TopicTable, IndexAfterOneStep,
     ::testing::Values(
         StepCase { "insert_before_shifts_later_names", "A=1\nB=2\n",
