@@ -2,7 +2,9 @@
 //                [--png FILE] [--anchors] [--find WORDS [--hits]]
 //
 // --png - writes the image to standard output. The image replaces its file
-// only once it is whole, and never the help file itself.
+// only once it is whole, and never the help file itself. It is drawn and
+// encoded a band of rows at a time, so that a page of any height needs the
+// memory of one band; without --png nothing is drawn.
 // Paints one topic as the help viewer shows it, with the same engine and
 // fonts, onto an image; runs without a display. The default width is the
 // page width of the viewer window at its initial size (kInitialPageWidth);
