@@ -2,7 +2,9 @@
 //                [--png FILE] [--anchors] [--find WORDS [--hits]]
 //
 // --png - writes the image to standard output. The image replaces its file
-// only once it is whole, and never the help file itself.
+// only once it is whole, and never the help file itself. It is drawn and
+// encoded a band of rows at a time, so that a page of any height needs the
+// memory of one band; without --png nothing is drawn.
 // Paints one topic as the help viewer shows it, with the same engine and
 // fonts, onto an image; runs without a display. The default width is the
 // page width of the viewer window at its initial size (kInitialPageWidth);
@@ -28,6 +30,7 @@
 #include "HelpEngine.h"
 #include "PageGeometry.h"
 #include "PageZoom.h"
+#include "PngRows.h"
 #include "ProgramStart.h"
 #include "QtSurface.h"
 #include "SameFile.h"
@@ -35,11 +38,11 @@
 #include "TopicTable.h"
 #include "UserError.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -48,6 +51,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace shp;
 
@@ -56,6 +61,8 @@ namespace {
 constexpr int kMaxImageHeight = 32767;
 constexpr int kMaxImageWidth = 32767;
 constexpr int kMaxPageHeight = 100000; // a taller client area only adds blank page
+constexpr std::size_t kBandBytes = 1 << 20; // the pixels of one band drawn at a time
+constexpr int kMaxBandHeight = 256;
 
 struct RenderArgs
 {
@@ -144,6 +151,93 @@ std::string ParseArgs(int argc, char **argv, RenderArgs &args)
     return {};
 }
 
+// The pixels of the whole image as reserved address space: only the rows
+// being drawn take memory; Release gives rows back once they are encoded.
+class TImageSpace
+{
+public:
+    explicit TImageSpace(std::size_t bytes)
+        : m_size(bytes)
+    {
+        void *p = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE,
+            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        m_data = p == MAP_FAILED ? nullptr : static_cast<uchar *>(p);
+    }
+    ~TImageSpace()
+    {
+        if (m_data)
+            ::munmap(m_data, m_size);
+    }
+    TImageSpace(const TImageSpace &) = delete;
+    TImageSpace &operator=(const TImageSpace &) = delete;
+
+    uchar *Data() const { return m_data; }
+    // Gives back the whole pages of bytes [from, to).
+    void Release(std::size_t from, std::size_t to)
+    {
+        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        from = (from + page - 1) / page * page;
+        to = to / page * page;
+        if (from < to)
+            ::madvise(m_data + from, to - from, MADV_DONTNEED);
+    }
+
+private:
+    std::size_t m_size;
+    uchar *m_data = nullptr;
+};
+
+// Draws the page in bands of rows, each encoded as soon as it is drawn, so
+// that the image is never held whole: memory stays that of one band however
+// tall the page. The painter draws on the image of the whole page, with the
+// same transformation, clipped to the band: the pixels are those of the
+// whole image drawn at once.
+void WritePng(
+    const RenderArgs &args, THelpEngine &engine, TQtSurface &surface, int imageHeight, Env &env)
+{
+    const int zoom = args.zoom;
+    const int pageWidth = static_cast<int>(PageZoom::ToPage(args.width, zoom));
+    const TCoord client = PageZoom::ToPage(args.height.value_or(0), zoom);
+    const TCoord pageRight = PageZoom::ToPage(args.width - 1, zoom) + 1;
+    const TCoord pageBottom = PageZoom::ToPage(imageHeight - 1, zoom) + 1;
+    const std::size_t rowBytes = static_cast<std::size_t>(args.width) * 4;
+    const int bandHeight
+        = std::clamp(static_cast<int>(kBandBytes / rowBytes) / 8 * 8, 8, kMaxBandHeight);
+
+    AtomicFileWriter file(args.png, env);
+    TPngRows png(args.width, imageHeight, args.png);
+    TImageSpace space(rowBytes * static_cast<std::size_t>(imageHeight));
+    QImage image(space.Data(), args.width, imageHeight, static_cast<qsizetype>(rowBytes),
+        QImage::Format_RGB32);
+    if (!space.Data() || image.isNull())
+        throw UserError(Msg::OutOfMemory);
+    for (int top = 0; top < imageHeight; top += bandHeight) {
+        const int rows = std::min(bandHeight, imageHeight - top);
+        std::memset(image.scanLine(top), 0xFF, rowBytes * static_cast<std::size_t>(rows)); // white
+        {
+            QPainter painter(&image);
+            painter.setClipRect(QRect(0, top, args.width, rows));
+            painter.scale(zoom / 100.0, zoom / 100.0);
+            // The band on the page, a little larger: whatever reaches into
+            // the band is drawn, and cut by the painter's clip.
+            const TRect band { 0, std::max<TCoord>(0, PageZoom::ToPage(top, zoom) - 2), pageRight,
+                std::min(pageBottom, PageZoom::ToPage(top + rows, zoom) + 2) };
+            surface.Begin(&painter, 0, 0, band);
+            engine.PaintPage(surface, pageWidth, client);
+            surface.End();
+        }
+        for (int y = top; y < top + rows; ++y)
+            png.AddRow(reinterpret_cast<const std::uint32_t *>(image.constScanLine(y)));
+        space.Release(rowBytes * static_cast<std::size_t>(top),
+            rowBytes * static_cast<std::size_t>(top + rows));
+        file.Write(png.Pending());
+        png.TakePending();
+    }
+    png.Finish();
+    file.Write(png.Pending());
+    file.Commit();
+}
+
 } // namespace
 
 int RenderCommand(int argc, char **argv, Env &env)
@@ -193,32 +287,9 @@ int RenderCommand(int argc, char **argv, Env &env)
         imageHeight = kMaxImageHeight;
     }
 
-    QImage image(args.width, static_cast<int>(imageHeight), QImage::Format_RGB32);
-    if (image.isNull())
-        return Fail(Msg::OutOfMemory, 1);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.scale(zoom / 100.0, zoom / 100.0);
-        surface.Begin(&painter, 0, 0,
-            TRect { 0, 0, PageZoom::ToPage(args.width - 1, zoom) + 1,
-                PageZoom::ToPage(imageHeight - 1, zoom) + 1 });
-        engine.PaintPage(surface, pageWidth, client);
-        surface.End();
-    }
-
     if (!args.png.empty()) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG"))
-            return Fail(std::string(Msg::StreamWrite) + ": " + args.png
-                    + " (das Bild kann nicht als PNG kodiert werden)",
-                1);
         try {
-            AtomicFileWriter file(args.png, env);
-            file.Write(bytes.constData(), static_cast<size_t>(bytes.size()));
-            file.Commit();
+            WritePng(args, engine, surface, static_cast<int>(imageHeight), env);
         } catch (const UserError &e) {
             return Fail(e.what(), 1);
         }

@@ -1,90 +1,57 @@
 // shptool: the kit's command-line tool. It parses arguments and calls the
 // libraries; it has no format logic of its own.
+//
+// This executable links no display library, so that find, convert and
+// check start at once. The subcommands that draw (render, view, pdf) run in
+// the drawing program, installed beside the libraries of the kit, which
+// gets the whole command line.
 #include "Commands.h"
-
-#include "Env.h"
-#include "HeapReserve.h"
-#include "ProgramInfo.h"
-#include "SaveSignals.h"
+#include "ToolMain.h"
 #include "UserError.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstring>
-#include <new>
+#include <string>
+#include <unistd.h>
 
 using namespace shp;
 
 namespace {
 
-struct Subcommand
+// The drawing program: SHP_DRAWING_PROGRAM is its path relative to the
+// folder of this executable, in the build tree as where it is installed.
+std::string DrawingProgram()
 {
-    const char *name;
-    int (*run)(int, char **, Env &);
-    const char *usage;
-};
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string folder = length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "";
+    folder.erase(folder.find_last_of('/') + 1);
+    return folder + SHP_DRAWING_PROGRAM;
+}
 
-const Subcommand kSubcommands[] = {
-    { "render", RenderCommand, kRenderUsage },
-    { "view", ViewCommand, kViewUsage },
-    { "find", FindCommand, kFindUsage },
-    { "convert", ConvertCommand, kConvertUsage },
-    { "pdf", PdfCommand, kPdfUsage },
-    { "check", CheckCommand, kCheckUsage },
-    { nullptr, nullptr, nullptr },
-};
-
-int Usage(FILE *to)
+// Runs the drawing program in place of this process, with the same
+// arguments; returns only when it cannot.
+int HandToDrawingProgram(int /*argc*/, char **argv)
 {
-    std::fprintf(to, "Aufruf: shptool BEFEHL …\n");
-    for (const Subcommand *c = kSubcommands; c->name; ++c)
-        std::fprintf(to, "  shptool %s\n", c->usage);
-    if (to == stdout)
-        std::fprintf(to,
-            "\n"
-            "  -h, --help        diese Hilfe zeigen; shptool BEFEHL --help zeigt die\n"
-            "                    Hilfe eines Befehls\n"
-            "\n"
-            "Beispiel:\n"
-            "  shptool view examples/KIWI8.SHP\n");
-    return to == stderr ? 2 : 0;
+    const std::string program = DrawingProgram();
+    std::fflush(nullptr);
+    ::execv(program.c_str(), argv);
+    const int error = errno;
+    std::fprintf(stderr, "shptool: %s: %s\n",
+        MessageWith("Programm %s kann nicht gestartet werden", program).c_str(),
+        ReasonFor(error).c_str());
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    HeapReserve::Enable(); // help files of hundreds of MB load in one heap step
-    Env &env = Env::Default(); // the one Env of the program, handed to the subcommand
-    RemoveTemporaryFilesOnSignals(); // Ctrl+C leaves no half-written file behind
-    if (argc < 2)
-        return Usage(stderr);
-    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))
-        return Usage(stdout);
-    if (!std::strcmp(argv[1], "--version")) {
-        PrintVersion(stdout, "shptool");
-        return 0;
-    }
-    for (const Subcommand *c = kSubcommands; c->name; ++c) {
-        if (std::strcmp(argv[1], c->name) != 0)
-            continue;
-        // "shptool COMMAND --version"; each command answers "--help" itself.
-        if (FirstInfoOption(argc - 2, argv + 2) == InfoOption::Version) {
-            PrintVersion(stdout, "shptool");
-            return 0;
-        }
-        // The one boundary of every subcommand: the files being written are
-        // discarded on the way here.
-        try {
-            return c->run(argc - 2, argv + 2, env);
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "shptool: %s\n", MessageFor(e).c_str());
-            return 1;
-        } catch (...) {
-            std::fprintf(stderr, "shptool: %s\n",
-                MessageWith(Msg::UnexpectedFault, "unbekannte Ausnahme").c_str());
-            return 1;
-        }
-    }
-    std::fprintf(stderr, "shptool: unbekannter Befehl '%s'\n", argv[1]);
-    return Usage(stderr);
+    ToolCommands commands;
+    commands.find = FindCommand;
+    commands.convert = ConvertCommand;
+    commands.check = CheckCommand;
+    commands.handOver = HandToDrawingProgram;
+    return ToolMain(argc, argv, commands);
 }

@@ -3,12 +3,18 @@
 #include "../tools/CommandRun.h"
 #include "EngineFixture.h"
 #include "PageGeometry.h"
+#include "PageZoom.h"
+#include "PngRows.h"
+#include "QtSurface.h"
 #include "TopicLookup.h"
 #include "TopicTable.h"
+#include "UserError.h"
 
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -172,6 +178,117 @@ TEST_F(RenderCommandTest, ImageGoesToStandardOutputForADash)
     EXPECT_TRUE(image.loadFromData(
         reinterpret_cast<const uchar *>(r.out.data()), static_cast<int>(r.out.size()), "PNG"));
     EXPECT_EQ(image.width(), kInitialPageWidth);
+}
+
+// The image of a page taller than many bands of rows is the whole page drawn
+// at once: the same pixels, at every zoom, with marked words, and with a
+// client area taller than the page.
+TEST_F(RenderCommandTest, ATallPageIsTheWholePageDrawnAtOnce)
+{
+    TopicTable example;
+    example.LoadFile(SHP_SOURCE_DIR "/examples/KIWI8.SHP", shp::Env::Default());
+    std::string text;
+    for (int i = 0; text.size() < 20000; i = (i + 1) % example.LineCount())
+        text += (text.empty() ? "" : "\\\\") + PageTextOf(example, example.NameAt(i));
+    TempDir::Write(helpFile, "TALL=" + text + "\r\n");
+    struct Case
+    {
+        int width;
+        int zoom; // percent
+        const char *find;
+        int height; // 0: the page's
+    };
+    const Case cases[] = {
+        { 300, 100, "", 0 },
+        { 400, 130, "", 0 },
+        { 200, 75, "akku lda", 0 },
+        { 400, 250, "", 0 },
+        { 600, 100, "", 12000 },
+    };
+    for (const Case &c : cases) {
+        const std::string png = dir.File("tall.png");
+        std::vector<std::string> args = { helpFile, "TALL", "--png", png, "--width",
+            std::to_string(c.width), "--zoom", std::to_string(c.zoom) + "%", "--find", c.find };
+        if (c.height) {
+            args.push_back("--height");
+            args.push_back(std::to_string(c.height));
+        }
+        const CommandRun r = Render(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const QImage written
+            = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+
+        THelpEngine engine;
+        engine.SetTopicText(text);
+        engine.SetMarkedWords(c.find);
+        TQtSurface surface;
+        const int pageWidth = static_cast<int>(PageZoom::ToPage(c.width, c.zoom));
+        const TCoord client = PageZoom::ToPage(c.height, c.zoom);
+        engine.PaintPage(surface, pageWidth, client);
+        const int height = c.height ? c.height
+                                    : static_cast<int>(std::min<TCoord>(
+                                        32767, PageZoom::ToScreen(engine.PageHeight(), c.zoom)));
+        ASSERT_GT(height, 2000) << "taller than many bands";
+        QImage whole(c.width, height, QImage::Format_RGB32);
+        whole.fill(Qt::white);
+        {
+            QPainter painter(&whole);
+            painter.scale(c.zoom / 100.0, c.zoom / 100.0);
+            surface.Begin(&painter, 0, 0,
+                TRect { 0, 0, PageZoom::ToPage(c.width - 1, c.zoom) + 1,
+                    PageZoom::ToPage(height - 1, c.zoom) + 1 });
+            engine.PaintPage(surface, pageWidth, client);
+            surface.End();
+        }
+        ASSERT_EQ(written.size(), whole.size()) << c.zoom;
+        int firstRow = -1;
+        for (int y = 0; y < height && firstRow < 0; ++y)
+            if (std::memcmp(written.constScanLine(y), whole.constScanLine(y),
+                    static_cast<std::size_t>(c.width) * 4)
+                != 0)
+                firstRow = y;
+        EXPECT_EQ(firstRow, -1) << "width " << c.width << ", zoom " << c.zoom << "%";
+    }
+}
+
+TEST(PngRowsTest, RowsComeOutAsGivenAndTheirNumberIsChecked)
+{
+    const std::uint32_t rows[2][3]
+        = { { 0xFF102030, 0xFFFFFFFF, 0x00000000 }, { 0xFFABCDEF, 0xFF000001, 0xFF7F8081 } };
+    std::string bytes;
+    {
+        TPngRows png(3, 2, "x.png");
+        for (const auto &row : rows) {
+            png.AddRow(row);
+            bytes += png.Pending();
+            png.TakePending();
+        }
+        png.Finish();
+        bytes += png.Pending();
+    }
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(
+        reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size()), "PNG"));
+    ASSERT_EQ(image.size(), QSize(3, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(image.pixel(x, y), rows[y][x] | 0xFF000000u) << x << "," << y;
+    EXPECT_EQ(image.dotsPerMeterX(), 3780); // 96 pixels per inch
+    EXPECT_EQ(image.dotsPerMeterY(), 3780);
+
+    const std::string message
+        = "Stream-Write-Fehler: x.png (das Bild kann nicht als PNG kodiert werden)";
+    TPngRows tooFew(3, 2, "x.png");
+    tooFew.AddRow(rows[0]);
+    try {
+        tooFew.Finish();
+        ADD_FAILURE() << "a row short";
+    } catch (const UserError &e) {
+        EXPECT_EQ(e.what(), message);
+    }
+    TPngRows tooMany(3, 1, "x.png");
+    tooMany.AddRow(rows[0]);
+    EXPECT_THROW(tooMany.AddRow(rows[1]), UserError);
 }
 
 // --- the example help file --------------------------------------------------------

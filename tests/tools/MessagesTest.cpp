@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -179,6 +180,86 @@ TEST(ShptoolTest, ItsOwnHelpAndMessagesAreGerman)
         wrong.out.rfind("shptool: unbekannter Befehl 'colour'\nAufruf: shptool BEFEHL", 0), 0u)
         << wrong.out;
     EXPECT_EQ(wrong.out.find("Beispiel:"), std::string::npos);
+}
+
+// A program run with its standard output and standard error apart.
+CommandRun RunProgram(const std::string &program, const std::string &args, const TempDir &dir)
+{
+    const std::string errFile = dir.File("stderr.txt");
+    const CommandRun merged = [&] {
+        const std::string command = program + " " + args + " 2>" + errFile;
+        FILE *pipe = popen(command.c_str(), "r");
+        CommandRun run { -1, "", "" };
+        if (!pipe)
+            return run;
+        std::array<char, 4096> buffer {};
+        std::size_t n = 0;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            run.out.append(buffer.data(), n);
+        const int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }();
+    return CommandRun { merged.status, merged.out, TempDir::Read(errFile) };
+}
+
+// shptool runs find, convert and check itself and hands render, view and pdf
+// to its drawing program: as a program, every subcommand answers exactly as
+// it does in process, with the same arguments.
+TEST(ShptoolTest, EverySubcommandAnswersAsInProcess)
+{
+    TempDir dir;
+    const std::string helpFile = dir.File("T.SHP");
+    TempDir::Write(helpFile, "A=alpha\r\n");
+    struct Call
+    {
+        int (*command)(int, char **, shp::Env &);
+        std::vector<std::string> args;
+    };
+    const Call calls[] = {
+        { RenderCommand, { "render", "--help" } },
+        { RenderCommand, { "render", helpFile } },
+        { RenderCommand, { "render", helpFile, "A", "--width", "40", "--anchors" } },
+        { ViewCommand, { "view", "-h" } },
+        { ViewCommand, { "view" } },
+        { PdfCommand, { "pdf", "--help" } },
+        { PdfCommand, { "pdf", helpFile, "o.pdf", "--paper", "a5" } },
+        { FindCommand, { "find", "--help" } },
+        { FindCommand, { "find", helpFile, "alpha" } },
+        { ConvertCommand, { "convert", "--help" } },
+        { CheckCommand, { "check", helpFile, "--format", "json" } },
+    };
+    for (const Call &call : calls) {
+        std::string line;
+        for (const std::string &a : call.args)
+            line += "'" + a + "' ";
+        const CommandRun inProcess = RunCommand(
+            call.command, std::vector<std::string>(call.args.begin() + 1, call.args.end()));
+        const CommandRun run = RunProgram(SHP_BINARY_DIR "/tools/shptool", line, dir);
+        EXPECT_EQ(run.status, inProcess.status) << line;
+        EXPECT_EQ(run.out, inProcess.out) << line;
+        EXPECT_EQ(run.err, inProcess.err) << line;
+    }
+}
+
+// Without its drawing program, shptool still runs what needs none and says
+// in German why it cannot draw.
+TEST(ShptoolTest, WithoutTheDrawingProgramItSaysSo)
+{
+    TempDir dir;
+    const std::string alone = dir.File("shptool");
+    std::filesystem::copy_file(SHP_BINARY_DIR "/tools/shptool", alone);
+    const CommandRun render = RunProgram(alone, "render --help", dir);
+    EXPECT_EQ(render.status, 1);
+    EXPECT_EQ(render.out, "");
+    EXPECT_EQ(render.err.rfind("shptool: Programm " + dir.path() + "/", 0), 0u) << render.err;
+    EXPECT_NE(
+        render.err.find(" kann nicht gestartet werden: Datei oder Verzeichnis nicht gefunden\n"),
+        std::string::npos)
+        << render.err;
+    const CommandRun convert = RunProgram(alone, "convert --help", dir);
+    EXPECT_EQ(convert.status, 0) << convert.err;
+    EXPECT_EQ(convert.out.rfind("Aufruf: shptool convert ", 0), 0u) << convert.out;
 }
 
 } // namespace
