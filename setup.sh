@@ -17,16 +17,17 @@ PACKAGES=(
 # test, clang-format, which checks the layout of the sources, a private
 # session bus for the context help test (dbus-run-session, dbus-send), the
 # accessibility bus and its Python client for the screen reader probe
-# (at-spi2-core, python3-pyatspi), and the locales of the locale tests;
-# "package" what CI's check of the Debian package uses (lintian, and man-db
-# for "man -w").
+# (at-spi2-core, python3-pyatspi), Qt's platform headers through which the
+# viewer's tests switch accessibility on (qt6-base-private-dev), and the
+# locales of the locale tests; "package" what CI's check of the Debian
+# package uses (lintian, and man-db for "man -w").
 LOCALES=()
 for group in "$@"; do
     case "$group" in
     bench) PACKAGES+=(cmark time) ;;
     fuzz) PACKAGES+=(clang libclang-rt-14-dev llvm) ;;
     package) PACKAGES+=(lintian man-db) ;;
-    test) PACKAGES+=(chromium clang-format dbus-daemon dbus-bin tidy at-spi2-core python3-pyatspi) LOCALES=(tr_TR:ISO-8859-9 tr_TR:UTF-8 de_DE:UTF-8) ;;
+    test) PACKAGES+=(chromium clang-format dbus-daemon dbus-bin tidy at-spi2-core python3-pyatspi qt6-base-private-dev) LOCALES=(tr_TR:ISO-8859-9 tr_TR:UTF-8 de_DE:UTF-8) ;;
     esac
 done
 
