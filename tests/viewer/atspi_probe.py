@@ -86,7 +86,12 @@ def links_of(doc):
 def main():
     shptool, example = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp()
+    # The X keyboard library under Qt's xcb platform copies names with
+    # strndup from buffers without a final NUL, which strict string checks of
+    # AddressSanitizer take for an overflow: off for this program only.
+    asan = os.environ.get("ASAN_OPTIONS", "")
     env = dict(os.environ,
+               ASAN_OPTIONS=(asan + ":" if asan else "") + "strict_string_checks=0",
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                QT_QPA_PLATFORM="xcb",
                XDG_CONFIG_HOME=os.path.join(work, "config"),
@@ -117,7 +122,7 @@ def main():
                   "the first link's place %r in the page %r" % (box, page_box))
             # Press "Marken": the viewer follows it.
             action = links[1].queryAction()
-            names = [action.getName(i) for i in range(action.nActions)]
+            names = [action.getName(i).lower() for i in range(action.nActions)]
             check("press" in names, "the link's actions: %r" % names)
             if "press" in names:
                 action.doAction(names.index("press"))
