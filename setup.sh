@@ -15,7 +15,10 @@ PACKAGES=(
 # Extra groups: "bench" adds what the benchmark table compares against,
 # "fuzz" the libFuzzer toolchain, "test" the headless browser of the page
 # test, clang-format, which checks the layout of the sources, a private
-# session bus for the context help test (dbus-run-session, dbus-send), and the
+# session bus for the context help test (dbus-run-session, dbus-send), the
+# accessibility bus and its Python client for the screen reader probe
+# (at-spi2-core, python3-pyatspi), Qt's platform headers through which the
+# viewer's tests switch accessibility on (qt6-base-private-dev), and the
 # locales of the locale tests; "package" what CI's check of the Debian
 # package uses (lintian, and man-db for "man -w").
 LOCALES=()
@@ -24,7 +27,7 @@ for group in "$@"; do
     bench) PACKAGES+=(cmark time) ;;
     fuzz) PACKAGES+=(clang libclang-rt-14-dev llvm) ;;
     package) PACKAGES+=(lintian man-db) ;;
-    test) PACKAGES+=(chromium clang-format dbus-daemon dbus-bin tidy) LOCALES=(tr_TR:ISO-8859-9 tr_TR:UTF-8 de_DE:UTF-8) ;;
+    test) PACKAGES+=(chromium clang-format dbus-daemon dbus-bin tidy at-spi2-core python3-pyatspi qt6-base-private-dev) LOCALES=(tr_TR:ISO-8859-9 tr_TR:UTF-8 de_DE:UTF-8) ;;
     esac
 done
 

@@ -1,5 +1,6 @@
 #include "Marquill1.h"
 
+#include "AccessibleNames.h"
 #include "Cp1252Input.h"
 #include "EditorLines.h"
 #include "EditorLook.h"
@@ -207,6 +208,7 @@ THelpEditForm::THelpEditForm(TTopicStore &store, QWidget *parent)
     for (int i = 1; i < TabStops; ++i)
         setTabOrder(order[i - 1], order[i]);
     FormLook::PressButtonsOnEnter(this);
+    NameEditorControls(*this);
     Memo1->setFocus();
 }
 

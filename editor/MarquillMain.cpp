@@ -1,5 +1,6 @@
 #include "MarquillMain.h"
 
+#include "AccessibleNames.h"
 #include "AtomicFile.h"
 #include "CheckResultUnit.h"
 #include "EditorLines.h"
@@ -66,6 +67,7 @@ TForm1::TForm1(Env &env, QWidget *parent)
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setUniformItemSizes(true); // one height for all: fast with many topics
+    NameTopicList(*ListBox1);
 
     struct TButtonSpec
     {

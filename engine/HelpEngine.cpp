@@ -61,6 +61,8 @@ struct THelpEngine::TPageLayout
     int PageWidth = 0; // laid out at that width
     TDisplayList Drawing;
     std::vector<TAnchor> Anchors;
+    std::u32string AnchorText; // TPageLayouter::AnchorText
+    std::vector<std::size_t> AnchorTextEnds;
     TCoord Indent = 0;
     TCoord ContentBottom = 0; // y below the last paragraph
 };
@@ -167,6 +169,10 @@ void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
     TPageLayouter layouter(Colors(), pageWidth < kNarrowPageWidth, m_measureInFull);
     layouter.Anchors.swap(layout->Anchors);
     layouter.Anchors.clear();
+    layouter.AnchorText.swap(layout->AnchorText);
+    layouter.AnchorText.clear();
+    layouter.AnchorTextEnds.swap(layout->AnchorTextEnds);
+    layouter.AnchorTextEnds.clear();
     TDisplayRecorder recorder(surface, layout->Drawing, initial);
     TCoord y = kPageMarginTop;
     TMarkupReader reader(m_topicText);
@@ -178,6 +184,8 @@ void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
     }
     recorder.Finish();
     layout->Anchors.swap(layouter.Anchors);
+    layout->AnchorText.swap(layouter.AnchorText);
+    layout->AnchorTextEnds.swap(layouter.AnchorTextEnds);
     layout->Indent = layouter.Indent;
     // The bottom of the last paragraph, or lower where a table cell drawn
     // narrower than it was measured wrapped below its table, so that every
@@ -210,6 +218,15 @@ int THelpEngine::AnchorAt(TCoord x, TCoord y) const
         if (m_page.Anchors[i].Area.Contains(x, y))
             return static_cast<int>(i);
     return -1;
+}
+
+std::u32string_view THelpEngine::AnchorText(std::size_t i) const
+{
+    if (!m_layout || i >= m_page.Anchors.size() || i >= m_layout->AnchorTextEnds.size())
+        return {};
+    const std::size_t start = i == 0 ? 0 : m_layout->AnchorTextEnds[i - 1];
+    return std::u32string_view(m_layout->AnchorText)
+        .substr(start, m_layout->AnchorTextEnds[i] - start);
 }
 
 void THelpEngine::ClearAnchors()

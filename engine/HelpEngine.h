@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shp {
@@ -119,6 +120,12 @@ public:
     // The page height set by the last PaintPage: the larger of the client
     // height and the content's bottom + 20.
     TCoord PageHeight() const { return m_pageHeight; }
+
+    // The characters shown in the area of anchor i of Page().Anchors, as the
+    // find core's visible text holds them (VisibleText.h): the link's text
+    // as drawn, without its target. Empty for an index outside Page().Anchors;
+    // valid until the next paint.
+    std::u32string_view AnchorText(std::size_t i) const;
 
     // Index of the first anchor whose Area contains (x, y); -1 for none.
     int AnchorAt(TCoord x, TCoord y) const;

@@ -11,6 +11,7 @@
 #include "MarkupStyle.h"
 #include "PageGeometry.h"
 #include "PageLayouter.h"
+#include "VisibleText.h"
 
 #include <algorithm>
 #include <optional>
@@ -151,8 +152,11 @@ TParagraphSize TPageLayouter::LayoutParagraph(TDrawSurface &surface, TCoord left
             if (anchorTarget) {
                 const TRect area { run.X - 2, run.Y - 2, run.X + width + 2,
                     run.Y + run.LineHeight + 2 };
-                if (area.Right - area.Left > 4 && draw)
+                if (area.Right - area.Left > 4 && draw) {
                     Anchors.push_back(TAnchor { *anchorTarget, area });
+                    AppendShown(run.Pending(), surface.FontFace() == TFontFace::Symbol, AnchorText);
+                    AnchorTextEnds.push_back(AnchorText.size());
+                }
             }
         } else {
             run.LineHeight = std::max(run.LineHeight, run.PendingHeight());

@@ -487,6 +487,17 @@ void VisibleTextOf(std::string_view topicText, TVisibleText &out)
     ReadVisible(topicText, sink);
 }
 
+void AppendShown(std::string_view bytes, bool symbolFace, std::u32string &out)
+{
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!symbolFace)
+            out.push_back(Cp1252::ToUnicode(b));
+        else if (const char32_t sign = SymbolToUnicode(b))
+            out.push_back(sign);
+    }
+}
+
 TWordMatch VisibleTextMatch(std::string_view topicText, const TFindWords &words,
     const std::vector<TRawWordScan> &scans, bool wantWhole)
 {

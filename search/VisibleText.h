@@ -68,6 +68,11 @@ std::vector<TRawWordScan> RawWordScans(const TFindWords &words);
 // Replaces out by the visible text of one topic text (markup, Windows-1252).
 void VisibleTextOf(std::string_view topicText, TVisibleText &out);
 
+// Appends the characters that bytes drawn in one face show, as the visible
+// text holds them: in the face "Symbol" its signs (bytes that show nothing
+// are left out), in the others the Windows-1252 characters.
+void AppendShown(std::string_view bytes, bool symbolFace, std::u32string &out);
+
 // How the visible text of a topic text holds the words (TFindWords::Match
 // of its Folded). Reads only as far as the last word's first hit; with
 // wantWhole, on until every word stood whole once (without it, Prefix may

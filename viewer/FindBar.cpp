@@ -124,6 +124,13 @@ TFindBar::TFindBar(const TopicTable &topics, QWidget *parent)
     m_list->setItemDelegate(new TResultDelegate(m_list));
     m_list->setUniformItemSizes(true);
     m_list->hide();
+    m_edit->setAccessibleName(QStringLiteral("Suchen"));
+    m_edit->setAccessibleDescription(
+        QStringLiteral("Wörter aus dem Namen oder dem Text der Themen"));
+    m_list->setAccessibleName(QStringLiteral("Suchergebnisse"));
+    m_list->setAccessibleDescription(
+        QStringLiteral("Die Themen, in denen die Wörter vorkommen, mit einem Auszug; Enter zeigt "
+                       "das gewählte Thema, F3 den nächsten Treffer"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

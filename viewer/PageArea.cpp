@@ -1,5 +1,6 @@
 #include "PageArea.h"
 
+#include "PageAccessible.h"
 #include "PageZoom.h"
 
 #include <QFocusEvent>
@@ -51,6 +52,27 @@ TPageArea::TPageArea(THelpEngine &engine, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setTracking(true);
     UpdateScrollBar();
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
+        [this] { AnnounceVisibleArea(true); });
+    InstallPageAccessibleFactory();
+}
+
+void TPageArea::AnnounceNewText()
+{
+    if (m_accessible)
+        m_accessible->NewText();
+}
+
+void TPageArea::AnnounceMark()
+{
+    if (m_accessible && !m_entering)
+        m_accessible->MarkMoved();
+}
+
+void TPageArea::AnnounceVisibleArea(bool ended)
+{
+    if (m_accessible)
+        m_accessible->VisibleAreaChanged(ended);
 }
 
 int TPageArea::VisibleHeight() const
@@ -93,6 +115,7 @@ void TPageArea::SetZoom(int percent)
     PaintNow();
     SetScrollPos(PageZoom::ToScreen(topLine, m_zoom));
     viewport()->update();
+    AnnounceVisibleArea(true);
 }
 
 void TPageArea::wheelEvent(QWheelEvent *event)
@@ -125,6 +148,7 @@ void TPageArea::SetScrollPos(TCoord pos)
     m_scrollPos = pos;
     UpdateScrollBar();
     viewport()->update();
+    AnnounceVisibleArea(true);
 }
 
 int TPageArea::BarValue(TCoord pos, TCoord maxPos)
@@ -166,6 +190,7 @@ void TPageArea::scrollContentsBy(int, int)
     if (!m_settingBar) {
         m_scrollPos = std::clamp<TCoord>(
             PosFromBar(verticalScrollBar()->value(), MaxScrollPos()), 0, MaxScrollPos());
+        AnnounceVisibleArea(!verticalScrollBar()->isSliderDown());
     }
     viewport()->update();
 }
@@ -180,6 +205,7 @@ void TPageArea::SetPageHeight(TCoord height)
     if (m_scrollPos > maxPos) {
         m_scrollPos = maxPos;
         viewport()->update();
+        AnnounceVisibleArea(true);
     }
     UpdateScrollBar();
 }
@@ -233,6 +259,7 @@ void TPageArea::resizeEvent(QResizeEvent *event)
         m_pageHeight = VisibleHeight();
     UpdateScrollBar();
     viewport()->update();
+    AnnounceVisibleArea(true);
 }
 
 void TPageArea::mouseMoveEvent(QMouseEvent *event)
@@ -269,8 +296,16 @@ void TPageArea::mouseReleaseEvent(QMouseEvent *event)
 void TPageArea::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    if (!IsWindowSwitch(event->reason()))
+    if (!IsWindowSwitch(event->reason())) {
+        m_entering = true;
         emit entered();
+        m_entering = false;
+    }
+    // Qt announces the page area as focused after this event; the marked
+    // link is announced after that, so that it is what a screen reader
+    // says last.
+    if (m_accessible && m_engine.FocusedAnchor() >= 0)
+        QMetaObject::invokeMethod(this, &TPageArea::AnnounceMark, Qt::QueuedConnection);
 }
 
 void TPageArea::focusOutEvent(QFocusEvent *event)

@@ -7,6 +7,8 @@
 
 namespace shp {
 
+class TPageAccessible;
+
 // The scrolling page of the help viewer (ScrollBox1 with its page PaintBox1):
 // a scroll area whose viewport paints the engine's page, always as wide as
 // the viewport. It owns the vertical scroll range in 64-bit page
@@ -22,6 +24,12 @@ namespace shp {
 // pixels and drawn scaled. Scroll position, scroll range, page height and
 // visible height are screen pixels of the viewport; the page width and the
 // coordinates of the signals are page pixels.
+//
+// Assistive technology reads the page through its accessible interface
+// (PageAccessible.h): a document with the visible text and the links. The
+// window announces a new text and a moved mark; scrolling, zoom and size
+// are announced by the page area itself. Announcing costs nothing until
+// something asked for the interface.
 class TPageArea : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -59,6 +67,24 @@ public:
     // so that the hot areas and the page height are current all the same.
     void PaintNow();
 
+    // The engine the page paints.
+    const THelpEngine &Engine() const { return m_engine; }
+    // The page pixel under a point of the viewport.
+    void ToPagePoint(const QPointF &viewportPoint, TCoord &x, TCoord &y) const;
+
+    // The page shows another text (a topic, Back, new markup), painted
+    // already: its text and links are read anew.
+    void AnnounceNewText();
+    // The marked link changed: while the page area has the keyboard focus,
+    // it is the focused link (the page itself when none is marked).
+    void AnnounceMark();
+    // What assistive technology asks of link i (an index into the engine's
+    // anchors): press follows it as a click does, focus makes it the
+    // marked link with the keyboard focus on the page. Signalled as
+    // linkPressed and linkFocusRequested.
+    void PressLink(int index) { emit linkPressed(index); }
+    void FocusLink(int index) { emit linkFocusRequested(index); }
+
     // Number of paints of the page so far (for tests and measurements).
     int PaintCount() const { return m_paintCount; }
 
@@ -74,6 +100,8 @@ signals:
     void mouseMoved(TCoord x, TCoord y); // page coordinates
     void clicked(TCoord x, TCoord y); // left button pressed and released on the page
     void zoomStepped(int direction); // Ctrl+wheel: +1 a step up, -1 a step down
+    void linkPressed(int index); // assistive technology pressed anchor index
+    void linkFocusRequested(int index); // assistive technology focused anchor index
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -97,8 +125,9 @@ private:
     void PaintOn(QPainter &painter, const QRect &r);
     // The page height in screen pixels for the engine's page height.
     TCoord ScreenPageHeight() const;
-    // The page pixel under a point of the viewport.
-    void ToPagePoint(const QPointF &viewportPoint, TCoord &x, TCoord &y) const;
+    // The visible part of the page moved or changed; ended: not while the
+    // scroll bar is dragged.
+    void AnnounceVisibleArea(bool ended);
 
     THelpEngine &m_engine;
     TQtSurface m_surface; // kept for life: font, pen and brush persist between paints
@@ -109,6 +138,9 @@ private:
     bool m_pressed = false; // the left button went down on the page
     int m_zoom = 100; // percent
     int m_wheelZoom = 0; // Ctrl+wheel angle not yet turned into a step, 1/8 degrees
+    friend class TPageAccessible;
+    TPageAccessible *m_accessible = nullptr; // the accessible interface, once made
+    bool m_entering = false; // in focusInEvent: the mark is announced after Qt's focus
 };
 
 } // namespace shp

@@ -133,6 +133,9 @@ void TSyntaxHelpForm::CreatePage()
     connect(ScrollBox1, &TPageArea::mouseMoved, this, &TSyntaxHelpForm::PaintBox1MouseMove);
     connect(ScrollBox1, &TPageArea::clicked, this, &TSyntaxHelpForm::PaintBox1Click);
     connect(ScrollBox1, &TPageArea::zoomStepped, this, &TSyntaxHelpForm::ScrollBox1ZoomStep);
+    connect(ScrollBox1, &TPageArea::linkPressed, this, &TSyntaxHelpForm::ScrollBox1LinkPress);
+    connect(
+        ScrollBox1, &TPageArea::linkFocusRequested, this, &TSyntaxHelpForm::ScrollBox1LinkFocus);
 }
 
 void TSyntaxHelpForm::CreateMenus()
@@ -294,6 +297,8 @@ bool TSyntaxHelpForm::DisplayTopic(const std::string &name)
         m_history.Append(Cp1252::ToUpperAscii(name));
     UpdateBackButton();
     ScrollBox1->PaintNow();
+    ScrollBox1->setAccessibleName(FromCp1252(Cp1252::ToUpperAscii(name)));
+    ScrollBox1->AnnounceNewText();
     UpdateFindPlace();
     return found;
 }
@@ -306,6 +311,7 @@ void TSyntaxHelpForm::ShowText(std::string markup, bool keepScroll)
     if (!keepScroll)
         ScrollBox1->SetScrollPos(0);
     ScrollBox1->PaintNow();
+    ScrollBox1->AnnounceNewText();
 }
 
 void TSyntaxHelpForm::BitBtn1Click()
@@ -773,6 +779,7 @@ void TSyntaxHelpForm::SetMark(int index)
     m_engine.SetFocusedAnchor(index);
     // Painting draws the frame of the marked link.
     ScrollBox1->viewport()->update();
+    ScrollBox1->AnnounceMark();
 }
 
 void TSyntaxHelpForm::FollowMark()
@@ -799,6 +806,25 @@ void TSyntaxHelpForm::PaintBox1Click(TCoord x, TCoord y)
     // The click follows the link under the pointer, not whatever is marked.
     PaintBox1MouseMove(x, y);
     FollowMark();
+}
+
+void TSyntaxHelpForm::ScrollBox1LinkPress(int index)
+{
+    // As a click on the link: marked, then followed.
+    SetMark(index);
+    FollowMark();
+}
+
+void TSyntaxHelpForm::ScrollBox1LinkFocus(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_engine.Page().Anchors.size()))
+        return;
+    if (!ScrollBox1->hasFocus()) {
+        // Entering the page area marks the link after the marked one.
+        m_engine.SetFocusedAnchor(index - 1);
+        ScrollBox1->setFocus(Qt::TabFocusReason);
+    }
+    SetMark(index);
 }
 
 void TSyntaxHelpForm::ScrollBox1Enter()

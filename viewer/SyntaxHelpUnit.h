@@ -187,6 +187,8 @@ private slots:
     void PaintBox1MouseMove(TCoord x, TCoord y);
     void PaintBox1Click(TCoord x, TCoord y);
     void ScrollBox1Tab(bool forward);
+    void ScrollBox1LinkPress(int index); // assistive technology pressed a link: followed
+    void ScrollBox1LinkFocus(int index); // assistive technology focused a link: marked
     void SetStayOnTop(bool on);
     void FindBar1WordsChange();
     void FindBar1Choose(int row);

@@ -2,6 +2,7 @@
 
 #include "HelpEngine.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
 
     TCoord Indent = 0; // pixels from the left edge of the paragraph or cell
     std::vector<TAnchor> Anchors; // hot areas of the links drawn so far, in drawing order
+    // The characters shown in the area of each anchor, one after the other
+    // (AppendShown, VisibleText.h); those of Anchors[i] end at AnchorTextEnds[i].
+    std::u32string AnchorText;
+    std::vector<std::size_t> AnchorTextEnds;
 
     // Lays out one paragraph (markup without "\\") at (left, top), appending
     // the hot areas of its links to Anchors when drawing. lineWidth < 1 means
