@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstanceSlot.h"
 #include "Marquill1.h"
 #include "MarquillMain.h"
 #include "SyntaxHelpUnit.h"
@@ -39,6 +40,11 @@ public:
     // of its own for any other help file asked for. Registered by the
     // program's start (main), not by tests.
     shp::TViewerService ViewerService;
+
+    // This Marquill among the running ones: a second one opens its manager,
+    // topic editor and table assistant 32 pixels right of and below the
+    // first one's (a third 64, and so on), so that it does not hide them.
+    TInstanceSlot InstanceSlot;
 
 private:
     std::vector<std::unique_ptr<shp::TSyntaxHelpForm>> m_otherViewers;
