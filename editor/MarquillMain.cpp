@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QUndoStack>
 #include <algorithm>
 #include <new>

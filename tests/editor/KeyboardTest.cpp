@@ -19,14 +19,30 @@ const QString ManagerCaption = QStringLiteral("Hilfeeditor - Themenverwaltung");
 class KeyboardTest : public EditorFixture
 {
 public:
-    // The manager shown and active, the list focused: shortcuts reach only
-    // the active window.
+    // What the cases of the table reach.
+    using EditorFixture::dialogs;
+    using EditorFixture::dir;
+    using EditorFixture::editor;
+    using EditorFixture::Lines;
+    using EditorFixture::ListNames;
+    using EditorFixture::manager;
+    using EditorFixture::Selected;
+
+    // Waits until window is the active window: shortcuts reach only that
+    // one. (A window counts as active for Qt's own wait while the window it
+    // belongs to is, so that wait does not do.)
+    static bool IsActive(QWidget *window)
+    {
+        return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+    }
+
+    // The manager shown and active, the list focused.
     void ShowManager()
     {
         manager.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
         manager.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&manager));
+        ASSERT_TRUE(IsActive(&manager));
         manager.TopicList()->setFocus();
     }
 
@@ -34,7 +50,7 @@ public:
     void ActivateEditor()
     {
         editor.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        ASSERT_TRUE(IsActive(&editor));
     }
 
     static void Key(QWidget *widget, QKeyCombination key)
@@ -183,13 +199,13 @@ const KeyCase kKeyCases[] = {
         [](KeyboardTest &t) {
             ASSERT_NE(t.manager.CheckResult(), nullptr);
             EXPECT_TRUE(t.manager.CheckResult()->isVisible());
-            EXPECT_TRUE(QTest::qWaitForWindowActive(t.manager.CheckResult()));
+            EXPECT_TRUE(t.IsActive(t.manager.CheckResult()));
             EXPECT_EQ(QApplication::focusWidget(), t.manager.CheckResult()->ListView1);
         } },
     { "escape_closes_the_check_result", TWindow::Manager, "A=\\q\r\n", -1,
         [](KeyboardTest &t) {
             t.manager.CheckItem()->trigger();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(t.manager.CheckResult()));
+            ASSERT_TRUE(t.IsActive(t.manager.CheckResult()));
         },
         [](KeyboardTest &t) {
             t.Key(t.manager.CheckResult()->ListView1, QKeyCombination(Qt::Key_Escape));
