@@ -194,11 +194,14 @@ const KeyCase kKeyCases[] = {
         true },
 
     // "Prüfergebnis".
-    { "f7_shows_the_check_result_and_focuses_its_list", TWindow::Manager, "A=\\q\r\n", -1, {},
+    { "f7_brings_the_check_result_to_the_front_focused", TWindow::Manager, "A=\\q\r\n", -1,
+        [](KeyboardTest &t) { // open behind the manager
+            t.manager.CheckItem()->trigger();
+            ASSERT_TRUE(t.IsActive(t.manager.CheckResult()));
+            t.ShowManager();
+        },
         [](KeyboardTest &t) { t.Key(t.manager.TopicList(), QKeyCombination(Qt::Key_F7)); },
         [](KeyboardTest &t) {
-            ASSERT_NE(t.manager.CheckResult(), nullptr);
-            EXPECT_TRUE(t.manager.CheckResult()->isVisible());
             EXPECT_TRUE(t.IsActive(t.manager.CheckResult()));
             EXPECT_EQ(QApplication::focusWidget(), t.manager.CheckResult()->ListView1);
         } },
