@@ -35,16 +35,16 @@ public:
     shp::TSyntaxHelpForm SyntaxHelpForm;
     TTabAssi TabAssi;
 
+    // This Marquill among the running ones: a second one opens its manager,
+    // topic editor and table assistant 32 pixels right of and below the
+    // first one's (a third 64, and so on), so that it does not hide them.
+    TInstanceSlot InstanceSlot;
+
     // The viewers on the session bus: the preview for the file the manager
     // has loaded (showing the manager's topics, saved or not), and a window
     // of its own for any other help file asked for. Registered by the
     // program's start (main), not by tests.
     shp::TViewerService ViewerService;
-
-    // This Marquill among the running ones: a second one opens its manager,
-    // topic editor and table assistant 32 pixels right of and below the
-    // first one's (a third 64, and so on), so that it does not hide them.
-    TInstanceSlot InstanceSlot;
 
 private:
     std::vector<std::unique_ptr<shp::TSyntaxHelpForm>> m_otherViewers;
