@@ -177,6 +177,11 @@ TCheckResultForm::TCheckResultForm(TForm1 *manager)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(Label1);
     layout->addWidget(ListView1);
+
+    auto *closeKey = new QAction(this); // Escape closes the window
+    closeKey->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(closeKey, &QAction::triggered, this, &QWidget::close);
+    addAction(closeKey);
 }
 
 TCheckResultForm::~TCheckResultForm() = default;

@@ -20,7 +20,7 @@ class TForm1;
 // in the help file; an icon for error or warning), in file order. Not modal: the author keeps
 // working in the manager and the topic editor while it is open. Activating a row (double click,
 // Enter) opens that topic in the topic editor with the caret at the column. The manager refreshes
-// it after every change of its topics.
+// it after every change of its topics. Escape closes it.
 class TCheckResultForm : public QWidget
 {
     Q_OBJECT

@@ -18,6 +18,7 @@
 #include "TopicStore.h"
 #include "UserError.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -209,7 +210,84 @@ THelpEditForm::THelpEditForm(TTopicStore &store, QWidget *parent)
         setTabOrder(order[i - 1], order[i]);
     FormLook::PressButtonsOnEnter(this);
     NameEditorControls(*this);
+    MakeMarkupKeys();
+    connect(Edit1, &QLineEdit::textChanged, this, &THelpEditForm::UpdateCaption);
     Memo1->setFocus();
+}
+
+void THelpEditForm::MakeMarkupKeys()
+{
+    struct TMarkupKey
+    {
+        Qt::Key key;
+        QPushButton *on;
+        QPushButton *off; // none: the button's markup goes in alone
+    };
+    const TMarkupKey keys[] = {
+        { Qt::Key_B, Button2, Button3 }, // "Fett", "Fett aus"
+        { Qt::Key_I, Button6, Button7 }, // "Kursiv", "Kurs. aus"
+        { Qt::Key_U, Button4, Button5 }, // "Unters.", "U. aus"
+        { Qt::Key_K, Button21, nullptr }, // "Querverweis"
+    };
+    for (const TMarkupKey &k : keys) {
+        auto *action = new QAction(k.on->text(), this);
+        action->setShortcut(QKeySequence(Qt::CTRL | k.key));
+        QPushButton *on = k.on;
+        QPushButton *off = k.off;
+        connect(
+            action, &QAction::triggered, this, [this, on, off] { PressAroundSelection(on, off); });
+        addAction(action);
+        m_markupKeys.append(action);
+        const QString tip = on->toolTip().isEmpty() ? on->text() : on->toolTip();
+        on->setToolTip(tip + QStringLiteral(" (Strg+%1)").arg(QChar(static_cast<char16_t>(k.key))));
+    }
+    Memo1->installEventFilter(this);
+}
+
+void THelpEditForm::PressAroundSelection(QPushButton *on, QPushButton *off)
+{
+    QTextCursor caret = Memo1->textCursor();
+    if (!off || !caret.hasSelection()) {
+        on->click();
+        return;
+    }
+    const int start = caret.selectionStart();
+    const int end = caret.selectionEnd();
+    QTextCursor step(Memo1->document());
+    step.beginEditBlock(); // one undo of the text area takes both
+    caret.setPosition(end);
+    Memo1->setTextCursor(caret);
+    off->click();
+    caret.setPosition(start);
+    Memo1->setTextCursor(caret);
+    on->click();
+    step.endEditBlock();
+    const int shift = Memo1->textCursor().position() - start; // the length of on's markup
+    caret = Memo1->textCursor();
+    caret.setPosition(start + shift);
+    caret.setPosition(end + shift, QTextCursor::KeepAnchor);
+    Memo1->setTextCursor(caret);
+}
+
+bool THelpEditForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Memo1 && event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (const QAction *action : std::as_const(m_markupKeys)) {
+            if (action->shortcut() == pressed) {
+                event->ignore(); // not the text area's: the window's shortcut runs
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void THelpEditForm::UpdateCaption()
+{
+    const QString caption = QStringLiteral("Hilfeeditor");
+    const QString name = Edit1->text();
+    setWindowTitle(name.isEmpty() ? caption : name + QStringLiteral(" - ") + caption);
 }
 
 void THelpEditForm::MakeTopButtons(QWidget *order[])
@@ -317,6 +395,7 @@ bool THelpEditForm::StoreTopic()
     const std::string name = ToCp1252(Edit1->text());
     if (name.empty()) {
         m_dialogs.ShowMessage(QStringLiteral("Geben Sie einen Namen ein!"));
+        Edit1->setFocus();
         return false;
     }
     const TopicTable &topics = m_store.Topics();
@@ -397,6 +476,7 @@ void THelpEditForm::RefitTableAround(std::size_t start, std::size_t end)
     if (!refit) {
         m_dialogs.ShowMessage(QStringLiteral("Die Tabelle bleibt unver\u00E4ndert: Zellen, die "
                                              "wegfallen w\u00FCrden, enthalten Text."));
+        Memo1->setFocus();
         return;
     }
     QTextCursor cursor = Memo1->textCursor();
@@ -425,7 +505,7 @@ int THelpEditForm::DocumentPosition(std::size_t topicOffset, bool lineEnd) const
 void THelpEditForm::CheckBox1Click()
 {
     if (LiveOn())
-        RunHandler([this] { StartLivePreview(); });
+        RunHandler([this] { StartLivePreview(); }, CheckBox1);
     else
         m_liveTimer.stop();
 }
@@ -507,15 +587,21 @@ void THelpEditForm::resizeEvent(QResizeEvent *event)
 
 void THelpEditForm::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        return; // the editor has no cancel button: Escape does nothing
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Button23Click(); // "Schließen", with its question for an empty name
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
-bool THelpEditForm::RunHandler(const std::function<void()> &work)
+bool THelpEditForm::RunHandler(const std::function<void()> &work, QWidget *about)
 {
     return ErrorBoundary::RunHandler(
-        [this](const QString &message) { m_dialogs.ShowError(message); }, work);
+        [this, about](const QString &message) {
+            m_dialogs.ShowError(message);
+            (about ? about : Memo1)->setFocus();
+        },
+        work);
 }
 
 THelpEditForm::TDialogs THelpEditForm::StandardDialogs()

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -72,6 +73,13 @@ inline constexpr int MarkupButtonCount = 30;
 // was as long as the text before the caret's paragraph stays the same.
 // The window grows from its first size: the text area with it, the buttons
 // along its right edge in their grid.
+//
+// The caption names the topic: "LDA - Hilfeeditor" ("Hilfeeditor" while the
+// name is empty). Escape presses "Schließen". Ctrl+B, Ctrl+I and Ctrl+U press
+// "Fett", "Kursiv" and "Unters." (with text selected: that button before the
+// selection and its "aus" button behind it, the text staying selected);
+// Ctrl+K presses "Querverweis". After a message the focus goes to the field
+// the message is about.
 class THelpEditForm : public QDialog
 {
     Q_OBJECT
@@ -144,6 +152,8 @@ public:
     QPushButton *TableButton() const { return Button19; }
     QPushButton *CenterCellButton() const { return Button20; }
     QCheckBox *LivePreviewBox() const { return CheckBox1; }
+    // The keys of the markup: Ctrl+B, Ctrl+I, Ctrl+U, Ctrl+K.
+    QList<QAction *> MarkupKeys() const { return m_markupKeys; }
     QPushButton *MarkupButton(TMarkupButton which) const;
     // The markup a button of the grid inserts.
     static QString MarkupOf(TMarkupButton which);
@@ -151,6 +161,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The text area leaves the markup keys to the window (on some desktops
+    // it binds Ctrl+K and Ctrl+U itself).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void Button23Click(); // "Schließen"
@@ -171,8 +184,16 @@ private:
     static const TGridButton &GridButton(TMarkupButton which);
 
     TDialogs StandardDialogs();
-    // Runs a handler's work through the error boundary; false when it failed.
-    bool RunHandler(const std::function<void()> &work);
+    // Runs a handler's work through the error boundary; false when it
+    // failed, after the error box, the focus then on about (none: the text
+    // area).
+    bool RunHandler(const std::function<void()> &work, QWidget *about = nullptr);
+    // Ctrl+B, Ctrl+I, Ctrl+U, Ctrl+K; the tooltips of their buttons name them.
+    void MakeMarkupKeys();
+    // A markup key: presses on; with text selected and an off button, off
+    // behind the selection and on before it, as one step of the text area.
+    void PressAroundSelection(QPushButton *on, QPushButton *off);
+    void UpdateCaption(); // "LDA - Hilfeeditor"
     // "Tabelle einfügen" with the caret in a table of that range.
     void RefitTableAround(std::size_t start, std::size_t end);
     void MakeTopButtons(QWidget *order[]);
@@ -218,6 +239,7 @@ private:
     QTimer m_checkTimer; // single shot: the checker runs after a pause in typing
     std::string m_liveText; // the topic text the live preview shows (empty: none yet)
     bool m_liveShown = false; // the viewer shows m_liveText
+    QList<QAction *> m_markupKeys; // Ctrl+B, Ctrl+I, Ctrl+U, Ctrl+K
 };
 
 } // namespace marquill

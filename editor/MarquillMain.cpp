@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QUndoStack>
 #include <algorithm>
 #include <new>
@@ -107,6 +108,8 @@ TForm1::TForm1(Env &env, QWidget *parent)
     ListBox1->setFocus();
     MakeUndoActions();
     MakeRecentMenu();
+    MakeKeys();
+    UpdateCaption();
     MakeMenuButton();
     connect(m_recovery, &TRecoveryKeeper::WriteFailed, this, [this](const QString &error) {
         m_dialogs.ShowWarning(
@@ -135,7 +138,81 @@ void TForm1::MakeUndoActions()
 void TForm1::StepsChanged()
 {
     UpdateUndoActions();
+    UpdateCaption();
     RefreshCheck();
+}
+
+void TForm1::MakeKeys()
+{
+    const auto windowAction
+        = [this](const QString &text, QList<QKeySequence> keys, void (TForm1::*handler)()) {
+              auto *action = new QAction(text, this);
+              action->setShortcuts(keys);
+              connect(action, &QAction::triggered, this, handler);
+              addAction(action);
+              return action;
+          };
+    SaveAction = windowAction(QStringLiteral("Speichern"),
+        QKeySequence::keyBindings(QKeySequence::Save), &TForm1::SaveActionClick);
+    // Ctrl+Shift+S whatever the desktop's scheme binds "Save As" to.
+    QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    if (!saveAs.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)))
+        saveAs.prepend(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    SaveAsAction = windowAction(QStringLiteral("Speichern unter…"), saveAs, &TForm1::Button6Click);
+    OpenAction = windowAction(QStringLiteral("Laden…"),
+        QKeySequence::keyBindings(QKeySequence::Open), &TForm1::Button5Click);
+
+    // The list: the keys act on the selected topic as the buttons do.
+    const auto listKey = [this](QList<QKeySequence> keys, void (TForm1::*handler)()) {
+        auto *action = new QAction(ListBox1);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        ListBox1->addAction(action);
+    };
+    listKey({ QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter) }, &TForm1::Button2Click);
+    listKey({ QKeySequence(QKeySequence::Delete) }, &TForm1::Button3Click);
+    listKey({ QKeySequence(Qt::CTRL | Qt::Key_Up) }, &TForm1::Button7Click);
+    listKey({ QKeySequence(Qt::CTRL | Qt::Key_Down) }, &TForm1::Button8Click);
+    connect(ListBox1, &QListView::doubleClicked, this, &TForm1::Button2Click);
+}
+
+QString TForm1::HelpFileName() const
+{
+    const std::string &path = m_document.FileName();
+    return path.empty() ? QString() : QFileInfo(FromLocalPath(path)).fileName();
+}
+
+void TForm1::UpdateCaption()
+{
+    const QString caption = QStringLiteral("Hilfeeditor - Themenverwaltung");
+    const QString file = HelpFileName();
+    setWindowTitle(file.isEmpty() ? caption + QStringLiteral("[*]")
+                                  : file + QStringLiteral("[*] - ") + caption);
+    setWindowModified(IsModified());
+}
+
+QString TForm1::SaveChangesQuestion() const
+{
+    const QString file = HelpFileName();
+    if (file.isEmpty())
+        return QStringLiteral("Die Themen wurden geändert. Änderungen speichern?");
+    return QStringLiteral("Änderungen an %1 sichern?").arg(file);
+}
+
+void TForm1::FocusAfterMessage()
+{
+    ListBox1->setFocus();
+}
+
+void TForm1::SaveActionClick()
+{
+    const std::string path = HelpFilePath();
+    if (path.empty()) {
+        SaveWithDialog();
+        return;
+    }
+    RunHandler([&] { SaveTopicFile(path); });
 }
 
 void TForm1::MakeRecentMenu()
@@ -180,6 +257,7 @@ void TForm1::OpenRecent(const QString &path)
         m_recent->Remove(path);
         m_dialogs.ShowError(
             QString::fromStdString(MessageWith(Msg::CannotOpen, ToLocalPath(path))));
+        FocusAfterMessage();
         return;
     }
     LoadWithMessage(path);
@@ -210,6 +288,7 @@ bool TForm1::OfferRecoveries()
             if (!RunHandler(
                     [&] { m_document.Restore(header.helpFile, std::move(lines), left.path); }))
                 return false;
+            UpdateCaption();
             ClaimHelpFile(header.helpFile, true);
             return true;
         }
@@ -225,11 +304,13 @@ bool TForm1::OfferRecoveries()
 
 void TForm1::ClaimHelpFile(const std::string &path, bool warn)
 {
-    if (!m_recovery->ClaimHelpFile(path) && warn)
+    if (!m_recovery->ClaimHelpFile(path) && warn) {
         m_dialogs.ShowWarning(
             QStringLiteral("Die Datei %1 ist bereits in einem anderen Marquill geöffnet. "
                            "Wer zuletzt sichert, überschreibt die Änderungen des anderen.")
                 .arg(FromLocalPath(path)));
+        FocusAfterMessage();
+    }
 }
 
 void TForm1::UpdateUndoActions()
@@ -337,12 +418,15 @@ void TForm1::LoadTopicFile(const std::string &path)
         throw UserError(MessageWith(Msg::CannotOpen, path));
     if (m_dialogs.AskRestoreInterrupted) {
         for (const std::string &copy : FindInterruptedSaves(path, m_env)) {
-            if (!m_dialogs.AskRestoreInterrupted(FromLocalPath(path)))
+            const bool restore = m_dialogs.AskRestoreInterrupted(FromLocalPath(path));
+            FocusAfterMessage();
+            if (!restore)
                 break; // asked again at the next load; the copy stays
             RestoreInterruptedSave(copy, path, m_env);
         }
     }
     m_document.Load(path, m_env); // throws before anything changes
+    UpdateCaption();
     RefreshCheck();
     m_recent->Add(FromLocalPath(path));
     ClaimHelpFile(path, true);
@@ -351,6 +435,7 @@ void TForm1::LoadTopicFile(const std::string &path)
 void TForm1::SaveTopicFile(const std::string &path)
 {
     m_document.Save(path, m_env);
+    UpdateCaption();
     m_recent->Add(FromLocalPath(path));
     ClaimHelpFile(path, false);
 }
@@ -448,6 +533,7 @@ void TForm1::CheckActionClick()
     m_check->show();
     m_check->raise();
     m_check->activateWindow();
+    m_check->ListView1->setFocus(); // the keys go to its rows at once
 }
 
 void TForm1::RefreshCheck()
@@ -505,7 +591,9 @@ bool TForm1::SettleChanges()
 {
     if (!IsModified())
         return true;
-    switch (m_dialogs.AskSaveChanges()) {
+    const QMessageBox::StandardButton answer = m_dialogs.AskSaveChanges();
+    FocusAfterMessage();
+    switch (answer) {
     case QMessageBox::Save:
         return SaveWithDialog();
     case QMessageBox::Discard:
@@ -518,7 +606,11 @@ bool TForm1::SettleChanges()
 bool TForm1::RunHandler(const std::function<void()> &work)
 {
     return ErrorBoundary::RunHandler(
-        [this](const QString &message) { m_dialogs.ShowError(message); }, work);
+        [this](const QString &message) {
+            m_dialogs.ShowError(message);
+            FocusAfterMessage();
+        },
+        work);
 }
 
 TForm1::TDialogs TForm1::StandardDialogs()
@@ -541,6 +633,8 @@ TForm1::TDialogs TForm1::StandardDialogs()
         dialog.setNameFilters({ HelpFileFilter });
         dialog.setDefaultSuffix(QStringLiteral("SHP"));
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!m_document.FileName().empty()) // the current name filled in
+            dialog.selectFile(QFileInfo(FromLocalPath(m_document.FileName())).absoluteFilePath());
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().first();
@@ -561,9 +655,12 @@ TForm1::TDialogs TForm1::StandardDialogs()
         return dialog.selectedFiles().first();
     };
     d.AskSaveChanges = [this] {
-        return QMessageBox::question(this, windowTitle(),
-            QStringLiteral("Die Themen wurden geändert. Änderungen speichern?"),
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        QMessageBox box(QMessageBox::Question, windowTitle(), SaveChangesQuestion(),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.setDefaultButton(QMessageBox::Save);
+        if (!HelpFileName().isEmpty()) // "… sichern?": answered with the word of the question
+            box.button(QMessageBox::Save)->setText(QStringLiteral("Sichern"));
+        return static_cast<QMessageBox::StandardButton>(box.exec());
     };
     d.ShowError = [this](const QString &message) {
         QMessageBox::critical(this, QStringLiteral("Marquill"), message);

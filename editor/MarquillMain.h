@@ -191,6 +191,21 @@ public:
     // "Tastenkürzel" (F1): asks for the page of every key of the program
     // (KeysHelpRequested). The program adds it to its other windows too.
     QAction *KeysHelpItem() const { return Tastenkuerzel1; }
+    // The file keys of the window: "Speichern" (Ctrl+S: to the help file
+    // loaded or saved last, without a dialog; with none yet, the dialog of
+    // "Sichern"), "Speichern unter…" (Ctrl+Shift+S, the dialog of
+    // "Sichern") and "Laden…" (Ctrl+O, as the button).
+    QAction *SaveItem() const { return SaveAction; }
+    QAction *SaveAsItem() const { return SaveAsAction; }
+    QAction *OpenItem() const { return OpenAction; }
+
+    // The question before unsaved changes are left (closing, loading):
+    // "Änderungen an KIWI8.SHP sichern?" for a help file, else "Die Themen
+    // wurden geändert. Änderungen speichern?".
+    QString SaveChangesQuestion() const;
+    // The name of the help file as captions and questions show it
+    // ("KIWI8.SHP"); empty for none.
+    QString HelpFileName() const;
 
 signals:
     // The window was closed: the program ends.
@@ -214,6 +229,7 @@ private slots:
     void CheckActionClick(); // "Prüfen" (F7, context menu): shows the window "Prüfergebnis",
                              // checked afresh
     void AlsPDF1Click(); // "Als PDF exportieren…" (context menu): asks for a file, then ExportPdf
+    void SaveActionClick(); // Ctrl+S: saves to the help file, a dialog only when there is none
 
 private:
     // The real dialogs, over this window.
@@ -222,6 +238,16 @@ private:
     // the error box; false when it failed.
     bool RunHandler(const std::function<void()> &work);
     void MakeUndoActions();
+    // Ctrl+S, Ctrl+Shift+S, Ctrl+O on the window; Enter, Delete,
+    // Ctrl+Up and Ctrl+Down on the list, and its double click.
+    void MakeKeys();
+    // "KIWI8.SHP[*] - Hilfeeditor - Themenverwaltung" (without a help file
+    // "Hilfeeditor - Themenverwaltung[*]"), marked modified while there are
+    // unsaved changes.
+    void UpdateCaption();
+    // After a message box: the focus goes to the topic list, which every
+    // message of this window is about.
+    void FocusAfterMessage();
     void UpdateUndoActions();
     void StepsChanged(); // after every step, undo and redo
     void MakeRecentMenu();
@@ -256,6 +282,9 @@ private:
     QAction *AlsPDF1; // "Als PDF exportieren…", in the context menu
     QToolButton *MenuButton1 = nullptr; // "☰": the context menu
     QAction *Tastenkuerzel1 = nullptr; // "Tastenkürzel" (F1)
+    QAction *SaveAction; // "Speichern", Ctrl+S
+    QAction *SaveAsAction; // "Speichern unter…", Ctrl+Shift+S
+    QAction *OpenAction; // "Laden…", Ctrl+O
 
     shp::Env &m_env;
     THelpDocument m_document; // before the keeper, which reads its topics

@@ -19,18 +19,22 @@ TMarquillProgram::TMarquillProgram(Env &env)
     , HelpEditForm(Form1, &Form1)
     , SyntaxHelpForm(env)
     , TabAssi(&HelpEditForm)
-    , ViewerService(env,
-          [this, &env](const std::string &path) {
-              TopicTable topics = LoadHelpFile(path, env);
-              auto viewer = std::make_unique<TSyntaxHelpForm>(env);
-              viewer->setAttribute(Qt::WA_QuitOnClose, false);
-              viewer->Topics = std::move(topics);
-              viewer->UseSettingsFile(DefaultViewerSettingsPath());
-              m_otherViewers.push_back(std::move(viewer));
-              return m_otherViewers.back().get();
-          })
+    , InstanceSlot(ToLocalPath(InstanceFolder()), env)
+    , ViewerService(env, [this, &env](const std::string &path) {
+        TopicTable topics = LoadHelpFile(path, env);
+        auto viewer = std::make_unique<TSyntaxHelpForm>(env);
+        viewer->setAttribute(Qt::WA_QuitOnClose, false);
+        viewer->Topics = std::move(topics);
+        viewer->HelpFile = path;
+        viewer->UseSettingsFile(DefaultViewerSettingsPath());
+        m_otherViewers.push_back(std::move(viewer));
+        return m_otherViewers.back().get();
+    })
     , m_env(env)
 {
+    for (QWidget *window : { static_cast<QWidget *>(&Form1), static_cast<QWidget *>(&HelpEditForm),
+             static_cast<QWidget *>(&TabAssi) })
+        window->move(window->pos() + InstanceSlot.Offset());
     Form1.Connect(&HelpEditForm, &SyntaxHelpForm);
     HelpEditForm.Connect(&TabAssi, &SyntaxHelpForm);
     // The viewer has no parent; it must not keep the program alive.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstanceSlot.h"
 #include "Marquill1.h"
 #include "MarquillMain.h"
 #include "SyntaxHelpUnit.h"
@@ -33,6 +34,11 @@ public:
     THelpEditForm HelpEditForm;
     shp::TSyntaxHelpForm SyntaxHelpForm;
     TTabAssi TabAssi;
+
+    // This Marquill among the running ones: a second one opens its manager,
+    // topic editor and table assistant 32 pixels right of and below the
+    // first one's (a third 64, and so on), so that it does not hide them.
+    TInstanceSlot InstanceSlot;
 
     // The viewers on the session bus: the preview for the file the manager
     // has loaded (showing the manager's topics, saved or not), and a window

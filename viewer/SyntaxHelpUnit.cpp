@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -44,6 +45,15 @@ QPushButton *MakeButton(QWidget *bar, int index, const QString &caption, TButton
     // Enter on a focused button presses it.
     button->setAutoDefault(true);
     return button;
+}
+
+// "Syntaxhilfe", or "Syntaxhilfe - KIWI8.SHP" for the help file shown.
+void ShowHelpFileInCaption(QWidget &window, const std::string &helpFile)
+{
+    const QString caption = QStringLiteral("Syntaxhilfe");
+    window.setWindowTitle(helpFile.empty() ? caption
+                                           : caption + QStringLiteral(" - ")
+                + QFileInfo(QFile::decodeName(QByteArray::fromStdString(helpFile))).fileName());
 }
 
 } // namespace
@@ -290,6 +300,7 @@ bool TSyntaxHelpForm::DisplayTopic(const std::string &name)
     m_engine.SetCurrentHit(-1);
     ScrollBox1->SetScrollPos(0);
 
+    ShowHelpFileInCaption(*this, HelpFile);
     bool found = false;
     m_engine.SetTopicText(PageTextOf(Topics, name, &found));
     m_notFoundShown = !found;
