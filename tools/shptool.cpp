@@ -1,5 +1,6 @@
 // shptool: the kit's command-line tool. It parses arguments and calls the
 // libraries; it has no format logic of its own.
+#include "CommandLine.h"
 #include "Commands.h"
 
 #include "Env.h"
@@ -72,18 +73,7 @@ int main(int argc, char **argv)
             PrintVersion(stdout, "shptool");
             return 0;
         }
-        // The one boundary of every subcommand: the files being written are
-        // discarded on the way here.
-        try {
-            return c->run(argc - 2, argv + 2, env);
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "shptool: %s\n", MessageFor(e).c_str());
-            return 1;
-        } catch (...) {
-            std::fprintf(stderr, "shptool: %s\n",
-                MessageWith(Msg::UnexpectedFault, "unbekannte Ausnahme").c_str());
-            return 1;
-        }
+        return CommandLine::RunAtBoundary(c->run, argc - 2, argv + 2, env);
     }
     std::fprintf(stderr, "shptool: unbekannter Befehl '%s'\n", argv[1]);
     return Usage(stderr);
