@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # PDF output, whole process: `shptool pdf` on the example help file (time,
 # peak memory, size of the PDF), and on a generated 10 MB help file next to
-# `shptool convert` on the same file; medians of 5 runs.
+# `shptool convert` on the same file; and a topic of 100,000 links next to
+# one of 200,000 (time per link at both sizes); medians of 5 runs.
 # usage: bench/pdf_bench.sh BUILD_DIR [MEGABYTES]
 # (BUILD_DIR of the bench preset with the targets shptool and convert_gen.)
 set -euo pipefail
@@ -30,3 +31,19 @@ printf "input %.1f MB help file, %s pages, PDF %.1f MB\n" "$(awk -v s="$size" 'B
     "$pages" "$(awk -v s="$(stat -c %s "$work/help.pdf")" 'BEGIN{print s/1e6}')"
 echo "convert $t_conv s, peak $(kb "$p_conv") MB"
 echo "pdf $t_pdf s, peak $(kb "$p_pdf") MB"
+
+# One topic of N links (about 40 bytes each), every tenth to a name the file
+# does not hold.
+many_links() {
+    awk -v n="$1" 'BEGIN {
+        printf "CONTENTS=Verweise\r\nLINKS="
+        for (i = 0; i < n; i++)
+            printf (i % 10 ? "\\ACONTENTS|\\Uverweis\\u\\a und Text %d, " : "\\AFEHLT|\\Ufehlt\\u\\a und Text %d, "), i
+        printf "\r\n"
+    }' > "$2"
+}
+for n in 100000 200000; do
+    many_links "$n" "$work/links.shp"
+    read -r t_links p_links < <(measure "$tool" pdf "$work/links.shp" "$work/links.pdf")
+    echo "links $n $t_links s, peak $(kb "$p_links") MB"
+done

@@ -123,7 +123,6 @@ void THelpEngine::SetMarkedWords(std::string words)
 
 void THelpEngine::PaintPage(TDrawSurface &surface, int pageWidth, TCoord clientHeight)
 {
-    ClearAnchors();
     surface.SetFontStyle(fsNone);
     surface.SetFontSize(m_baseFontSize);
     surface.SetFontFace(TFontFace::SansSerif);
@@ -136,13 +135,19 @@ void THelpEngine::PaintPage(TDrawSurface &surface, int pageWidth, TCoord clientH
     m_page.NarrowPage = pageWidth < kNarrowPageWidth;
 
     if (!m_layout || m_layoutStale || m_layout->Surface != &surface
-        || m_layout->PageWidth != pageWidth)
+        || m_layout->PageWidth != pageWidth) {
+        ClearAnchors(); // none while the page is laid out
         LayOutPage(surface, pageWidth);
+    }
     if (m_marksStale)
         MarkHits(surface);
     m_layout->Drawing.Replay(surface, clip, m_marks ? &m_marks->List : nullptr, m_markColor,
         m_currentHit < 0 ? SIZE_MAX : static_cast<std::size_t>(m_currentHit), m_currentHitColor);
-    m_page.Anchors = m_layout->Anchors;
+    // A page painted band by band (the PDF) copies its links once.
+    if (!m_anchorsCurrent) {
+        m_page.Anchors = m_layout->Anchors;
+        m_anchorsCurrent = true;
+    }
     m_page.Indent = m_layout->Indent;
     m_pageHeight = std::max(clientHeight, m_layout->ContentBottom + kPageMarginBottom);
 
@@ -194,6 +199,7 @@ void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
     m_layout = std::move(layout);
     m_layoutStale = false;
     m_marksStale = true;
+    m_anchorsCurrent = false;
 }
 
 void SetMeasureInFull(THelpEngine &engine, bool on)
@@ -232,6 +238,7 @@ std::u32string_view THelpEngine::AnchorText(std::size_t i) const
 void THelpEngine::ClearAnchors()
 {
     m_page.Anchors.clear();
+    m_anchorsCurrent = false;
 }
 
 void THelpEngine::ToggleFocusFrame(TDrawSurface &surface, int index)

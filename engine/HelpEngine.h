@@ -167,6 +167,7 @@ private:
     std::unique_ptr<TPageLayout> m_layout; // the last layout, replayed by PaintPage
     bool m_layoutStale = true; // something the layout depends on changed since
     bool m_marksStale = true; // the words or the layout changed since the marks were found
+    bool m_anchorsCurrent = false; // Page().Anchors are the current layout's (no copy per paint)
     struct TMarks;
     std::unique_ptr<TMarks> m_marks;
 };

@@ -713,8 +713,9 @@ void AtomicFileWriter::CleanUp(Interrupted interrupted)
             std::unique_ptr<ReadableFile> file;
             if (!OpenCopy(m_env, path, &header, &file)) {
                 file.reset();
-                // Cut short, even before its header was whole: no target is
-                // cut before its copy is whole and synced, so nothing needs it.
+                // Cut short, even before its header was whole (no target is
+                // cut before its copy is whole and synced), or emptied once
+                // the target was whole: nothing needs it.
                 if (header.path.empty() || header.path == m_target)
                     m_env.Remove(path);
                 continue;
@@ -877,6 +878,7 @@ void AtomicFileWriter::CommitInPlace()
         m_touchedTarget = false;
         m_done = true;
         m_targetFile.reset();
+        MarkCopyDone();
         m_env.Remove(m_copy);
         Forget(m_copySlot);
         m_copySlot = -1;
@@ -890,6 +892,22 @@ void AtomicFileWriter::CommitInPlace()
         m_tempLock.reset();
         m_targetLock.reset();
     }
+}
+
+// The target is whole: the safety copy is emptied, and that is on the disk
+// before the copy is removed, so that a copy left by SIGKILL or a power cut
+// in between is not taken for the copy of a write cut short (which would
+// put the old contents back over the new ones). An empty copy is removed
+// by the next writer. When the copy cannot be emptied it is removed all
+// the same: the write itself has succeeded.
+void AtomicFileWriter::MarkCopyDone()
+{
+    std::unique_ptr<WritableFile> copy;
+    bool created = false;
+    if (m_env.OpenWrite(m_copy, false, &copy, &created) != 0)
+        return;
+    if (copy->Truncate(0) == 0 && copy->Sync() == 0)
+        copy->Close();
 }
 
 void AtomicFileWriter::Discard()

@@ -42,7 +42,9 @@ namespace shp {
 //   once the target is whole (or, if writing failed, has its old contents
 //   back from the copy). The safety copy starts with a header line that
 //   records the target's path, size, device and inode, so that a copy left
-//   by SIGKILL or a power cut is found by the next writer of that target:
+//   by SIGKILL or a power cut is found by the next writer of that target
+//   (once the target is whole and synced, the copy is emptied and synced
+//   before it is removed: an empty copy means the write finished):
 //   with Interrupted::Restore it puts the old contents back (and says so
 //   on stderr) before it starts; with Interrupted::Keep it leaves the copy
 //   for the program to offer (FindInterruptedSaves).
@@ -126,6 +128,7 @@ private:
     void CleanUp(Interrupted interrupted);
     void FlushBuffer();
     void CommitInPlace();
+    void MarkCopyDone();
     [[noreturn]] void FailWrite(int error);
     [[noreturn]] void FailCreate(int error);
     void RestoreOldContents();

@@ -1,10 +1,26 @@
 #include "CommandLine.h"
 
+#include "UserError.h"
+
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 
 namespace CommandLine {
+
+int RunAtBoundary(int (*run)(int, char **, shp::Env &), int argc, char **argv, shp::Env &env)
+{
+    try {
+        return run(argc, argv, env);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "shptool: %s\n", shp::MessageFor(e).c_str());
+        return 1;
+    } catch (...) {
+        std::fprintf(stderr, "shptool: %s\n",
+            shp::MessageWith(shp::Msg::UnexpectedFault, "unbekannte Ausnahme").c_str());
+        return 1;
+    }
+}
 
 int Fail(const char *command, const char *usage, const std::string &message, int status)
 {

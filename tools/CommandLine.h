@@ -4,8 +4,20 @@
 #include <string>
 #include <vector>
 
+namespace shp {
+class Env;
+} // namespace shp
+
 // What the subcommands' argument reading shares.
 namespace CommandLine {
+
+// The one boundary of every subcommand: runs it and returns its status.
+// Any exception that comes out of it (the files it was writing are
+// discarded on the way: their writers remove the temporary files and keep
+// the old targets) is printed as "shptool: MESSAGE" on stderr, MESSAGE as
+// MessageFor gives it ("Nicht genügend Arbeitsspeicher" for memory that
+// ran out, "Unerwarteter Fehler: …" for the rest), and gives status 1.
+int RunAtBoundary(int (*run)(int, char **, shp::Env &), int argc, char **argv, shp::Env &env);
 
 // Prints "shptool COMMAND: message" on stderr and, for status 2 (a wrong
 // call), "Aufruf: shptool USAGE"; returns status.

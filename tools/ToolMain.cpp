@@ -1,5 +1,6 @@
 #include "ToolMain.h"
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "Env.h"
 #include "HeapReserve.h"
@@ -9,7 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <exception>
 
 using namespace shp;
 
@@ -47,22 +47,6 @@ int Usage(FILE *to)
     return to == stderr ? 2 : 0;
 }
 
-// The one boundary of every subcommand: the files being written are
-// discarded on the way here.
-int RunAtBoundary(CommandEntry run, int argc, char **argv, Env &env)
-{
-    try {
-        return run(argc, argv, env);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "shptool: %s\n", MessageFor(e).c_str());
-        return 1;
-    } catch (...) {
-        std::fprintf(stderr, "shptool: %s\n",
-            MessageWith(Msg::UnexpectedFault, "unbekannte Ausnahme").c_str());
-        return 1;
-    }
-}
-
 } // namespace
 
 int ToolMain(int argc, char **argv, const ToolCommands &commands)
@@ -87,7 +71,7 @@ int ToolMain(int argc, char **argv, const ToolCommands &commands)
             return 0;
         }
         if (const CommandEntry run = commands.*c.entry)
-            return RunAtBoundary(run, argc - 2, argv + 2, env);
+            return CommandLine::RunAtBoundary(run, argc - 2, argv + 2, env);
         if (commands.handOver)
             return commands.handOver(argc, argv);
         break;

@@ -11,12 +11,16 @@
 #include "RecentFiles.h"
 #include "RecoveryFile.h"
 #include "RecoveryKeeper.h"
+#include "TopicTable.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -405,4 +409,45 @@ TEST_F(CommandLineTest, MarquillStartedWithAFileLoadsIt)
         << recent.Files().join(' ').toStdString();
     marquill.kill();
     marquill.waitForFinished();
+}
+
+// The writing thread's boundary: whatever a recovery write throws (memory
+// that runs out, any other exception) ends there and reaches the window as
+// one message; the temporary file is gone and Marquill goes on.
+TEST(RecoveryBoundary, AnExceptionInTheWriteIsReportedOnceAndLeavesNoTemporaryFile)
+{
+    struct Throw
+    {
+        const char *name;
+        std::function<void()> raise;
+        QString message;
+    };
+    const std::vector<Throw> cases = {
+        { "bad_alloc", [] { throw std::bad_alloc(); }, "Nicht genügend Arbeitsspeicher" },
+        { "runtime_error", [] { throw std::runtime_error("Zeiger kaputt"); },
+            "Unerwarteter Fehler: Zeiger kaputt" },
+        { "not_an_exception", [] { throw 42; }, "Unerwarteter Fehler: ?" },
+    };
+    for (const Throw &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        TopicTable topics;
+        topics.LoadBytes(std::string(200000, 'x').insert(0, "A="));
+        FaultEnv env(Env::Default());
+        env.AtCall(FaultEnv::Op::Append, 1, c.raise);
+        const QString folder = QString::fromStdString(dir.File("state"));
+        TRecoveryKeeper keeper(topics, folder, env);
+        QStringList reported;
+        QObject::connect(&keeper, &TRecoveryKeeper::WriteFailed,
+            [&](const QString &message) { reported << message; });
+        keeper.Changed(true);
+        EXPECT_FALSE(keeper.Flush());
+        EXPECT_EQ(reported, QStringList { c.message });
+        // Nothing but the keeper's lock is left in the folder.
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        for (const QString &name : left)
+            EXPECT_TRUE(name.endsWith(".lock")) << name.toStdString();
+        // The next write, without a fault, goes through.
+        EXPECT_TRUE(keeper.Flush());
+    }
 }

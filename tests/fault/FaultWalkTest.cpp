@@ -204,20 +204,23 @@ TEST_F(FaultWalk, SaveInPlaceKeepsTheOldFileWhicheverCallFails)
             { Op::CanWrite, { cannotCreate } },
             { Op::FinalPath, { cannotCreate } },
             { Op::Lock, { cannotCreate, "" } }, // the target's, then the writer's own files
-            { Op::OpenWrite, { cannotCreate } },
+            // The target, then (once it is whole) the copy, to empty it:
+            // the save has succeeded whatever happens to the copy then.
+            { Op::OpenWrite, { cannotCreate, "" } },
             { Op::FileStat, { cannotCreate } },
             { Op::ListFolder, { "" } }, // leftovers stay for the next save
             // The copy beside the file fails: it goes to the cache folder.
             // Its calls come first (two appends: the header naming the
-            // file, then the old contents; two reads), the rest are the
-            // staging file's and, once it is cut, the target's.
+            // file, then the old contents; two reads), then come the
+            // staging file's and, once it is cut, the target's, and last
+            // the emptying of the copy.
             { Op::CreateTemporary, { "" } },
             { Op::OpenRead, { "", written } },
             { Op::Read, { "", "", written } },
             { Op::Append, { "", "", written } },
-            { Op::Sync, { "", written } },
-            { Op::Close, { "", written } },
-            { Op::Truncate, { written } },
+            { Op::Sync, { "", written, written, "" } },
+            { Op::Close, { "", written, written, "" } },
+            { Op::Truncate, { written, "" } },
             { Op::Remove, { "" } },
         },
         table.SavedBytes(), { "HELP.SHP", "OTHER.SHP" },

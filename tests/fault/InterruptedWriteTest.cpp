@@ -48,6 +48,7 @@ enum class Event {
     OutOfMemory,
     KillWhileCut,
     InterruptWhileCut,
+    CopyLeftAfterWrite,
 };
 
 const char *NameOf(Kind kind)
@@ -59,7 +60,7 @@ const char *NameOf(Kind kind)
 const char *NameOf(Event event)
 {
     static const char *const names[] = { "Interrupt", "Terminate", "KillAndRerun", "SecondWriter",
-        "FullDisk", "OutOfMemory", "KillWhileCut", "InterruptWhileCut" };
+        "FullDisk", "OutOfMemory", "KillWhileCut", "InterruptWhileCut", "CopyLeftAfterWrite" };
     return names[static_cast<int>(event)];
 }
 
@@ -119,7 +120,9 @@ protected:
         const bool root = ::geteuid() == 0;
         if ((kind == Kind::OtherOwner || kind == Kind::ReadOnlyFolder) && !root)
             GTEST_SKIP() << "needs root to give a file to another user";
-        if ((event == Event::KillWhileCut || event == Event::InterruptWhileCut) && !InPlace(kind))
+        if ((event == Event::KillWhileCut || event == Event::InterruptWhileCut
+                || event == Event::CopyLeftAfterWrite)
+            && !InPlace(kind))
             GTEST_SKIP() << "only a target written in place is ever cut";
         ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
         folder = dir.File("f");
@@ -422,6 +425,24 @@ TEST_P(InterruptedWrite, LeavesTheOldOrTheNewFileWhole)
         EXPECT_EQ(Names(cache), std::vector<std::string> {});
         break;
     }
+    case Event::CopyLeftAfterWrite: {
+        // The target is whole and synced, and the safety copy is still
+        // there, as SIGKILL leaves it right before the copy is removed (here
+        // the removal fails). The copy must not count as a write cut short:
+        // nothing is offered, and the next run leaves the new contents be.
+        const Exit exit
+            = RunChild([](FaultEnv &env) { env.FailNth(FaultEnv::Op::Remove, 1, EIO); });
+        EXPECT_EQ(exit.status, 0) << exit.err;
+        EXPECT_EQ(Target(), std::string(100000, 'N'));
+        EXPECT_EQ(FindInterruptedSaves(target, shp::Env::Default()), std::vector<std::string> {});
+        int err = -1;
+        const pid_t pid = Start(source, "second", &err);
+        const Exit rerun = Wait(pid, err);
+        EXPECT_EQ(rerun.status, 0) << rerun.err;
+        EXPECT_EQ(rerun.err, ""); // nothing put back
+        ExpectPage("second");
+        break;
+    }
     }
 }
 
@@ -430,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(KindsAndEvents, InterruptedWrite,
                            Kind::ReadOnlyFolder, Kind::New),
         ::testing::Values(Event::Interrupt, Event::Terminate, Event::KillAndRerun,
             Event::SecondWriter, Event::FullDisk, Event::OutOfMemory, Event::KillWhileCut,
-            Event::InterruptWhileCut)),
+            Event::InterruptWhileCut, Event::CopyLeftAfterWrite)),
     [](const ::testing::TestParamInfo<std::tuple<Kind, Event>> &info) {
         return std::string(NameOf(std::get<0>(info.param))) + "_" + NameOf(std::get<1>(info.param));
     });

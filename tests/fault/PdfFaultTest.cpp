@@ -1,11 +1,18 @@
-// Writing a help file's PDF onto a full disk, into a read-only folder, and
-// with the process killed half-way: an existing PDF stays byte for byte.
+// Writing a help file's PDF onto a full disk, into a read-only folder, with
+// the process killed half-way, and with every call of the write failing in
+// turn: an existing PDF stays byte for byte and nothing else is left.
+#include "FaultEnv.h"
 #include "FaultFs.h"
 #include "HelpPdf.h"
+#include "TempDir.h"
 #include "TopicTable.h"
 #include "UserError.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 using namespace shp;
 
@@ -74,6 +81,86 @@ TEST(PdfFaults, ProcessKilledWhileWritingLeavesTheOldPdfWhole)
     ASSERT_EQ(PdfError(Topics(1), fs.File("warm.pdf")), "(no error)");
     EXPECT_EQ(KillWhileWriting(target, 64 * 1024, [&] { PdfError(topics, target); }), "");
     EXPECT_EQ(ReadFile(target), kOldPdf);
+}
+
+// Every call of the PDF's write through the Env fails in turn (cairo's
+// bytes reach the file through the same writer): the message is the one of
+// that call, the old PDF stays whole and no temporary file is left beside
+// it or in the cache folder; a write that reports success is a whole PDF.
+TEST(PdfFaults, EveryFailingCallKeepsTheOldPdf)
+{
+    using Op = FaultEnv::Op;
+    TempDir dir;
+    TempDir cache;
+    ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    const std::string target = dir.File("help.pdf");
+    const TopicTable topics = Topics(40);
+    const std::string cannotCreate = "Datei " + target + " kann nicht erstellt werden";
+    const std::string written = "Stream-Write-Fehler";
+    // One message per call of that kind in order, the last for the rest.
+    const std::map<Op, std::vector<std::string>> expected = {
+        { Op::ReadLink, { "" } },
+        { Op::Stat, { cannotCreate } },
+        { Op::CanWrite, { cannotCreate } },
+        { Op::FinalPath, { cannotCreate } },
+        { Op::Lock, { cannotCreate, "" } }, // the target's, then the writer's own files
+        { Op::ListFolder, { "" } },
+        { Op::CreateTemporary, { "" } }, // written in place instead
+        { Op::FileStat, { "" } },
+        { Op::SetOwner, { "" } },
+        { Op::SetMode, { "" } },
+        { Op::ListAttributes, { "" } },
+        { Op::SetAttribute, { "" } },
+        { Op::Append, { written } },
+        { Op::Sync, { written } },
+        { Op::Close, { written } },
+        { Op::Rename, { cannotCreate } },
+        { Op::SyncFolder, { written } },
+    };
+    std::map<Op, std::size_t> seen;
+    for (uint64_t n = 1;; ++n) {
+        for (const TempDir *folder : { &dir, &cache })
+            for (const auto &e : std::filesystem::directory_iterator(folder->path()))
+                std::filesystem::remove_all(e.path());
+        WriteFile(target, kOldPdf);
+        FaultEnv env(Env::Default());
+        env.FailCall(n);
+        std::string error;
+        try {
+            WriteHelpPdf(topics, TopicLines(topics), target, TSheet::Of(TPaperSize::A4), {}, env);
+        } catch (const UserError &e) {
+            error = e.what();
+        }
+        if (!env.Failed())
+            break;
+        const Op op = env.FailedOp();
+        const std::size_t occurrence = seen[op]++;
+        SCOPED_TRACE(std::string(FaultEnv::Name(op)) + " #" + std::to_string(occurrence + 1));
+        const auto it = expected.find(op);
+        if (it == expected.end()) {
+            ADD_FAILURE() << "a failure nobody expected: " << error;
+            continue;
+        }
+        std::string headline = error.substr(0, error.find(" ("));
+        if (headline.compare(0, written.size() + 1, written + ":") == 0)
+            headline = written;
+        EXPECT_EQ(headline, it->second[std::min(occurrence, it->second.size() - 1)]) << error;
+        const std::string bytes = ReadFile(target);
+        if (error.empty() || op == Op::SyncFolder) {
+            EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+            EXPECT_EQ(bytes.substr(bytes.size() - 6), "%%EOF\n");
+        } else {
+            EXPECT_EQ(bytes, kOldPdf);
+        }
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string> { "help.pdf" });
+        EXPECT_TRUE(std::filesystem::is_empty(cache.path()));
+    }
+    ::unsetenv("XDG_CACHE_HOME");
+    for (Op op : { Op::CreateTemporary, Op::Append, Op::Sync, Op::Close, Op::Rename })
+        EXPECT_TRUE(seen.count(op)) << FaultEnv::Name(op) << " was never called";
 }
 
 } // namespace

@@ -127,7 +127,7 @@ void TPdfDocument::AddTopic(std::string_view title, const std::string &markup,
     targets.reserve(m_engine->Page().Anchors.size());
     for (const TAnchor &anchor : m_engine->Page().Anchors)
         targets.push_back(resolve(anchor.Target));
-    const std::vector<TAnchor> anchors = m_engine->Page().Anchors;
+    SortLinks();
 
     const std::string outlineTitle = Cp1252::ToUtf8(title);
     cairo_pdf_surface_add_outline(m_pdf, CAIRO_PDF_OUTLINE_ROOT, outlineTitle.c_str(),
@@ -152,7 +152,8 @@ void TPdfDocument::AddTopic(std::string_view title, const std::string &markup,
         cairo_restore(m_cr);
 
         // Each link on the sheet that holds the middle of its area.
-        for (std::size_t a = 0; a < anchors.size(); ++a)
+        const std::vector<TAnchor> &anchors = m_engine->Page().Anchors;
+        for (const std::size_t a : LinksInBand(band.Top, band.Bottom))
             if (targets[a] >= 0)
                 TagLink(anchors[a].Area, band.Top, band.Bottom, margin,
                     "dest='t" + std::to_string(targets[a]) + "'");
@@ -172,10 +173,40 @@ void TPdfDocument::Finish()
         AppendLanguage();
 }
 
+namespace {
+
+TCoord MiddleOf(const TRect &area)
+{
+    return area.Top + (area.Bottom - area.Top) / 2;
+}
+
+} // namespace
+
+void TPdfDocument::SortLinks()
+{
+    const std::vector<TAnchor> &anchors = m_engine->Page().Anchors;
+    m_linkMiddles.clear();
+    m_linkMiddles.reserve(anchors.size());
+    for (std::size_t a = 0; a < anchors.size(); ++a)
+        m_linkMiddles.emplace_back(MiddleOf(anchors[a].Area), a);
+    std::sort(m_linkMiddles.begin(), m_linkMiddles.end());
+}
+
+const std::vector<std::size_t> &TPdfDocument::LinksInBand(TCoord bandTop, TCoord bandBottom)
+{
+    m_bandLinks.clear();
+    auto it = std::lower_bound(
+        m_linkMiddles.begin(), m_linkMiddles.end(), std::pair<TCoord, std::size_t>(bandTop, 0));
+    for (; it != m_linkMiddles.end() && it->first < bandBottom; ++it)
+        m_bandLinks.push_back(it->second);
+    std::sort(m_bandLinks.begin(), m_bandLinks.end()); // in drawing order, as the page has them
+    return m_bandLinks;
+}
+
 void TPdfDocument::TagLink(
     const TRect &area, TCoord bandTop, TCoord bandBottom, double top, const std::string &dest)
 {
-    const TCoord middle = area.Top + (area.Bottom - area.Top) / 2;
+    const TCoord middle = MiddleOf(area);
     if (middle < bandTop || middle >= bandBottom)
         return;
     const double scale = m_sheet.Scale;

@@ -107,6 +107,14 @@ private:
     // band or nothing of it shows.
     void TagLink(
         const TRect &area, TCoord bandTop, TCoord bandBottom, double top, const std::string &dest);
+    // The links of the engine's page by the middle of their area, for
+    // LinksInBand; made once per topic.
+    void SortLinks();
+    // The links (indices into the page's anchors, in drawing order) whose
+    // middle lies in the band [bandTop, bandBottom): found without looking
+    // at the others, so that a topic of many links costs time in
+    // proportion to them.
+    const std::vector<std::size_t> &LinksInBand(TCoord bandTop, TCoord bandBottom);
 
     std::string m_title; // UTF-8 (SetInfo)
     bool m_language = false; // SetInfo was called: the catalog gets "/Lang (de)"
@@ -122,6 +130,8 @@ private:
     std::unique_ptr<TPdfSurface> m_surface;
     std::unique_ptr<TPagedSurface> m_paged;
     std::unique_ptr<THelpEngine> m_engine;
+    std::vector<std::pair<TCoord, std::size_t>> m_linkMiddles; // (middle, anchor), by middle
+    std::vector<std::size_t> m_bandLinks; // LinksInBand's result
     int m_topics = 0;
     int m_sheets = 0;
 };

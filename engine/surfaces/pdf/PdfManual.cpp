@@ -216,6 +216,8 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
     }
 
     // The topics, sheet by sheet.
+    std::size_t shown = topics.size(); // the topic the engine holds
+    bool sorted = false;
     std::size_t p = 0;
     while (p < pieces.size()) {
         const int onSheet = pieces[p].Sheet;
@@ -246,7 +248,11 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
                 }
             }
             const TSpan &band = piece.Band;
-            m_engine->SetTopicText(topic.Markup);
+            if (piece.Topic != shown) { // laid out once for all its bands
+                m_engine->SetTopicText(topic.Markup);
+                shown = piece.Topic;
+                sorted = false;
+            }
             cairo_save(m_cr);
             cairo_translate(m_cr, margin, top);
             cairo_scale(m_cr, scale, scale);
@@ -258,10 +264,14 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
             cairo_restore(m_cr);
 
             // Each link of the band that holds the middle of its area.
+            if (!sorted) {
+                SortLinks();
+                sorted = true;
+            }
             const std::vector<int> &to = targets[piece.Topic];
             const std::vector<TAnchor> &anchors = m_engine->Page().Anchors;
-            for (std::size_t a = 0; a < anchors.size() && a < to.size(); ++a)
-                if (to[a] >= 0)
+            for (const std::size_t a : LinksInBand(band.Top, band.Bottom))
+                if (a < to.size() && to[a] >= 0)
                     TagLink(anchors[a].Area, band.Top, band.Bottom, top,
                         linkTo(static_cast<std::size_t>(to[a])));
         }

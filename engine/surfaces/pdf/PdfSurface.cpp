@@ -93,11 +93,64 @@ struct TPdfSurface::TOutline
     }
 };
 
-TPdfSurface::TPdfSurface() = default;
+struct TPdfSurface::TPending
+{
+    std::vector<char> Utf8;
+    std::vector<cairo_glyph_t> Glyphs;
+    std::vector<cairo_text_cluster_t> Clusters;
+    cairo_font_face_t *Face = nullptr;
+    double Size = 0;
+    TColor Color = 0;
+};
+
+TPdfSurface::TPdfSurface()
+    : m_pending(std::make_unique<TPending>())
+{
+}
 
 TPdfSurface::~TPdfSurface()
 {
     End();
+}
+
+void TPdfSurface::ForgetShown()
+{
+    m_shownFace = nullptr;
+    m_shownSize = 0;
+    m_shownColor = ~std::uint64_t(0);
+}
+
+void TPdfSurface::Source(TColor color)
+{
+    if (m_shownColor == color)
+        return;
+    SetSource(m_cr, color);
+    m_shownColor = color;
+}
+
+void TPdfSurface::ShowPending()
+{
+    TPending &p = *m_pending;
+    if (p.Glyphs.empty())
+        return;
+    if (m_cr) {
+        if (m_shownFace != p.Face) {
+            cairo_set_font_face(m_cr, p.Face);
+            m_shownFace = p.Face;
+            m_shownSize = 0; // a new face keeps the size, but cairo is asked again
+        }
+        if (m_shownSize != p.Size) {
+            cairo_set_font_size(m_cr, p.Size);
+            m_shownSize = p.Size;
+        }
+        Source(p.Color);
+        cairo_show_text_glyphs(m_cr, p.Utf8.data(), static_cast<int>(p.Utf8.size()),
+            p.Glyphs.data(), static_cast<int>(p.Glyphs.size()), p.Clusters.data(),
+            static_cast<int>(p.Clusters.size()), cairo_text_cluster_flags_t {});
+    }
+    p.Utf8.clear();
+    p.Glyphs.clear();
+    p.Clusters.clear();
 }
 
 void TPdfSurface::Begin(cairo_t *cr, const TRect &clip)
@@ -108,6 +161,7 @@ void TPdfSurface::Begin(cairo_t *cr, const TRect &clip)
     m_cr = cr;
     m_clip = clip.Empty() ? TRect {} : clip;
     cairo_save(m_cr);
+    ForgetShown();
     cairo_rectangle(m_cr, static_cast<double>(m_clip.Left), static_cast<double>(m_clip.Top),
         static_cast<double>(m_clip.Right - m_clip.Left),
         static_cast<double>(m_clip.Bottom - m_clip.Top));
@@ -116,6 +170,8 @@ void TPdfSurface::Begin(cairo_t *cr, const TRect &clip)
 
 void TPdfSurface::End()
 {
+    ShowPending();
+    ForgetShown();
     if (m_cr)
         cairo_restore(m_cr);
     m_cr = nullptr;
@@ -219,12 +275,16 @@ void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)
 
     TOutline &outline = Outline();
     if (outline.Face) {
-        // One glyph per shown byte at its place, with its character.
-        std::vector<cairo_glyph_t> glyphs;
-        std::vector<cairo_text_cluster_t> clusters;
-        glyphs.reserve(s.size());
-        clusters.reserve(s.size());
-        m_utf8.clear();
+        // One glyph per shown byte at its place, with its character; runs
+        // in the same font, size and colour are shown together.
+        TPending &p = *m_pending;
+        const double size = PixelSizeOf(State().Size);
+        if (!p.Glyphs.empty()
+            && (p.Face != outline.Face || p.Size != size || p.Color != State().FontColor))
+            ShowPending();
+        p.Face = outline.Face;
+        p.Size = size;
+        p.Color = State().FontColor;
         const double baseline = static_cast<double>(y + font.Ascent);
         TCoord advance = 0;
         for (const char c : s) {
@@ -236,20 +296,12 @@ void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)
             const TCoord px = x + (left >> 6);
             if (px + margin <= m_clip.Left || px - margin >= m_clip.Right)
                 continue;
-            const std::size_t before = m_utf8.size();
-            AppendUtf8(m_utf8, outline.Character[b]);
-            glyphs.push_back(cairo_glyph_t { outline.Glyph[b],
+            const std::size_t before = p.Utf8.size();
+            AppendUtf8(p.Utf8, outline.Character[b]);
+            p.Glyphs.push_back(cairo_glyph_t { outline.Glyph[b],
                 static_cast<double>(x) + static_cast<double>(left) / 64.0, baseline });
-            clusters.push_back(
-                cairo_text_cluster_t { static_cast<int>(m_utf8.size() - before), 1 });
-        }
-        if (!glyphs.empty()) {
-            cairo_set_font_face(m_cr, outline.Face);
-            cairo_set_font_size(m_cr, PixelSizeOf(State().Size));
-            SetSource(m_cr, State().FontColor);
-            cairo_show_text_glyphs(m_cr, m_utf8.data(), static_cast<int>(m_utf8.size()),
-                glyphs.data(), static_cast<int>(glyphs.size()), clusters.data(),
-                static_cast<int>(clusters.size()), cairo_text_cluster_flags_t {});
+            p.Clusters.push_back(
+                cairo_text_cluster_t { static_cast<int>(p.Utf8.size() - before), 1 });
         }
     }
     if (State().Style & fsUnderline) {
@@ -267,7 +319,8 @@ void TPdfSurface::Fill(const TRect &r, TColor color)
     const TRect part = r.Intersected(m_clip);
     if (part.Empty())
         return;
-    SetSource(m_cr, color);
+    ShowPending(); // what was drawn before lies below
+    Source(color);
     cairo_rectangle(m_cr, static_cast<double>(part.Left), static_cast<double>(part.Top),
         static_cast<double>(part.Right - part.Left), static_cast<double>(part.Bottom - part.Top));
     cairo_fill(m_cr);
@@ -288,7 +341,8 @@ void TPdfSurface::DrawLine(TCoord x0, TCoord y0, TCoord x, TCoord y)
         return;
     if (State().PenColor == kPaperColor)
         return;
-    SetSource(m_cr, State().PenColor);
+    ShowPending();
+    Source(State().PenColor);
     cairo_set_line_width(m_cr, static_cast<double>(State().PenWidth));
     cairo_move_to(m_cr, static_cast<double>(x0) + 0.5, static_cast<double>(y0) + 0.5);
     cairo_line_to(m_cr, static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
@@ -305,6 +359,7 @@ void TPdfSurface::DrawBitmap(
 {
     if (!m_cr || color == kPaperColor)
         return;
+    ShowPending(); // before the path is begun
     // One path of the set pixels' runs, filled once.
     bool any = false;
     for (int py = 0; py < height; ++py) {
@@ -326,7 +381,7 @@ void TPdfSurface::DrawBitmap(
         }
     }
     if (any) {
-        SetSource(m_cr, color);
+        Source(color);
         cairo_fill(m_cr);
     }
 }

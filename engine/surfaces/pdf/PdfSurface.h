@@ -65,6 +65,12 @@ private:
     struct TOutline; // a font file opened for drawing
     TOutline &Outline();
     void Fill(const TRect &r, TColor color);
+    // Sets the cairo source colour unless it is set already.
+    void Source(TColor color);
+    // Shows the glyphs gathered from TextOut calls in one call of cairo.
+    void ShowPending();
+    // Forgets what is set in the cairo context (after a save or restore).
+    void ForgetShown();
 
     TOutline *m_outline = nullptr; // the current font's glyphs, made on first use
     std::map<std::tuple<int, unsigned>, std::unique_ptr<TOutline>> m_outlines;
@@ -72,8 +78,15 @@ private:
     std::array<bool, 3> m_noted {};
     cairo_t *m_cr = nullptr;
     TRect m_clip;
-    std::vector<char> m_utf8; // buffers of TextOut
-    std::vector<std::uint64_t> m_glyphs;
+    // Glyphs of consecutive TextOut calls in one font, size and colour,
+    // shown together (fewer drawing calls for cairo to record and replay).
+    struct TPending;
+    std::unique_ptr<TPending> m_pending;
+    // What the context has set now; null face, size 0 and an impossible
+    // colour: not known.
+    cairo_font_face_t *m_shownFace = nullptr;
+    double m_shownSize = 0;
+    std::uint64_t m_shownColor = ~std::uint64_t(0);
 };
 
 } // namespace shp
