@@ -21,7 +21,7 @@ TMarquillProgram::TMarquillProgram(Env &env)
         auto viewer = std::make_unique<TSyntaxHelpForm>(env);
         viewer->setAttribute(Qt::WA_QuitOnClose, false);
         viewer->Topics = std::move(topics);
-        viewer->UseSettingsFile(DefaultViewerSettingsPath());
+        viewer->UseSettingsFile(DefaultViewerSettingsPath(env));
         m_otherViewers.push_back(std::move(viewer));
         return m_otherViewers.back().get();
     })
