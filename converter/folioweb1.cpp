@@ -4,6 +4,7 @@
 #include "FormLook.h"
 #include "IniFile.h"
 #include "QtText.h"
+#include "SettingsFile.h"
 #include "folioweb2.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QToolButton>
 
@@ -85,11 +85,12 @@ TForm1::TForm1(const QString &settingsPath, Env &env, TDialogs dialogs, QWidget 
     move(202, 167);
 }
 
-QString TForm1::DefaultSettingsPath()
+QString TForm1::DefaultSettingsPath(Env &env)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return folder + "/" + program + "INI";
+    const std::string name
+        = ToLocalPath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName())
+        + "INI";
+    return FromLocalPath(SettingsFile(env, name, { "folioweb/" + name }));
 }
 
 void TForm1::BuildControls()

@@ -54,9 +54,10 @@ public:
     void SetDialogs(TDialogs dialogs) { m_dialogs = std::move(dialogs); }
 
     // The user's settings file: the program file's name without its
-    // extension followed by "INI" ("foliowebINI"), in the user's
-    // configuration folder for the application (~/.config/folioweb/).
-    static QString DefaultSettingsPath();
+    // extension followed by "INI" ("foliowebINI"), in the kit's folder of
+    // settings (~/.config/marquill/, SettingsFile.h); one that an older
+    // folioweb kept in ~/.config/folioweb/ is moved there once.
+    static QString DefaultSettingsPath(shp::Env &env);
 
     // The controls, by what they do.
     QLineEdit *SourceEdit() const { return Edit1; }

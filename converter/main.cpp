@@ -22,7 +22,8 @@ int main(int argc, char **argv)
     StartProgram(app);
 
     RemoveTemporaryFilesOnSignals(); // a signal while a page is written leaves no temporary file
-    folioweb::TForm1 form(folioweb::TForm1::DefaultSettingsPath(), Env::Default());
+    Env &env = Env::Default(); // the one Env of the program
+    folioweb::TForm1 form(folioweb::TForm1::DefaultSettingsPath(env), env);
     form.show();
     return app.exec();
 }

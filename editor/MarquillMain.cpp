@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -32,7 +31,6 @@
 #include <QUndoStack>
 #include <algorithm>
 #include <new>
-#include <sys/stat.h>
 
 using namespace shp;
 
@@ -51,7 +49,7 @@ TForm1::TForm1(Env &env, QWidget *parent)
             | Qt::WindowCloseButtonHint)
     , m_env(env)
     , m_recovery(new TRecoveryKeeper(m_document.Topics(), RecoveryFolder(), env, this))
-    , m_recent(std::make_unique<TRecentFiles>())
+    , m_recent(std::make_unique<TRecentFiles>(TRecentFiles::UserSettingsFile(env), env))
 {
     m_document.SetRecovery(m_recovery);
     m_document.SetSelection(this);
@@ -253,7 +251,8 @@ void TForm1::OpenRecent(const QString &path)
 {
     if (!SettleChanges())
         return;
-    if (!QFileInfo::exists(path)) {
+    FileInfo info;
+    if (m_env.Stat(ToLocalPath(path), &info) == 0 && info.kind == FileKind::Missing) {
         m_recent->Remove(path);
         m_dialogs.ShowError(
             QString::fromStdString(MessageWith(Msg::CannotOpen, ToLocalPath(path))));
@@ -293,7 +292,7 @@ bool TForm1::OfferRecoveries()
             return true;
         }
         case RestoreAnswer::Discard:
-            QFile::remove(FromLocalPath(left.path));
+            m_env.Remove(left.path); // gone already: nothing to discard
             break;
         case RestoreAnswer::Later:
             break;
@@ -413,8 +412,9 @@ void TForm1::ShowPreview(const std::string &name)
 
 void TForm1::LoadTopicFile(const std::string &path)
 {
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) // a FIFO would block reading
+    FileInfo info; // a FIFO would block reading
+    if (m_env.Stat(path, &info) == 0 && info.kind != FileKind::Regular
+        && info.kind != FileKind::Missing)
         throw UserError(MessageWith(Msg::CannotOpen, path));
     if (m_dialogs.AskRestoreInterrupted) {
         for (const std::string &copy : FindInterruptedSaves(path, m_env)) {

@@ -26,7 +26,7 @@ TMarquillProgram::TMarquillProgram(Env &env)
         viewer->setAttribute(Qt::WA_QuitOnClose, false);
         viewer->Topics = std::move(topics);
         viewer->HelpFile = path;
-        viewer->UseSettingsFile(DefaultViewerSettingsPath());
+        viewer->UseSettingsFile(DefaultViewerSettingsPath(env));
         m_otherViewers.push_back(std::move(viewer));
         return m_otherViewers.back().get();
     })

@@ -9,9 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cerrno>
 
 using namespace shp;
 
@@ -22,18 +22,23 @@ namespace {
 constexpr int WriteInterval = 30000; // milliseconds between two writes, stores aside
 constexpr int BusyRetry = 200; // milliseconds until a write waiting for the last one tries again
 
-QString LockPathOf(const QString &recoveryFile)
+std::string LockPathOf(const std::string &recoveryFile)
 {
-    return recoveryFile + QStringLiteral(".lock");
+    return recoveryFile + ".lock";
 }
 
-bool MakeFolder(const QString &folder)
+// The recovery folder, made when it is missing; only its owner may enter it.
+bool MakeFolder(const std::string &folder, Env &env)
 {
-    if (!QDir().mkpath(folder))
+    if (env.CreateFolders(folder) != 0)
         return false;
-    QFile::setPermissions(
-        folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.SetPathMode(folder, 0700); // a folder the user shares keeps working
     return true;
+}
+
+bool EndsWith(const std::string &s, std::string_view end)
+{
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
 // A name that says which help file a recovery file belongs to and cannot
@@ -67,25 +72,61 @@ QString RecoveryFolder()
     return state + QStringLiteral("/marquill");
 }
 
+int TLockFile::Take(const std::string &path, Env &env)
+{
+    m_lock.reset();
+    // A holder that gives its lock up removes the file: then it is made anew.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::unique_ptr<WritableFile> file;
+        bool created = false;
+        if (const int error = env.OpenWrite(path, true, &file, &created))
+            return error;
+        file->Close();
+        const int error = env.Lock(path, 0, &m_lock);
+        if (error != ENOENT) {
+            if (error == 0) {
+                m_env = &env;
+                m_path = path;
+            }
+            return error;
+        }
+    }
+    return ENOENT;
+}
+
+TLockFile::~TLockFile()
+{
+    if (m_lock)
+        m_env->Remove(m_path); // still held: no other Marquill is between
+}
+
 std::vector<TFoundRecovery> FindLeftRecoveries(const QString &folder, Env &env)
 {
     std::vector<TFoundRecovery> found;
-    const QDir dir(folder);
-    const QStringList names
-        = dir.entryList({ QStringLiteral("*.recovery") }, QDir::Files, QDir::Name);
-    for (const QString &name : names) {
-        const QString path = dir.filePath(name);
-        QLockFile probe(LockPathOf(path));
-        probe.setStaleLockTime(0); // only a lock of a living Marquill counts
-        if (!probe.tryLock(0) && probe.error() == QLockFile::LockFailedError)
-            continue; // a running Marquill keeps it
-        TFoundRecovery left { ToLocalPath(path), {} };
+    const std::string dir = ToLocalPath(folder);
+    std::vector<std::string> names;
+    if (env.ListFolder(dir, &names) != 0)
+        return found; // no folder yet, or none to read: nothing to offer
+    std::sort(names.begin(), names.end());
+    for (const std::string &name : names) {
+        if (!EndsWith(name, ".recovery"))
+            continue;
+        TFoundRecovery left { dir + "/" + name, {} };
+        FileInfo info;
+        if (env.Stat(left.path, &info) != 0 || info.kind != FileKind::Regular)
+            continue;
+        {
+            TLockFile probe; // only a lock of a living Marquill counts
+            if (probe.Take(LockPathOf(left.path), env) == EWOULDBLOCK)
+                continue; // a running Marquill keeps it
+        }
         std::vector<std::string> lines;
         if (!ReadRecoveryFile(left.path, &left.header, &lines, env))
             continue; // damaged: offered as nothing, left where it is
         if (!left.header.helpFile.empty()) {
-            const QFileInfo help(FromLocalPath(left.header.helpFile));
-            if (help.exists() && help.lastModified().toMSecsSinceEpoch() >= left.header.savedAt)
+            FileInfo help;
+            if (env.Stat(left.header.helpFile, &help) == 0 && help.kind != FileKind::Missing
+                && help.modified * 1000 + help.modifiedNanos / 1000000 >= left.header.savedAt)
                 continue; // the help file was saved after it
         }
         found.push_back(std::move(left));
@@ -157,8 +198,9 @@ void TRecoveryKeeper::Settled()
     m_dirty = false;
     m_urgent = false;
     if (!m_path.isEmpty()) {
-        QFile::remove(m_path);
-        m_lock.reset(); // unlocks and removes the lock file
+        // One that cannot be removed stays; a later start offers it again.
+        m_env.Remove(ToLocalPath(m_path));
+        m_lock.reset(); // removes the lock file and unlocks it
         m_path.clear();
     }
 }
@@ -166,29 +208,26 @@ void TRecoveryKeeper::Settled()
 bool TRecoveryKeeper::ClaimHelpFile(const std::string &path)
 {
     m_claim.reset();
-    if (path.empty() || !MakeFolder(m_folder))
-        return true;
+    if (path.empty() || !MakeFolder(ToLocalPath(m_folder), m_env))
+        return true; // no folder for claims: nothing to tell
     const QString absolute = QFileInfo(FromLocalPath(path)).absoluteFilePath();
     const QByteArray key
         = QCryptographicHash::hash(QFile::encodeName(absolute), QCryptographicHash::Sha1)
               .toHex()
               .left(16);
-    auto claim = std::make_unique<QLockFile>(
-        m_folder + QStringLiteral("/open-") + QString::fromLatin1(key) + QStringLiteral(".lock"));
-    claim->setStaleLockTime(0);
-    if (claim->tryLock(0)) {
+    auto claim = std::make_unique<TLockFile>();
+    const int error
+        = claim->Take(ToLocalPath(m_folder) + "/open-" + key.toStdString() + ".lock", m_env);
+    if (error == 0)
         m_claim = std::move(claim);
-        return true;
-    }
-    return claim->error() != QLockFile::LockFailedError;
+    return error != EWOULDBLOCK; // a claim that cannot be made stops no one
 }
 
 void TRecoveryKeeper::Adopt(const std::string &path)
 {
     Settled();
-    auto lock = std::make_unique<QLockFile>(LockPathOf(FromLocalPath(path)));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    auto lock = std::make_unique<TLockFile>();
+    if (lock->Take(LockPathOf(path), m_env) != 0)
         return; // another Marquill took it meanwhile: ours gets a new name
     m_path = FromLocalPath(path);
     m_lock = std::move(lock);
@@ -207,8 +246,9 @@ void TRecoveryKeeper::StartWrite()
     JoinWriter();
     if (m_path.isEmpty()) {
         const QString path = m_folder + QLatin1Char('/') + NewFileName(m_helpFile);
-        auto lock = std::make_unique<QLockFile>(LockPathOf(path));
-        if (!MakeFolder(m_folder) || !lock->tryLock(0)) {
+        auto lock = std::make_unique<TLockFile>();
+        if (!MakeFolder(ToLocalPath(m_folder), m_env)
+            || lock->Take(LockPathOf(ToLocalPath(path)), m_env) != 0) {
             Finish(
                 false, QString::fromStdString(MessageWith(Msg::CannotCreate, ToLocalPath(path))));
             return;
@@ -298,7 +338,9 @@ bool TRecoveryKeeper::Flush()
     WriteNow();
     JoinWriter();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    return !m_dirty && !m_path.isEmpty() && QFile::exists(m_path);
+    FileInfo info;
+    return !m_dirty && !m_path.isEmpty() && m_env.Stat(ToLocalPath(m_path), &info) == 0
+        && info.kind == FileKind::Regular;
 }
 
 void TRecoveryKeeper::JoinWriter()

@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-class QLockFile;
 namespace shp {
 class TopicTable;
 } // namespace shp
@@ -32,6 +31,22 @@ struct TFoundRecovery
 {
     std::string path; // the recovery file
     TRecoveryHeader header;
+};
+
+// A lock file in the recovery folder, made when it is missing and locked
+// (Env::Lock) while this holds it; giving it up removes the file.
+class TLockFile
+{
+public:
+    // Takes the lock of path; 0, EWOULDBLOCK when a running Marquill holds
+    // it, or why the file cannot be made or locked.
+    int Take(const std::string &path, shp::Env &env);
+    ~TLockFile();
+
+private:
+    shp::Env *m_env = nullptr;
+    std::string m_path;
+    std::unique_ptr<shp::FileLock> m_lock;
 };
 
 // The good recovery files in folder that no running Marquill holds and that
@@ -113,8 +128,8 @@ private:
     QString m_folder;
     QString m_path; // this Marquill's recovery file, "" until the first write
     std::string m_helpFile;
-    std::unique_ptr<QLockFile> m_lock; // held while m_path exists
-    std::unique_ptr<QLockFile> m_claim; // the help file claimed
+    std::unique_ptr<TLockFile> m_lock; // held while m_path exists
+    std::unique_ptr<TLockFile> m_claim; // the help file claimed
     QTimer m_timer; // the next write
     QElapsedTimer m_sinceWrite; // since the last write started
     bool m_dirty = false; // the table differs from the recovery file

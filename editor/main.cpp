@@ -25,8 +25,9 @@ int main(int argc, char **argv)
     StartProgram(app);
     const QStringList arguments = QApplication::arguments(); // Qt's own options taken out
     RemoveTemporaryFilesOnSignals(); // a signal during a save leaves no temporary file
-    marquill::TMarquillProgram program(Env::Default()); // the one Env of the program
-    program.SyntaxHelpForm.UseSettingsFile(DefaultViewerSettingsPath());
+    Env &env = Env::Default(); // the one Env of the program
+    marquill::TMarquillProgram program(env);
+    program.SyntaxHelpForm.UseSettingsFile(DefaultViewerSettingsPath(env));
     program.Start(arguments.value(1));
     program.ViewerService.Register(); // F1 of other programs reaches the help being written
     return app.exec();

@@ -38,6 +38,7 @@ struct FileInfo
     uint64_t device = 0; // with inode: which file it is
     uint64_t inode = 0;
     int64_t modified = 0; // last change of the contents, seconds since 1970
+    int32_t modifiedNanos = 0; // and the nanoseconds of that second
 };
 
 // A file open for reading from its start, read in chunks.
@@ -145,6 +146,10 @@ public:
     // Replaces to by from in one step (both in one folder).
     virtual int Rename(const std::string &from, const std::string &to) = 0;
 
+    // Gives the file from the name to, which must not exist yet (EEXIST when
+    // it does; both in one folder or in two of one file system).
+    virtual int RenameNew(const std::string &from, const std::string &to) = 0;
+
     // Puts the folder's entries (a rename, a new file) on the disk.
     virtual int SyncFolder(const std::string &folder) = 0;
 
@@ -153,6 +158,9 @@ public:
 
     // Creates a folder and the folders above it that are missing.
     virtual int CreateFolders(const std::string &path) = 0;
+
+    // Sets the permission bits (07777) of a file or folder by its name.
+    virtual int SetPathMode(const std::string &path, uint32_t mode) = 0;
 
     // The names of the entries of a folder, without "." and "..".
     virtual int ListFolder(const std::string &folder, std::vector<std::string> *names) = 0;
@@ -191,6 +199,11 @@ public:
     // ($XDG_CACHE_HOME/shp, else ~/.cache/shp; it may not exist yet);
     // empty when there is none.
     virtual std::string CacheFolder() = 0;
+
+    // The user's folder of settings ($XDG_CONFIG_HOME when it is an absolute
+    // path, else ~/.config; it may not exist yet); empty when there is none.
+    // The kit keeps its own files in one folder below it (SettingsFile.h).
+    virtual std::string ConfigHome() = 0;
 };
 
 // The folder part of a path: "." for a bare name, "/" for a file at the root.

@@ -104,7 +104,7 @@ const char *FaultEnv::Name(Op op)
     static const char *const names[] = { "OpenRead", "Read", "Stat", "CreateTemporary", "OpenWrite",
         "OpenDescriptor", "Append", "Sync", "Close", "Truncate", "SetMode", "SetOwner", "FileStat",
         "SetAttribute", "Rename", "SyncFolder", "Remove", "CreateFolders", "ListFolder", "ReadLink",
-        "FinalPath", "ListAttributes", "CanWrite", "Lock" };
+        "FinalPath", "ListAttributes", "CanWrite", "Lock", "RenameNew", "SetPathMode" };
     return names[static_cast<int>(op)];
 }
 
@@ -264,6 +264,20 @@ int FaultEnv::SyncFolder(const std::string &folder)
     if (const int error = Count(Op::SyncFolder))
         return error;
     return m_base.SyncFolder(folder);
+}
+
+int FaultEnv::RenameNew(const std::string &from, const std::string &to)
+{
+    if (const int error = Count(Op::RenameNew))
+        return error;
+    return m_base.RenameNew(from, to);
+}
+
+int FaultEnv::SetPathMode(const std::string &path, uint32_t mode)
+{
+    if (const int error = Count(Op::SetPathMode))
+        return error;
+    return m_base.SetPathMode(path, mode);
 }
 
 int FaultEnv::Remove(const std::string &path)

@@ -45,6 +45,8 @@ public:
         ListAttributes,
         CanWrite,
         Lock,
+        RenameNew,
+        SetPathMode,
     };
     static const char *Name(Op op);
 
@@ -87,9 +89,11 @@ public:
         bool *created) override;
     int OpenDescriptor(int fd, std::unique_ptr<WritableFile> *file) override;
     int Rename(const std::string &from, const std::string &to) override;
+    int RenameNew(const std::string &from, const std::string &to) override;
     int SyncFolder(const std::string &folder) override;
     int Remove(const std::string &path) override;
     int CreateFolders(const std::string &path) override;
+    int SetPathMode(const std::string &path, uint32_t mode) override;
     int ListFolder(const std::string &folder, std::vector<std::string> *names) override;
     int ReadLink(const std::string &path, std::string *target) override;
     int FinalPath(const std::string &path, std::string *final) override;
@@ -101,6 +105,7 @@ public:
     bool CanWrite(const std::string &path) override;
     int64_t Now() override { return m_base.Now(); }
     std::string CacheFolder() override { return m_base.CacheFolder(); }
+    std::string ConfigHome() override { return m_base.ConfigHome(); }
 
     // Counts a call of kind op; its errno value when it is to fail, else 0.
     int Count(Op op);

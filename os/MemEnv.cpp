@@ -264,6 +264,22 @@ int MemEnv::Rename(const std::string &from, const std::string &to)
     return 0;
 }
 
+int MemEnv::RenameNew(const std::string &from, const std::string &to)
+{
+    if (Find(to))
+        return EEXIST;
+    return Rename(from, to);
+}
+
+int MemEnv::SetPathMode(const std::string &path, uint32_t mode)
+{
+    const auto node = Find(path);
+    if (!node)
+        return ENOENT;
+    node->info.mode = mode & 07777;
+    return 0;
+}
+
 int MemEnv::SyncFolder(const std::string &folder)
 {
     return Find(folder) ? 0 : ENOENT;
@@ -292,6 +308,8 @@ int MemEnv::CreateFolders(const std::string &path)
         return node->folder ? 0 : ENOTDIR;
     if (const int error = CreateFolders(FolderOf(path)))
         return error;
+    if (Find(FolderOf(path))->readOnly)
+        return EACCES;
     PutFolder(path);
     return 0;
 }

@@ -41,6 +41,7 @@ public:
     uint32_t user = 1000; // the effective user of the "process"
     int64_t now = 1700000000; // what Now() gives
     std::string cacheFolder = "/cache"; // what CacheFolder() gives
+    std::string configHome = "/config"; // what ConfigHome() gives
 
     // --- Env ---
     int OpenRead(const std::string &path, std::unique_ptr<ReadableFile> *file) override;
@@ -51,9 +52,11 @@ public:
         bool *created) override;
     int OpenDescriptor(int fd, std::unique_ptr<WritableFile> *file) override;
     int Rename(const std::string &from, const std::string &to) override;
+    int RenameNew(const std::string &from, const std::string &to) override;
     int SyncFolder(const std::string &folder) override;
     int Remove(const std::string &path) override;
     int CreateFolders(const std::string &path) override;
+    int SetPathMode(const std::string &path, uint32_t mode) override;
     int ListFolder(const std::string &folder, std::vector<std::string> *names) override;
     int ReadLink(const std::string &path, std::string *target) override;
     int FinalPath(const std::string &path, std::string *final) override;
@@ -65,6 +68,7 @@ public:
     bool CanWrite(const std::string &path) override;
     int64_t Now() override { return now; }
     std::string CacheFolder() override { return cacheFolder; }
+    std::string ConfigHome() override { return configHome; }
 
     struct Node
     {

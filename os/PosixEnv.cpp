@@ -35,6 +35,7 @@ void FillInfo(const struct stat &st, FileInfo *info)
     info->device = st.st_dev;
     info->inode = st.st_ino;
     info->modified = st.st_mtime;
+    info->modifiedNanos = static_cast<int32_t>(st.st_mtim.tv_nsec);
 }
 
 int StatFd(int fd, FileInfo *info)
@@ -232,6 +233,20 @@ public:
         return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
     }
 
+    int RenameNew(const std::string &from, const std::string &to) override
+    {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        // A file system without that kind of rename: a second link, then
+        // the first one goes.
+        if (::link(from.c_str(), to.c_str()) != 0)
+            return errno;
+        ::unlink(from.c_str());
+        return 0;
+    }
+
     int SyncFolder(const std::string &folder) override
     {
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -261,6 +276,11 @@ public:
         if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
             return errno;
         return 0;
+    }
+
+    int SetPathMode(const std::string &path, uint32_t mode) override
+    {
+        return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
     }
 
     int ListFolder(const std::string &folder, std::vector<std::string> *names) override
@@ -370,8 +390,11 @@ public:
             // The holder before may have renamed a new file over the name.
             struct stat locked;
             struct stat named;
-            if (::fstat(fd, &locked) == 0 && ::stat(path.c_str(), &named) == 0
-                && (locked.st_dev != named.st_dev || locked.st_ino != named.st_ino)) {
+            // Or removed it (a lock file given up): then the name is opened
+            // again, and gives ENOENT when nothing has taken its place.
+            if (::fstat(fd, &locked) == 0
+                && (::stat(path.c_str(), &named) != 0 || locked.st_dev != named.st_dev
+                    || locked.st_ino != named.st_ino)) {
                 ::close(fd);
                 continue;
             }
@@ -415,6 +438,17 @@ public:
         const char *home = std::getenv("HOME");
         if (home && home[0] == '/')
             return std::string(home) + "/.cache/shp";
+        return {};
+    }
+
+    std::string ConfigHome() override
+    {
+        const char *config = std::getenv("XDG_CONFIG_HOME");
+        if (config && config[0] == '/')
+            return config;
+        const char *home = std::getenv("HOME");
+        if (home && home[0] == '/')
+            return std::string(home) + "/.config";
         return {};
     }
 };

@@ -89,7 +89,7 @@ int ViewCommand(int argc, char **argv, Env &env)
     };
     TViewerService service(env, [&](const std::string &file) {
         TSyntaxHelpForm *window = makeWindow(LoadHelpFile(file, env), file);
-        window->UseSettingsFile(DefaultViewerSettingsPath());
+        window->UseSettingsFile(DefaultViewerSettingsPath(env));
         return window;
     });
     TSyntaxHelpForm *viewer = makeWindow(table, path);
@@ -101,7 +101,8 @@ int ViewCommand(int argc, char **argv, Env &env)
         && HandToRunningViewer(absolute, wordOnBus, env) == THandOver::Shown)
         return 0;
 
-    viewer->UseSettingsFile(DefaultViewerSettingsPath()); // only a window that was shown writes it
+    viewer->UseSettingsFile(
+        DefaultViewerSettingsPath(env)); // only a window that was shown writes it
     viewer->show();
     viewer->raise();
     viewer->activateWindow();

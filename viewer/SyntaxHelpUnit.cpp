@@ -643,7 +643,7 @@ void TSyntaxHelpForm::DunkleSeite1Click(bool checked)
 void TSyntaxHelpForm::UseSettingsFile(const QString &path)
 {
     m_settingsPath = path;
-    ApplySettings(LoadViewerSettings(path));
+    ApplySettings(LoadViewerSettings(path, m_env));
 }
 
 void TSyntaxHelpForm::ApplySettings(const TViewerSettings &settings)
@@ -717,7 +717,7 @@ bool TSyntaxHelpForm::SaveSettings() const
 {
     if (m_settingsPath.isEmpty())
         return true;
-    return SaveViewerSettings(m_settingsPath, CurrentSettings());
+    return SaveViewerSettings(m_settingsPath, CurrentSettings(), m_env);
 }
 
 void TSyntaxHelpForm::hideEvent(QHideEvent *event)

@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace shp {
 
@@ -34,20 +33,20 @@ const QString kInterface = QStringLiteral("org.marquill.Syntaxhilfe.Viewer");
 // What tells whether a file changed on disk since it was read.
 struct TFileStamp
 {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    off_t Size = -1;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = -1;
     std::int64_t ModifiedNs = -1;
 
-    static TFileStamp Of(const std::string &path)
+    static TFileStamp Of(const std::string &path, Env &env)
     {
         TFileStamp stamp;
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0) {
-            stamp.Device = st.st_dev;
-            stamp.Inode = st.st_ino;
-            stamp.Size = st.st_size;
-            stamp.ModifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        FileInfo info;
+        if (env.Stat(path, &info) == 0 && info.kind != FileKind::Missing) {
+            stamp.Device = info.device;
+            stamp.Inode = info.inode;
+            stamp.Size = static_cast<std::int64_t>(info.size);
+            stamp.ModifiedNs = info.modified * 1000000000 + info.modifiedNanos;
         }
         return stamp;
     }
@@ -132,8 +131,9 @@ private:
 
 TopicTable LoadHelpFile(const std::string &path, Env &env)
 {
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    FileInfo info; // a FIFO would block reading
+    if (env.Stat(path, &info) == 0 && info.kind != FileKind::Regular
+        && info.kind != FileKind::Missing)
         throw UserError(MessageWith(Msg::CannotOpen, path));
     TopicTable table;
     table.LoadFile(path, env);
@@ -196,7 +196,7 @@ void TViewerService::AddViewer(
 
 void TViewerService::AddViewer(TSyntaxHelpForm *form, const std::string &loadedPath)
 {
-    auto stamp = std::make_shared<TFileStamp>(TFileStamp::Of(loadedPath));
+    auto stamp = std::make_shared<TFileStamp>(TFileStamp::Of(loadedPath, m_env));
     QPointer<TSyntaxHelpForm> guarded(form);
     AddViewer(
         form, [loadedPath] { return loadedPath; },
@@ -204,7 +204,7 @@ void TViewerService::AddViewer(TSyntaxHelpForm *form, const std::string &loadedP
             // Changed on disk since it was read: read again, as the
             // manager's preview would show the file now. A file that cannot
             // be read now leaves the topics as they were.
-            const TFileStamp now = TFileStamp::Of(loadedPath);
+            const TFileStamp now = TFileStamp::Of(loadedPath, *env);
             if (!guarded || now == *stamp)
                 return;
             TopicTable table;

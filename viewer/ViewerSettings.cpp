@@ -1,14 +1,14 @@
 #include "ViewerSettings.h"
 
+#include "AtomicFile.h"
 #include "PageZoom.h"
+#include "QtText.h"
+#include "SettingsFile.h"
+#include "UserError.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 namespace shp {
 
@@ -115,39 +115,44 @@ std::string FormatViewerSettings(const TViewerSettings &settings)
     return text;
 }
 
-QString DefaultViewerSettingsPath()
+QString DefaultViewerSettingsPath(Env &env)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Marquill/Syntaxhilfe.ini");
+    return FromLocalPath(SettingsFile(env, "Syntaxhilfe.ini", { "Marquill/Syntaxhilfe.ini" }));
 }
 
-TViewerSettings LoadViewerSettings(const QString &path)
+TViewerSettings LoadViewerSettings(const QString &path, Env &env)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::unique_ptr<ReadableFile> file;
+    if (path.isEmpty() || env.OpenRead(ToLocalPath(path), &file) != 0)
         return {};
-    // Read one byte more than allowed: a longer file is not taken at all.
-    const QByteArray bytes = file.read(static_cast<qint64>(kMaxViewerSettingsBytes) + 1);
-    if (bytes.size() > static_cast<qsizetype>(kMaxViewerSettingsBytes))
-        return {};
-    return ParseViewerSettings(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
-
-bool SaveViewerSettings(const QString &path, const TViewerSettings &settings)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const std::string text = FormatViewerSettings(settings);
-    if (file.write(text.data(), static_cast<qint64>(text.size()))
-        != static_cast<qint64>(text.size())) {
-        file.cancelWriting();
-        return false;
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        std::size_t got = 0;
+        if (file->Read(buffer, sizeof buffer, &got) != 0)
+            return {};
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+        if (bytes.size() > kMaxViewerSettingsBytes)
+            return {}; // a longer file is not taken at all
     }
-    return file.commit();
+    return ParseViewerSettings(bytes);
+}
+
+bool SaveViewerSettings(const QString &path, const TViewerSettings &settings, Env &env)
+{
+    const std::string file = ToLocalPath(path);
+    if (file.empty() || env.CreateFolders(FolderOf(file)) != 0)
+        return false;
+    try {
+        AtomicFileWriter writer(file, env);
+        writer.Write(FormatViewerSettings(settings));
+        writer.Commit();
+        return true;
+    } catch (const UserError &) {
+        return false; // the writer left the old file as it was
+    }
 }
 
 QRect PlaceOnScreens(const QRect &frame, const QList<QRect> &screens)

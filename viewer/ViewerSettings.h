@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Env.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -45,17 +47,19 @@ TViewerSettings ParseViewerSettings(std::string_view text);
 // The file's text for the settings (the format above, LF line ends).
 std::string FormatViewerSettings(const TViewerSettings &settings);
 
-// The settings file of the current user: "Marquill/Syntaxhilfe.ini" in
-// the user's configuration folder (XDG_CONFIG_HOME, else ~/.config).
-QString DefaultViewerSettingsPath();
+// The settings file of the current user: "Syntaxhilfe.ini" in the kit's
+// folder of settings (SettingsFile.h), where an older one kept in
+// "Marquill/Syntaxhilfe.ini" of the user's folder of settings is moved
+// once. Empty when the user has no folder of settings.
+QString DefaultViewerSettingsPath(Env &env);
 
-// Reads the file at path; defaults when it is missing, unreadable or
-// larger than kMaxViewerSettingsBytes.
-TViewerSettings LoadViewerSettings(const QString &path);
-// Writes the file at path, creating its folder; the old file is replaced
-// only by a completely written new one. Returns false when it cannot be
-// written (the old file, if any, stays as it was).
-bool SaveViewerSettings(const QString &path, const TViewerSettings &settings);
+// Reads the file at path through env; defaults when it is missing,
+// unreadable or larger than kMaxViewerSettingsBytes.
+TViewerSettings LoadViewerSettings(const QString &path, Env &env);
+// Writes the file at path through env, creating its folder; the old file is
+// replaced only by a completely written new one. Returns false when it
+// cannot be written (the old file, if any, stays as it was).
+bool SaveViewerSettings(const QString &path, const TViewerSettings &settings, Env &env);
 
 // Where a window frame should go so that the user can reach it: frame as
 // it is when its title bar (its top 24 pixels, at least 48 pixels of their

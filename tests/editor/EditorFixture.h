@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../ProgramEnv.h"
+
 #include "../format/TempDir.h"
 
 #include "MarquillProgram.h"
@@ -90,7 +92,7 @@ struct ScriptedProgram
     }
 
     ScriptedDialogs dialogs;
-    TMarquillProgram program { shp::Env::Default() };
+    TMarquillProgram program { ProgramEnv() };
     TForm1 &manager = program.Form1;
 };
 

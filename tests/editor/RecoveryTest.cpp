@@ -403,7 +403,8 @@ TEST_F(CommandLineTest, MarquillStartedWithAFileLoadsIt)
     marquill.setWorkingDirectory(QString::fromStdString(dir.File("help")));
     marquill.start(MARQUILL_BINARY, { "kiwi.shp" }); // relative to where it starts
     ASSERT_TRUE(marquill.waitForStarted());
-    TRecentFiles recent(QString::fromStdString(dir.File("config/marquill/recent-files.ini")));
+    TRecentFiles recent(
+        QString::fromStdString(dir.File("config/marquill/recent-files.ini")), ProgramEnv());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return recent.Files() == QStringList { QString::fromStdString(helpFile) }; }, 60000))
         << recent.Files().join(' ').toStdString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../ProgramEnv.h"
 #include "Commands.h"
 #include "Env.h"
 
@@ -26,7 +27,7 @@ inline CommandRun RunCommand(
     argv.push_back(nullptr);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const int status = command(static_cast<int>(args.size()), argv.data(), shp::Env::Default());
+    const int status = command(static_cast<int>(args.size()), argv.data(), ProgramEnv());
     std::fflush(stdout);
     std::fflush(stderr);
     CommandRun run { status, "", "" };

@@ -1,6 +1,7 @@
 // What the viewer remembers between runs: the settings file's text, bad
 // files, placing the window on a screen, and the window's round trip.
 #include "../format/TempDir.h"
+#include "MemEnv.h"
 #include "ViewerFixture.h"
 #include "ViewerSettings.h"
 
@@ -95,25 +96,41 @@ TEST(ViewerSettingsFile, MissingHugeAndUnwritableFilesGiveDefaultsAndLoseNothing
 {
     TempDir dir;
     const QString path = QString::fromStdString(dir.File("sub/Syntaxhilfe.ini"));
-    EXPECT_EQ(LoadViewerSettings(path), TViewerSettings {});
-    ASSERT_TRUE(SaveViewerSettings(path, Full())); // makes the folder
-    EXPECT_EQ(LoadViewerSettings(path), Full());
+    EXPECT_EQ(LoadViewerSettings(path, ProgramEnv()), TViewerSettings {});
+    ASSERT_TRUE(SaveViewerSettings(path, Full(), ProgramEnv())); // makes the folder
+    EXPECT_EQ(LoadViewerSettings(path, ProgramEnv()), Full());
 
     // Good settings followed by more than the file may hold: not read at all.
     const std::string huge
         = FormatViewerSettings(Full()) + std::string(kMaxViewerSettingsBytes, '#');
     TempDir::Write(dir.File("huge.ini"), huge);
-    EXPECT_EQ(LoadViewerSettings(QString::fromStdString(dir.File("huge.ini"))), TViewerSettings {});
+    EXPECT_EQ(LoadViewerSettings(QString::fromStdString(dir.File("huge.ini")), ProgramEnv()),
+        TViewerSettings {});
     TempDir::Write(dir.File("fits.ini"), huge.substr(0, kMaxViewerSettingsBytes));
-    EXPECT_EQ(LoadViewerSettings(QString::fromStdString(dir.File("fits.ini"))), Full());
+    EXPECT_EQ(
+        LoadViewerSettings(QString::fromStdString(dir.File("fits.ini")), ProgramEnv()), Full());
 
     // Where nothing can be written: false, and the old file stays.
     TempDir::Write(dir.File("plain"), "a file, not a folder");
-    EXPECT_FALSE(
-        SaveViewerSettings(QString::fromStdString(dir.File("plain/Syntaxhilfe.ini")), Full()));
-    EXPECT_FALSE(SaveViewerSettings(QString::fromStdString(dir.File("sub")), Full()));
+    EXPECT_FALSE(SaveViewerSettings(
+        QString::fromStdString(dir.File("plain/Syntaxhilfe.ini")), Full(), ProgramEnv()));
+    EXPECT_FALSE(SaveViewerSettings(QString::fromStdString(dir.File("sub")), Full(), ProgramEnv()));
     EXPECT_EQ(TempDir::Read(dir.File("plain")), "a file, not a folder");
-    EXPECT_EQ(LoadViewerSettings(path), Full());
+    EXPECT_EQ(LoadViewerSettings(path, ProgramEnv()), Full());
+}
+
+// The file an older viewer kept in "Marquill/" of the user's folder of
+// settings is moved into the kit's folder and loads from there.
+TEST(ViewerSettingsFile, TheFormerFileIsMovedIntoTheKitsFolder)
+{
+    MemEnv env;
+    env.PutFolder("/config");
+    env.PutFolder("/config/Marquill");
+    env.PutFile("/config/Marquill/Syntaxhilfe.ini", FormatViewerSettings(Full()));
+    const QString path = DefaultViewerSettingsPath(env);
+    EXPECT_EQ(path, "/config/marquill/Syntaxhilfe.ini");
+    EXPECT_EQ(env.FileBytes("/config/Marquill/Syntaxhilfe.ini"), "(missing)");
+    EXPECT_EQ(LoadViewerSettings(path, env), Full());
 }
 
 struct Placement
@@ -232,7 +249,7 @@ TEST(ViewerSettingsWindow, RemembersSizePositionZoomDarkPageAndStayOnTop)
         QCoreApplication::processEvents();
         form.close(); // closing writes the file
     }
-    const TViewerSettings saved = LoadViewerSettings(path);
+    const TViewerSettings saved = LoadViewerSettings(path, ProgramEnv());
     EXPECT_EQ(saved.Size, QSize(420, 410));
     EXPECT_EQ(saved.Zoom, 200);
     EXPECT_EQ(saved.DarkPage, true);

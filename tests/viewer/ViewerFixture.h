@@ -1,6 +1,8 @@
 #pragma once
 
 // A viewer window with a small help file, and verbs to drive it.
+#include "../ProgramEnv.h"
+
 #include "PageArea.h"
 #include "SyntaxHelpUnit.h"
 #include "TopicLookup.h"
@@ -83,5 +85,5 @@ protected:
         QTest::mouseClick(Area()->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     }
 
-    shp::TSyntaxHelpForm form { shp::Env::Default() };
+    shp::TSyntaxHelpForm form { ProgramEnv() };
 };
