@@ -9,17 +9,6 @@ namespace shp {
 
 namespace {
 
-const std::array<unsigned char, 256> &FoldTable()
-{
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t {};
-        for (int b = 0; b < 256; ++b)
-            t[static_cast<size_t>(b)] = Cp1252::FoldCase(static_cast<unsigned char>(b));
-        return t;
-    }();
-    return table;
-}
-
 // FNV-1a over the folded bytes.
 uint32_t FoldedHash(std::string_view name, const std::array<unsigned char, 256> &fold)
 {
@@ -50,7 +39,7 @@ bool TextShown(std::string_view text)
 TCheckNames::TCheckNames(const std::vector<std::string> &lines, const std::vector<size_t> &eqs)
     : m_lines(lines)
 {
-    const auto &fold = FoldTable();
+    const auto &fold = Cp1252::FoldTable();
     size_t named = 0;
     for (const size_t eq : eqs)
         named += eq != std::string::npos;
@@ -98,7 +87,7 @@ TCheckNames::TCheckNames(const std::vector<std::string> &lines, const std::vecto
 
 const TCheckNames::TEntry *TCheckNames::Find(std::string_view name, uint32_t hash) const
 {
-    const auto &fold = FoldTable();
+    const auto &fold = Cp1252::FoldTable();
     const size_t mask = m_slots.size() - 1;
     const uint32_t length = static_cast<uint32_t>(std::min<size_t>(name.size(), kLongest));
     for (size_t s = hash & mask;; s = (s + 1) & mask) {
@@ -133,7 +122,7 @@ int TCheckNames::Shown(std::string_view name) const
 
 uint32_t TCheckNames::Hash(std::string_view name)
 {
-    return FoldedHash(name, FoldTable());
+    return FoldedHash(name, Cp1252::FoldTable());
 }
 
 int TCheckNames::Shown(std::string_view name, uint32_t hash) const

@@ -145,6 +145,17 @@ unsigned char FoldCase(unsigned char b)
     }
 }
 
+const std::array<unsigned char, 256> &FoldTable()
+{
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t {};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<size_t>(b)] = FoldCase(static_cast<unsigned char>(b));
+        return t;
+    }();
+    return table;
+}
+
 unsigned char ToUpper(unsigned char b)
 {
     if (b >= 'a' && b <= 'z')

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ std::string FromUtf8(std::string_view utf8, bool *lossy = nullptr);
 // Simple case folding within the code page: the lower-case byte of an
 // upper-case letter ("Ä" -> "ä", "Š" -> "š", "Ÿ" -> "ÿ"), otherwise the byte.
 unsigned char FoldCase(unsigned char byte);
+
+// FoldCase of every byte, for loops that look it up instead of computing it.
+const std::array<unsigned char, 256> &FoldTable();
 
 // The capital of a small letter when the capital exists in the code page
 // ("ä" -> "Ä", "ÿ" -> "Ÿ"); "ß", "µ" and all other bytes stay.

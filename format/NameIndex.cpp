@@ -8,18 +8,6 @@ namespace shp {
 
 namespace {
 
-// FoldCase of every byte, looked up instead of computed in the hot loops.
-const std::array<unsigned char, 256> &FoldTable()
-{
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t {};
-        for (int b = 0; b < 256; ++b)
-            t[static_cast<size_t>(b)] = Cp1252::FoldCase(static_cast<unsigned char>(b));
-        return t;
-    }();
-    return table;
-}
-
 // The name of a line, and whether the line has one (holds "=").
 bool NameOf(std::string_view line, std::string_view *name)
 {
@@ -34,7 +22,7 @@ bool SameFolded(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    const auto &fold = FoldTable();
+    const auto &fold = Cp1252::FoldTable();
     for (size_t i = 0; i < a.size(); ++i)
         if (fold[static_cast<unsigned char>(a[i])] != fold[static_cast<unsigned char>(b[i])])
             return false;
@@ -58,7 +46,7 @@ size_t FirstCarrying(
 uint32_t NameIndex::Hash(std::string_view name)
 {
     // FNV-1a over the folded bytes.
-    const auto &fold = FoldTable();
+    const auto &fold = Cp1252::FoldTable();
     uint64_t h = 1469598103934665603ull;
     for (char c : name) {
         h ^= fold[static_cast<unsigned char>(c)];
