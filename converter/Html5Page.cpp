@@ -88,7 +88,9 @@ public:
     }
 
     // Appends the paragraphs of one topic's markup to out; true when its
-    // first paragraph became its heading.
+    // first paragraph became its heading. The markup is read by the page's
+    // reader (MarkupReader.h), so that each section holds the text the
+    // viewer shows.
     bool Topic(std::string_view markup, std::string &out)
     {
         m_heading = false;
@@ -262,8 +264,9 @@ private:
         std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), kColumnMark, ' ');
     }
 
-    // A command outside a link target (the table commands of a cell
-    // aside); in a cell the table does not show only the style counts.
+    // A command outside a link target (a cell's table commands are
+    // CellCommand events); in a cell beyond the table's cells only the
+    // style counts.
     void Command(char command)
     {
         switch (command) {
