@@ -2,8 +2,8 @@
 
 #include "AtomicFile.h"
 #include "Cp1252.h"
+#include "MarkupReader.h"
 #include "PageColors.h"
-#include "Paragraphs.h"
 #include "SymbolEncoding.h"
 #include "TopicLookup.h"
 #include "TopicTable.h"
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -54,16 +55,6 @@ void AppendEscapedUtf8(std::string &out, std::string_view utf8)
         AppendEscaped(out, c);
 }
 
-// A table's count of columns or rows: two decimal digits at text[at].
-bool TableCount(std::string_view text, std::size_t at, int &count)
-{
-    if (text.size() < at + 2 || text[at] < '0' || text[at] > '9' || text[at + 1] < '0'
-        || text[at + 1] > '9')
-        return false;
-    count = (text[at] - '0') * 10 + (text[at + 1] - '0');
-    return true;
-}
-
 // The style a run of text is shown in; it carries from paragraph to
 // paragraph and from cell to cell as on the viewer's page.
 struct TStyle
@@ -97,7 +88,9 @@ public:
     }
 
     // Appends the paragraphs of one topic's markup to out; true when its
-    // first paragraph became its heading.
+    // first paragraph became its heading. The markup is read by the page's
+    // reader (MarkupReader.h), so that each section holds the text the
+    // viewer shows.
     bool Topic(std::string_view markup, std::string &out)
     {
         m_heading = false;
@@ -106,10 +99,58 @@ public:
         m_indent = false;
         m_gridOpen = false;
         bool first = true;
-        ForEachParagraph(markup, [&](std::string_view p) {
-            Paragraph(p, first, out);
-            first = false;
-        });
+        BeginParagraph();
+        TMarkupReader reader(markup);
+        TMarkupEvent e;
+        while (reader.Next(e)) {
+            if (m_target && e.Kind != TMarkupEventKind::LinkTarget
+                && e.Kind != TMarkupEventKind::CellCommand)
+                EndTarget(); // by "|", or by the end of its cell or paragraph
+            switch (e.Kind) {
+            case TMarkupEventKind::Text:
+                if (m_show)
+                    for (std::size_t k = 0; k < e.Length; ++k)
+                        Text(static_cast<unsigned char>(
+                            markup[static_cast<std::size_t>(e.Pos) + k]));
+                break;
+            case TMarkupEventKind::Command:
+                Command(e.Letter);
+                break;
+            case TMarkupEventKind::LinkStart:
+                m_target.emplace();
+                break;
+            case TMarkupEventKind::LinkTarget:
+                m_target->append(markup.substr(static_cast<std::size_t>(e.Pos), e.Length));
+                break;
+            case TMarkupEventKind::TableHead:
+                if (!e.Shown()) {
+                    // A table the page does not show: nothing of it counts,
+                    // not even its style commands.
+                    while (reader.Next(e) && e.Kind != TMarkupEventKind::TableEnd) { }
+                    break;
+                }
+                StartTable(e.Columns, e.Rows);
+                break;
+            case TMarkupEventKind::CellCommand:
+                m_centred = m_centred || e.Letter == 'C';
+                m_rules = m_rules || e.Letter == '-';
+                m_frame = m_frame || e.Letter == '=';
+                break;
+            case TMarkupEventKind::CellEnd:
+                EndCell();
+                break;
+            case TMarkupEventKind::TableEnd:
+                EndTable();
+                break;
+            case TMarkupEventKind::ParagraphEnd:
+                EndParagraph(first, out);
+                first = false;
+                BeginParagraph();
+                break;
+            default:
+                break; // a lone backslash at the end, "|", "\T"
+            }
+        }
         if (m_gridOpen)
             out += "</div>\n";
         return m_heading;
@@ -122,7 +163,7 @@ private:
         std::size_t At; // byte in m_paragraph (of the column mark for 'S' and 'd')
     };
 
-    void Paragraph(std::string_view p, bool first, std::string &out)
+    void BeginParagraph()
     {
         m_paragraph.clear();
         m_marks.clear();
@@ -130,7 +171,12 @@ private:
         m_shows = false;
         m_hasTable = false;
         m_out = &m_paragraph;
-        Inline(p, false, true);
+    }
+
+    // The paragraph was read: writes it as a row of the grid, the heading
+    // or a paragraph.
+    void EndParagraph(bool first, std::string &out)
+    {
         FlushRun();
         m_link = -1;
 
@@ -218,100 +264,74 @@ private:
         std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), kColumnMark, ' ');
     }
 
-    // One paragraph (or table cell) of markup; show false applies the
-    // style commands only.
-    void Inline(std::string_view p, bool inCell, bool show)
+    // A command outside a link target (a cell's table commands are
+    // CellCommand events); in a cell beyond the table's cells only the
+    // style counts.
+    void Command(char command)
     {
-        const std::size_t n = p.size();
-        std::size_t i = 0;
-        while (i < n) {
-            const char c = p[i];
-            if (c != '\\') {
-                if (show)
-                    Text(static_cast<unsigned char>(c));
-                ++i;
-                continue;
-            }
-            if (i + 1 >= n)
-                return; // a lone backslash at the end
-            const char command = p[i + 1];
-            i += 2;
-            switch (command) {
-            case 'B':
-            case 'b':
-                m_style.Bold = command == 'B';
-                break;
-            case 'I':
-            case 'i':
-                m_style.Italic = command == 'I';
-                break;
-            case 'U':
-            case 'u':
-                m_style.Underline = command == 'U';
-                break;
-            case 'H':
-                ++m_style.Size;
-                break;
-            case 'h':
-                --m_style.Size;
-                break;
-            case 'L':
-                m_style.Face = TStyle::Courier;
-                break;
-            case 'Y':
-                m_style.Face = TStyle::Symbol;
-                break;
-            case 'l':
-            case 'y':
-                m_style.Face = TStyle::Sans;
-                break;
-            case '.':
-                m_style.Colour = -1;
-                break;
-            case '/':
-                if (show)
-                    Text('\\');
-                break;
-            case 'c':
-                if (show)
-                    Check();
-                break;
-            case 'S':
-            case 'd':
-            case 's':
-                if (show)
-                    Mark(command, inCell);
-                break;
-            case 'C':
-                if (inCell)
-                    m_centred = true;
-                break;
-            case 'A': {
-                // The target runs to "|"; without one, the rest of the
-                // paragraph is the target and nothing more is shown.
-                const std::size_t bar = std::min(p.find('|', i), n);
-                StartLink(std::string(p.substr(i, bar - i)));
-                i = bar < n ? bar + 1 : n;
-                break;
-            }
-            case 'a':
-                m_link = -1;
-                m_style.Colour = -1;
-                break;
-            case 'T': {
-                if (inCell)
-                    break; // a table inside a table is ignored
-                const std::size_t close = std::min(p.find("\\t", i), n);
-                Table(p.substr(i, close - i), show);
-                i = close < n ? close + 2 : n;
-                break;
-            }
-            default:
-                if (const int colour = MarkupColorIndex(command); colour >= 0)
-                    m_style.Colour = colour;
-                break;
-            }
+        switch (command) {
+        case 'B':
+        case 'b':
+            m_style.Bold = command == 'B';
+            break;
+        case 'I':
+        case 'i':
+            m_style.Italic = command == 'I';
+            break;
+        case 'U':
+        case 'u':
+            m_style.Underline = command == 'U';
+            break;
+        case 'H':
+            ++m_style.Size;
+            break;
+        case 'h':
+            --m_style.Size;
+            break;
+        case 'L':
+            m_style.Face = TStyle::Courier;
+            break;
+        case 'Y':
+            m_style.Face = TStyle::Symbol;
+            break;
+        case 'l':
+        case 'y':
+            m_style.Face = TStyle::Sans;
+            break;
+        case '.':
+            m_style.Colour = -1;
+            break;
+        case '/':
+            if (m_show)
+                Text('\\');
+            break;
+        case 'c':
+            if (m_show)
+                Check();
+            break;
+        case 'S':
+        case 'd':
+        case 's':
+            if (m_show)
+                Mark(command);
+            break;
+        case 'a':
+            m_link = -1;
+            m_style.Colour = -1;
+            break;
+        default:
+            if (const int colour = MarkupColorIndex(command); colour >= 0)
+                m_style.Colour = colour;
+            break;
         }
+    }
+
+    // The target of the link just read ends; without a "|" the rest of the
+    // paragraph (cell) was the target and nothing more of it is shown.
+    void EndTarget()
+    {
+        StartLink(*m_target);
+        m_target.reset();
     }
 
     void StartLink(const std::string &target)
@@ -353,10 +373,10 @@ private:
         m_any = m_shows = true;
     }
 
-    void Mark(char command, bool inCell)
+    void Mark(char command)
     {
         FlushRun();
-        if (!inCell)
+        if (!m_inTable)
             m_marks.push_back(TMark { command, m_out->size() });
         if (command != 's')
             m_out->push_back(kColumnMark);
@@ -423,83 +443,56 @@ private:
             out += "</a>";
     }
 
-    // The table text after "\T", without its "\t".
-    void Table(std::string_view t, bool show)
+    // A table the page shows, columns x rows cells; its cells are read
+    // into m_cell, and their rows gathered in m_table.
+    void StartTable(int columns, int rows)
     {
-        int columns = 0;
-        int rows = 0;
-        if (!TableCount(t, 0, columns) || !TableCount(t, 2, rows) || columns == 0 || rows == 0)
-            return;
         FlushRun();
-        bool rules = false;
-        bool frame = false;
-        for (std::size_t i = 4; i + 1 < t.size(); ++i)
-            if (t[i] == '\\') {
-                rules = rules || t[i + 1] == '-';
-                frame = frame || t[i + 1] == '=';
-                ++i;
-            }
-        const long shown = static_cast<long>(columns) * rows;
-        std::string table;
-        if (show) {
-            table += "<div class=\"tbl\"><table";
-            if (rules || frame)
-                table += rules && frame ? " class=\"rules frame\""
-                    : rules             ? " class=\"rules\""
-                                        : " class=\"frame\"";
-            table += "><tr>";
-            m_any = m_shows = m_hasTable = true;
+        m_any = m_shows = m_hasTable = true;
+        m_inTable = true;
+        m_columns = columns;
+        m_cells = static_cast<long>(columns) * rows;
+        m_index = 0;
+        m_rules = m_frame = m_centred = false;
+        m_table.clear();
+        m_cell.clear();
+        m_out = &m_cell;
+    }
+
+    void EndCell()
+    {
+        FlushRun();
+        m_link = -1;
+        if (m_show) {
+            if (m_index > 0 && m_index % m_columns == 0)
+                m_table += "</tr>\n<tr>";
+            m_table += m_centred ? "<td class=\"mid\">" : "<td>";
+            m_table += m_cell;
+            m_table += "</td>";
         }
-        long index = 0;
-        std::string cell;
-        std::string html;
-        std::string *const outer = m_out;
-        auto endCell = [&] {
-            const bool visible = show && index < shown;
-            m_centred = false;
-            html.clear();
-            m_out = &html;
-            Inline(cell, true, visible);
-            FlushRun();
-            m_link = -1;
-            m_out = outer;
-            if (visible) {
-                if (index > 0 && index % columns == 0)
-                    table += "</tr>\n<tr>";
-                table += m_centred ? "<td class=\"mid\">" : "<td>";
-                table += html;
-                table += "</td>";
-            }
-            cell.clear();
-            ++index;
-        };
-        const std::size_t n = t.size();
-        std::size_t i = 4;
-        while (i < n) {
-            const char c = t[i];
-            if (c != '\\') {
-                cell.push_back(c);
-                ++i;
-                continue;
-            }
-            if (i + 1 >= n)
-                break;
-            const char command = t[i + 1];
-            i += 2;
-            if (command == ',') {
-                endCell();
-            } else if (command != 'T' && command != 't') {
-                cell.push_back('\\');
-                cell.push_back(command);
-            }
-        }
-        endCell();
-        if (!show)
-            return;
-        for (; index < shown; ++index)
-            table += index % columns == 0 ? "</tr>\n<tr><td></td>" : "<td></td>";
-        table += "</tr></table></div>";
-        *m_out += table;
+        m_cell.clear();
+        m_centred = false;
+        ++m_index;
+        m_show = m_index < m_cells; // beyond the table's cells only the style counts
+    }
+
+    // The table ends (its last cell is ended): the empty cells it lacks,
+    // and the whole table into the paragraph.
+    void EndTable()
+    {
+        for (; m_index < m_cells; ++m_index)
+            m_table += m_index % m_columns == 0 ? "</tr>\n<tr><td></td>" : "<td></td>";
+        m_inTable = false;
+        m_show = true;
+        m_out = &m_paragraph;
+        *m_out += "<div class=\"tbl\"><table";
+        if (m_rules || m_frame)
+            *m_out += m_rules && m_frame ? " class=\"rules frame\""
+                : m_rules                ? " class=\"rules\""
+                                         : " class=\"frame\"";
+        *m_out += "><tr>";
+        *m_out += m_table;
+        *m_out += "</tr></table></div>";
     }
 
     const TResolve &m_resolve;
@@ -511,7 +504,19 @@ private:
     bool m_hasTable = false;
     bool m_indent = false; // an indent is set ("\S" until "\s")
     bool m_gridOpen = false; // the grid's <div> is written and not closed
+    bool m_show = true; // text is shown: not a cell beyond the table's cells
+    std::optional<std::string> m_target; // the target of a link being read
+
+    // The table being read.
+    bool m_inTable = false;
+    int m_columns = 0;
+    long m_cells = 0; // columns x rows
+    long m_index = 0; // of the cell being read
+    bool m_rules = false; // "\-"
+    bool m_frame = false; // "\="
     bool m_centred = false; // the cell holds "\C"
+    std::string m_cell; // the cell's HTML
+    std::string m_table; // the cells' HTML so far
     bool m_heading = false; // the topic's first paragraph is its heading
 
     TStyle m_style;

@@ -10,7 +10,7 @@ class TopicTable;
 
 // The modern page of a help file, beside the exact page of the converter:
 // one self-contained HTML5 document in UTF-8 that reads the markup the way
-// the viewer's page does (VisibleText.h), so that each topic's text in a
+// the viewer's page does (MarkupReader.h, VisibleText.h), so that each topic's text in a
 // browser is the text the viewer shows.
 //
 // - Every line that holds "=" is one <section>, in file order, whose id is

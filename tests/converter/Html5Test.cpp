@@ -167,6 +167,22 @@ TEST(Html5Page, SectionsCarryTheExactPagesAnchorsAndLinksSayWhenTheirTopicIsMiss
     EXPECT_EQ(page.find("<tt"), std::string::npos);
 }
 
+TEST(Html5Page, TableCommandsInACellsLinkTargetAreReadAsTheViewerReadsThem)
+{
+    // "\C" and "\-" in a cell's link target are the cell's: they centre it
+    // and draw the grid, and the target is the rest ("LDA"). A table whose
+    // head is no two counts shows nothing, its link included.
+    const std::string page = PageOfBytes("LDA=lda\r\n"
+                                         "TAB=\\T0201\\AL\\C\\-DA|x\\a\\,y\\t"
+                                         "\\T0x01\\ALDA|z\\a\\t\r\n");
+    EXPECT_NE(page.find("<table class=\"rules\"><tr><td class=\"mid\"><a href=\"#LDA\"><span "
+                        "class=\"lk\">x</span></a></td><td>y</td></tr></table>"),
+        std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("\"fehlt\""), std::string::npos);
+    EXPECT_EQ(page.find(">z<"), std::string::npos);
+}
+
 // --- in the browser ---------------------------------------------------------
 
 std::string FindChromium()
