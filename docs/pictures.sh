@@ -67,13 +67,20 @@ until xdotool getdisplaygeometry >/dev/null 2>&1; do
 done
 
 # Windows where the program puts them (twm would ask for a place), a
-# coloured title bar for the active window, and no icon manager.
+# light title bar without twm's buttons (the whole width for the caption: the
+# manager is narrow), and every font one the X server has (twm quits when one is
+# missing). The captions are plain ASCII, so twm runs in the C locale.
 cat >"$work/twmrc" <<'EOF'
 UsePPosition "on"
 RandomPlacement
 NoGrabServer
+NoDefaults
 BorderWidth 1
-TitleFont "-adobe-helvetica-bold-r-normal--*-120-*-*-*-*-*-*"
+TitleFont "-adobe-helvetica-bold-r-normal--11-*-*-*-*-*-iso8859-1"
+MenuFont "-adobe-helvetica-medium-r-normal--*-120-*-*-*-*-*-*"
+IconFont "-adobe-helvetica-medium-r-normal--*-120-*-*-*-*-*-*"
+ResizeFont "-adobe-helvetica-medium-r-normal--*-120-*-*-*-*-*-*"
+IconManagerFont "-adobe-helvetica-medium-r-normal--*-120-*-*-*-*-*-*"
 Color
 {
     BorderColor "gray40"
@@ -83,9 +90,11 @@ Color
     MenuForeground "black"
 }
 EOF
-twm -f "$work/twmrc" >"$work/twm.log" 2>&1 &
-pids="$pids $!"
+LC_ALL=C twm -f "$work/twmrc" >"$work/twm.log" 2>&1 &
+twm_pid=$!
+pids="$pids $twm_pid"
 sleep 1
+kill -0 "$twm_pid" 2>/dev/null || { cat "$work/twm.log" >&2; echo "pictures.sh: twm did not start" >&2; exit 1; }
 
 # Waits for a window whose caption matches the pattern; prints its id.
 window() {
