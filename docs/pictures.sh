@@ -25,7 +25,10 @@
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$here/build/dev}" && pwd)
+build=$(cd "${1:-$here/build/dev}" 2>/dev/null && pwd) || {
+    echo "pictures.sh: no build folder ${1:-$here/build/dev} (build first, or name one)" >&2
+    exit 1
+}
 marquill=$(find "$build" -maxdepth 3 -type f -perm -u+x -name Marquill | head -n 1)
 shptool=$(find "$build" -maxdepth 3 -type f -perm -u+x -name shptool | head -n 1)
 if [ -z "$marquill" ] || [ -z "$shptool" ]; then
