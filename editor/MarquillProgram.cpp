@@ -20,16 +20,17 @@ TMarquillProgram::TMarquillProgram(Env &env)
     , SyntaxHelpForm(env)
     , TabAssi(&HelpEditForm)
     , InstanceSlot(ToLocalPath(InstanceFolder()), env)
-    , ViewerService(env, [this, &env](const std::string &path) {
-        TopicTable topics = LoadHelpFile(path, env);
-        auto viewer = std::make_unique<TSyntaxHelpForm>(env);
-        viewer->setAttribute(Qt::WA_QuitOnClose, false);
-        viewer->Topics = std::move(topics);
-        viewer->HelpFile = path;
-        viewer->UseSettingsFile(DefaultViewerSettingsPath(env));
-        m_otherViewers.push_back(std::move(viewer));
-        return m_otherViewers.back().get();
-    })
+    , ViewerService(env,
+          [this, &env](const std::string &path) {
+              TopicTable topics = LoadHelpFile(path, env);
+              auto viewer = std::make_unique<TSyntaxHelpForm>(env);
+              viewer->setAttribute(Qt::WA_QuitOnClose, false);
+              viewer->Topics = std::move(topics);
+              viewer->HelpFile = path;
+              viewer->UseSettingsFile(DefaultViewerSettingsPath(env));
+              m_otherViewers.push_back(std::move(viewer));
+              return m_otherViewers.back().get();
+          })
     , m_env(env)
 {
     for (QWidget *window : { static_cast<QWidget *>(&Form1), static_cast<QWidget *>(&HelpEditForm),

@@ -154,14 +154,25 @@ class PosixEnv : public Env
 public:
     int OpenRead(const std::string &path, std::unique_ptr<ReadableFile> *file) override
     {
-        // Opened without blocking first, so that what the path is can be
-        // seen; a FIFO is then opened again and waits for its writer, as
-        // every Unix tool waits (a signal ends the wait).
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        // A FIFO is opened so that it waits for its writer, as every Unix
+        // tool waits (a signal ends the wait). Anything else is opened
+        // without blocking, so that what the path is can be seen. A FIFO is
+        // never opened without blocking first: that open would pair with a
+        // writer already waiting, which then writes into a closed pipe.
+        struct stat named;
+        const bool fifo = ::stat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
+        int fd = -1;
+        if (fifo) {
+            do
+                fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+            while (fd < 0 && errno == EINTR);
+        } else {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        }
         if (fd < 0)
             return errno;
         struct stat first;
-        if (::fstat(fd, &first) == 0 && S_ISFIFO(first.st_mode)) {
+        if (!fifo && ::fstat(fd, &first) == 0 && S_ISFIFO(first.st_mode)) { // made a FIFO meanwhile
             ::close(fd);
             do
                 fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
