@@ -32,8 +32,8 @@ printf "%-8s %8s %14s   goal <= 2 x load time, <= 1.5 x file\n" "check" "$t_chec
 # shape MEGABYTES: about a million of what the shape is made of
 echo
 printf "%-9s %6s %8s %8s %8s\n" "shape" "MB" "check" "load" "x load"
-for spec in "single $mb" "tiny 10" "links 10" "commands 10"; do
-    read -r shape smb <<<"$spec"
+for shape_and_size in "single $mb" "tiny 10" "links 10" "commands 10"; do
+    read -r shape smb <<<"$shape_and_size"
     "$build/bench/check_gen" "$work/shape.shp" "$smb" "$shape"
     cat "$work/shape.shp" >/dev/null
     read -r s_check _ < <(measure "$build/tools/shptool" check "$work/shape.shp")
