@@ -147,10 +147,9 @@ TEST_P(HelpTest, HelpGoesToStandardOutputWithStatusZero)
 INSTANTIATE_TEST_SUITE_P(Tool, HelpTest, ::testing::ValuesIn(kHelps),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The tool itself, run as a program: its output and status.
-CommandRun Shptool(const std::string &args)
+// A shell command's standard output and exit status.
+CommandRun RunShell(const std::string &command)
 {
-    const std::string command = SHP_BINARY_DIR "/tools/shptool " + args + " 2>&1";
     FILE *pipe = popen(command.c_str(), "r");
     CommandRun run { -1, "", "" };
     if (!pipe)
@@ -162,6 +161,12 @@ CommandRun Shptool(const std::string &args)
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// The tool itself, run as a program: its output and status.
+CommandRun Shptool(const std::string &args)
+{
+    return RunShell(SHP_BINARY_DIR "/tools/shptool " + args + " 2>&1");
 }
 
 TEST(ShptoolTest, ItsOwnHelpAndMessagesAreGerman)
@@ -186,20 +191,7 @@ TEST(ShptoolTest, ItsOwnHelpAndMessagesAreGerman)
 CommandRun RunProgram(const std::string &program, const std::string &args, const TempDir &dir)
 {
     const std::string errFile = dir.File("stderr.txt");
-    const CommandRun merged = [&] {
-        const std::string command = program + " " + args + " 2>" + errFile;
-        FILE *pipe = popen(command.c_str(), "r");
-        CommandRun run { -1, "", "" };
-        if (!pipe)
-            return run;
-        std::array<char, 4096> buffer {};
-        std::size_t n = 0;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            run.out.append(buffer.data(), n);
-        const int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
-    }();
+    const CommandRun merged = RunShell(program + " " + args + " 2>" + errFile);
     return CommandRun { merged.status, merged.out, TempDir::Read(errFile) };
 }
 
