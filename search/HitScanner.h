@@ -14,7 +14,7 @@ namespace shp {
 // of its face (FindFold) and compared with every word at once, one bit per
 // character of a word that has matched so far, so a word whose letters are
 // split over runs is found; while no word is under way, bytes that start no
-// word are passed over in a tight loop. The hits are exactly those of
+// word where they stand are passed over, 16 at a time. The hits are exactly those of
 // TFindWords::ForEachHit over the folded characters of all runs, with a
 // separator wherever SetApart() was called (only their order differs: here
 // a hit is reported where its last character is fed).
@@ -54,19 +54,9 @@ public:
         std::size_t i = 0;
         while (i < n) {
             if (!m_active && !symbol) {
-                // Nothing under way: a character that starts no word gives
-                // nothing, so pass over those (every byte of a text face is
-                // one character).
-                std::size_t j = i;
-                while (j < n && !(kinds[s[j]] & kStarts))
-                    ++j;
-                if (j > i) {
-                    m_pos += j - i;
-                    m_afterWordChar = (kinds[s[j - 1]] & kWordChar) != 0;
-                    i = j;
-                    if (i == n)
-                        break;
-                }
+                i = PassOver(s, i, n);
+                if (i == n)
+                    break;
             }
             const unsigned char b = s[i];
             const std::uint8_t kind = kinds[b];
@@ -88,7 +78,9 @@ private:
     enum : std::uint8_t {
         kShowsNothing = 1, // a byte of the face "Symbol" that shows no sign
         kWordChar = 2, // shows a letter or a digit (FindFold::IsWordChar)
-        kStarts = 4, // shows the first character of some word
+        kStartsAnywhere = 4, // shows the first character of a word that begins with neither
+        kStartsAtWord = 8, // shows the first character of a word that begins with one
+        kStarts = kStartsAnywhere | kStartsAtWord,
     };
 
     struct TWord
@@ -98,6 +90,10 @@ private:
         std::size_t Limbs = 0; // 64 characters a limb
         bool Anywhere = false; // begins with no letter or digit: may start inside a word
     };
+
+    // Passes over the bytes of a text face from s[i] on that start no hit,
+    // with nothing under way; returns the first that may (n for none).
+    std::size_t PassOver(const unsigned char *s, std::size_t i, std::size_t n);
 
     // Compares the character of byte b with every word.
     template<typename F> void Step(bool symbol, unsigned char b, F &onHit)
@@ -127,6 +123,7 @@ private:
     // matches, one bit per character, m_limbsPerRow limbs a row.
     std::vector<std::uint64_t> m_masks;
     std::array<std::array<std::uint8_t, 256>, 2> m_kinds {}; // per face and byte: k* flags
+    std::vector<unsigned char> m_startBytes; // the bytes of a text face with kStarts
     std::vector<std::uint64_t> m_state; // per word: bit k = its first k + 1 characters end here
     bool m_active = false; // some bit of m_state is set
     bool m_afterWordChar = false; // the last character fed is a letter or digit
