@@ -8,14 +8,14 @@ namespace shp {
 
 namespace {
 
-void UseFont(TDrawSurface &surface, const TDrawState &state)
+void UseFont(TDrawSurface &surface, TFontFace face, int size, unsigned style)
 {
-    if (surface.FontFace() != state.Face)
-        surface.SetFontFace(state.Face);
-    if (surface.FontSize() != state.Size)
-        surface.SetFontSize(state.Size);
-    if (surface.FontStyle() != state.Style)
-        surface.SetFontStyle(state.Style);
+    if (surface.FontFace() != face)
+        surface.SetFontFace(face);
+    if (surface.FontSize() != size)
+        surface.SetFontSize(size);
+    if (surface.FontStyle() != style)
+        surface.SetFontStyle(style);
 }
 
 } // namespace
@@ -25,45 +25,61 @@ TMarkFinder::~TMarkFinder() = default;
 
 bool TMarkFinder::Start(std::string_view words)
 {
-    if (!m_parsed || words != m_words) {
-        m_words = std::string(words);
-        m_parsed = std::make_unique<TFindWords>(words);
-        m_scanner.reset();
-        if (!m_parsed->Empty() && m_parsed->Unmatchable().empty())
-            m_scanner = std::make_unique<THitScanner>(*m_parsed);
-    } else if (m_scanner) {
-        m_scanner->Restart();
-    }
-    m_searching = m_scanner != nullptr;
+    m_searching = false;
     m_anyText = false;
+    m_runs.clear();
     m_hits.clear();
     m_found.clear();
-    return m_searching;
+    if (m_scanner && words == m_words) {
+        m_scanner->Restart();
+    } else {
+        // The scanner of the last search is kept over a search for nothing.
+        const TFindWords parsed(words);
+        if (parsed.Empty() || !parsed.Unmatchable().empty())
+            return false;
+        m_words = std::string(words);
+        m_scanner = std::make_unique<THitScanner>(parsed);
+    }
+    m_searching = true;
+    return true;
 }
 
-void TMarkFinder::TextRecorded(std::size_t op, const TDisplayList::TTextOp &text)
+void TMarkFinder::TextRecorded(
+    const TDisplayList &list, std::size_t op, const TDisplayList::TTextOp &text)
 {
     if (!m_searching)
         return;
-    THitScanner &scanner = *m_scanner;
-    if (m_anyText && (text.Y != m_endY || text.X != m_endX))
-        scanner.SetApart();
+    const bool apart = m_anyText && (text.Y != m_endY || text.X != m_endX);
     m_anyText = true;
     m_endX = text.Right;
     m_endY = text.Y;
+    m_runs.push_back(THitScanner::TRun { op, text.Start, text.Start + text.Text.size(),
+        text.State->Face == TFontFace::Symbol, apart });
+    constexpr std::size_t kOpsAtATime = 64;
+    if (m_runs.size() >= kOpsAtATime)
+        Scan(list);
+}
+
+void TMarkFinder::Scan(const TDisplayList &list)
+{
+    THitScanner &scanner = *m_scanner;
     scanner.Feed(
-        op, text.Text, text.State->Face == TFontFace::Symbol, [&](std::size_t w, std::size_t pos) {
+        list.TextBytes(), m_runs.data(), m_runs.size(), [&](std::size_t w, std::size_t pos) {
             // The hit cut into pieces by text op.
             const std::size_t first = m_found.size();
             for (std::size_t k = pos; k < pos + scanner.Length(w); ++k) {
                 const THitScanner::TSource &src = scanner.Source(k);
-                if (m_found.size() > first && m_found.back().Op == src.Run)
+                if (m_found.size() > first && m_found.back().Op == src.Run) {
                     m_found.back().Last = src.Byte;
-                else
-                    m_found.push_back(TPiece { src.Run, src.Byte, src.Byte, 0 });
+                } else {
+                    const TDisplayList::TTextOp t = list.TextAt(src.Run);
+                    m_found.push_back(TPiece { src.Run, src.Byte, src.Byte, 0, t.X, t.Y,
+                        t.State->Face, t.State->Size, t.State->Style, t.Start, t.Text.size() });
+                }
             }
             m_hits.push_back(TFound { w, first, m_found.size() - first });
         });
+    m_runs.clear();
 }
 
 void TMarkFinder::Finish(TDrawSurface &surface, const TDisplayList &drawing,
@@ -73,6 +89,7 @@ void TMarkFinder::Finish(TDrawSurface &surface, const TDisplayList &drawing,
     hitsOut.clear();
     if (!m_searching)
         return;
+    Scan(drawing);
     m_searching = false;
 
     // The hits numbered word after word (each word's left to right, as they
@@ -92,15 +109,15 @@ void TMarkFinder::Finish(TDrawSurface &surface, const TDisplayList &drawing,
 
     m_rects.assign(hitCount, TRect { 0, 0, 0, 0 });
     m_seen.assign(hitCount, 0);
+    const std::string_view bytes = drawing.TextBytes();
     for (const TPiece &p : m_pieces) {
-        const TDisplayList::TTextOp t = drawing.TextAt(p.Op);
-        UseFont(surface, *t.State);
-        const TCoord left = t.X + AdvanceToPixels(surface.TextAdvance(t.Text.substr(0, p.First)));
-        const TCoord right
-            = t.X + AdvanceToPixels(surface.TextAdvance(t.Text.substr(0, p.Last + 1)));
-        const TCoord bottom = t.Y + surface.TextHeight(t.Text);
+        const std::string_view text = bytes.substr(p.TextStart, p.TextLength);
+        UseFont(surface, p.Face, p.Size, p.Style);
+        const TCoord left = p.X + AdvanceToPixels(surface.TextAdvance(text.substr(0, p.First)));
+        const TCoord right = p.X + AdvanceToPixels(surface.TextAdvance(text.substr(0, p.Last + 1)));
+        const TCoord bottom = p.Y + surface.TextHeight(text);
         marks.push_back(TDisplayList::TTextMark { p.Op, left, right, p.Hit });
-        const TRect piece { left, t.Y, right, bottom };
+        const TRect piece { left, p.Y, right, bottom };
         TRect &hit = m_rects[p.Hit];
         if (!m_seen[p.Hit]) {
             hit = piece;
@@ -136,7 +153,7 @@ void FindMarks(TMarkFinder &finder, TDrawSurface &surface, const TDisplayList &d
 {
     if (finder.Start(words))
         drawing.ForEachText([&](std::size_t op, const TDisplayList::TTextOp &text) {
-            finder.TextRecorded(op, text);
+            finder.TextRecorded(drawing, op, text);
         });
     finder.Finish(surface, drawing, marks, hits);
 }

@@ -42,8 +42,24 @@ THitScanner::THitScanner(const TFindWords &words)
                         row[m_words[w].FirstLimb + k / 64] |= std::uint64_t { 1 } << (k % 64);
             }
             m_kinds[face][b] = kind;
-            if (face == 0 && (kind & kStarts))
+            if (face == 0 && (kind & kStarts)) {
+                if (m_startBytes.size() < kMaxNeedles)
+                    std::fill_n(m_needles[m_startBytes.size()], 16, static_cast<unsigned char>(b));
                 m_startBytes.push_back(static_cast<unsigned char>(b));
+            }
+        }
+    }
+    m_pairs = m_words.size() <= 64;
+    for (std::size_t w = 0; m_pairs && w < m_words.size(); ++w) {
+        const std::u32string &chars = words.Words()[w];
+        const std::uint64_t bit = std::uint64_t { 1 } << w;
+        if (chars.size() == 1)
+            m_shortWords |= bit;
+        for (std::size_t b = 0; b < 256; ++b) {
+            if (tables[0][b] == chars[0])
+                m_firstOf[b] |= bit;
+            if (chars.size() > 1 && tables[0][b] == chars[1])
+                m_secondOf[b] |= bit;
         }
     }
     std::size_t ring = 1;
@@ -53,61 +69,84 @@ THitScanner::THitScanner(const TFindWords &words)
     m_ringMask = ring - 1;
 }
 
-std::size_t THitScanner::PassOver(const unsigned char *s, std::size_t i, std::size_t n)
+bool THitScanner::PassOverRuns(const unsigned char *s, const TRun *runs, std::size_t count,
+    std::size_t *first, std::size_t *at)
 {
+    const std::size_t r = *first;
+    if (runs[r].Begin == runs[r].End) {
+        *first = r + 1; // nothing to pass over
+        return false;
+    }
+    // The stretch: runs[r] and the text-face runs right after it in text.
+    if (!m_regionValid || m_regionLast < r) {
+        m_regionLast = r;
+        while (m_regionLast + 1 < count && !runs[m_regionLast + 1].Symbol
+            && runs[m_regionLast + 1].Begin == runs[m_regionLast].End
+            && runs[m_regionLast + 1].End > runs[m_regionLast + 1].Begin)
+            ++m_regionLast;
+        m_regionValid = true;
+    }
+    const std::size_t begin = runs[r].Begin;
+    const std::size_t end = runs[m_regionLast].End;
     const std::uint8_t *kinds = m_kinds[0].data();
-    // Whether the byte at a hit may start there (it shows a word's first
-    // character, and for a word that begins with a letter or digit, no
-    // letter or digit stands before it).
-    const auto starts = [&](std::size_t at) {
-        const std::uint8_t kind = kinds[s[at]];
-        if (kind & kStartsAnywhere)
-            return true;
-        const bool afterWordChar = at == i ? m_afterWordChar : (kinds[s[at - 1]] & kWordChar) != 0;
-        return (kind & kStartsAtWord) && !afterWordChar;
+    std::size_t k = r; // the run of the byte looked at
+    // Whether a hit may start at byte j (it shows a word's first character,
+    // and for a word that begins with a letter or digit, none stands before
+    // it); then the run is k and m_afterWordChar what stands before.
+    const auto starts = [&](std::size_t j) {
+        const std::uint8_t kind = kinds[s[j]];
+        if (!(kind & kStarts))
+            return false;
+        // The next byte (in this stretch) must go on with the same word.
+        if (m_pairs && j + 1 < end && !(m_firstOf[s[j]] & (m_shortWords | m_secondOf[s[j + 1]])))
+            return false;
+        while (runs[k].End <= j)
+            ++k;
+        bool afterWordChar = false;
+        if (j == runs[k].Begin && k == r)
+            afterWordChar = m_afterWordChar;
+        else if (j != runs[k].Begin || !runs[k].Apart)
+            afterWordChar = (kinds[s[j - 1]] & kWordChar) != 0;
+        if (!(kind & (afterWordChar ? kStartsAnywhere : kStarts)))
+            return false;
+        m_afterWordChar = afterWordChar;
+        return true;
     };
-    std::size_t j = i;
-    bool found = false;
-    if (m_startBytes.empty()) {
-        j = n;
-    } else {
+    std::size_t j = begin;
+    const std::size_t needles = m_startBytes.size();
+    if (needles == 0)
+        j = end;
 #if defined(__SSE2__)
-        constexpr std::size_t kMaxNeedles = 8;
-        const std::size_t needles = m_startBytes.size();
-        if (needles <= kMaxNeedles) {
-            __m128i needle[kMaxNeedles];
-            for (std::size_t k = 0; k < needles; ++k)
-                needle[k] = _mm_set1_epi8(static_cast<char>(m_startBytes[k]));
-            for (; j + 16 <= n; j += 16) {
-                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + j));
-                __m128i eq = _mm_cmpeq_epi8(block, needle[0]);
-                for (std::size_t k = 1; k < needles; ++k)
-                    eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, needle[k]));
-                for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(eq)); mask != 0;
-                     mask &= mask - 1) {
-                    const std::size_t at = j + static_cast<std::size_t>(__builtin_ctz(mask));
-                    if (starts(at)) {
-                        j = at;
-                        found = true;
-                        break;
-                    }
+    if (needles > 0 && needles <= kMaxNeedles) {
+        __m128i needle[kMaxNeedles];
+        for (std::size_t n = 0; n < needles; ++n)
+            needle[n] = _mm_load_si128(reinterpret_cast<const __m128i *>(m_needles[n]));
+        for (; j + 16 <= end; j += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + j));
+            __m128i eq = _mm_cmpeq_epi8(block, needle[0]);
+            for (std::size_t n = 1; n < needles; ++n)
+                eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, needle[n]));
+            for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(eq)); mask != 0;
+                 mask &= mask - 1) {
+                const std::size_t hit = j + static_cast<std::size_t>(__builtin_ctz(mask));
+                if (starts(hit)) {
+                    *first = k;
+                    *at = hit;
+                    return true;
                 }
-                if (found)
-                    break;
             }
         }
+    }
 #endif
-        for (; !found && j < n; ++j)
-            if ((kinds[s[j]] & kStarts) && starts(j)) {
-                found = true;
-                break;
-            }
-    }
-    if (j > i) {
-        m_pos += j - i;
-        m_afterWordChar = (kinds[s[j - 1]] & kWordChar) != 0;
-    }
-    return j;
+    for (; j < end; ++j)
+        if (starts(j)) {
+            *first = k;
+            *at = j;
+            return true;
+        }
+    m_afterWordChar = (kinds[s[end - 1]] & kWordChar) != 0;
+    *first = m_regionLast + 1;
+    return false;
 }
 
 void THitScanner::Restart()
@@ -123,7 +162,6 @@ void THitScanner::SetApart()
     std::fill(m_state.begin(), m_state.end(), 0);
     m_active = false;
     m_afterWordChar = false;
-    ++m_pos;
 }
 
 } // namespace shp

@@ -13,19 +13,29 @@ namespace shp {
 // bytes of one face, as a page draws them. Each byte is folded by the table
 // of its face (FindFold) and compared with every word at once, one bit per
 // character of a word that has matched so far, so a word whose letters are
-// split over runs is found; while no word is under way, bytes that start no
-// word where they stand are passed over, 16 at a time. The hits are exactly those of
-// TFindWords::ForEachHit over the folded characters of all runs, with a
-// separator wherever SetApart() was called (only their order differs: here
-// a hit is reported where its last character is fed).
+// split over runs is found. While no word is under way, the bytes that
+// cannot start a hit where they stand are passed over 16 at a time, across
+// runs. The hits are exactly those of TFindWords::ForEachHit over the folded
+// characters of all runs, with a separator before each run set apart (only
+// their order differs: here a hit is reported where its last character is).
 class THitScanner
 {
 public:
-    // Where a character of the stream came from.
+    // One run: bytes [Begin, End) of the text given to Feed.
+    struct TRun
+    {
+        std::size_t Id = 0; // the caller's name for it
+        std::size_t Begin = 0;
+        std::size_t End = 0;
+        bool Symbol = false; // drawn in the face "Symbol" (else a text face)
+        bool Apart = false; // set apart from the run before: no hit spans them
+    };
+
+    // Where a character of a hit came from.
     struct TSource
     {
-        std::size_t Run = 0; // the run, as the caller numbered it in Feed
-        std::size_t Byte = 0; // the byte in that run
+        std::size_t Run = 0; // TRun::Id
+        std::size_t Byte = 0; // the byte in that run (from its Begin)
     };
 
     // Scans for the folded words of words (which need not outlive it).
@@ -37,36 +47,30 @@ public:
     // Back to the start of a stream: nothing fed yet.
     void Restart();
 
-    // No hit spans the place between what was fed before and after (the
-    // separator counts as one character).
-    void SetApart();
-
-    // Feeds the bytes of one run, drawn in the face "Symbol" (symbol) or in
-    // another face. Calls onHit(std::size_t word, std::size_t pos) for every
-    // hit whose last character is in the run; pos is the position of its
-    // first character in the stream. During the call, Source(pos + k) for
-    // k < Length(word) tells where the hit's characters came from.
-    template<typename F> void Feed(std::size_t run, std::string_view bytes, bool symbol, F onHit)
+    // Feeds runs[0, count), the next runs of the stream, their bytes in
+    // text. Calls onHit(std::size_t word, std::size_t pos) for every hit
+    // whose last character is in them; pos names its first character:
+    // during the call, Source(pos + k) for k < Length(word) tells where the
+    // hit's characters came from. A hit may begin in runs fed before.
+    template<typename F>
+    void Feed(std::string_view text, const TRun *runs, std::size_t count, F onHit)
     {
-        const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
-        const std::size_t n = bytes.size();
-        const std::uint8_t *kinds = m_kinds[symbol ? 1 : 0].data();
-        std::size_t i = 0;
-        while (i < n) {
-            if (!m_active && !symbol) {
-                i = PassOver(s, i, n);
-                if (i == n)
-                    break;
+        const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+        m_regionLast = 0;
+        m_regionValid = false;
+        std::size_t r = 0;
+        while (r < count) {
+            const TRun &run = runs[r];
+            if (run.Apart)
+                SetApart();
+            std::size_t from = 0;
+            if (m_active || run.Symbol) {
+                FeedRun(s, run, run.Begin, onHit);
+                ++r;
+            } else if (PassOverRuns(s, runs, count, &r, &from)) {
+                FeedRun(s, runs[r], from, onHit);
+                ++r;
             }
-            const unsigned char b = s[i];
-            const std::uint8_t kind = kinds[b];
-            if (!(kind & kShowsNothing)) {
-                m_ring[m_pos & m_ringMask] = TSource { run, i };
-                Step(symbol, b, onHit);
-                m_afterWordChar = (kind & kWordChar) != 0;
-                ++m_pos;
-            }
-            ++i;
         }
     }
 
@@ -91,9 +95,57 @@ private:
         bool Anywhere = false; // begins with no letter or digit: may start inside a word
     };
 
+    // A separator: no hit spans it.
+    void SetApart();
+
+    // Bytes s[from, run.End) of one run, from the state as it stands.
+    template<typename F>
+    void FeedRun(const unsigned char *s, const TRun &run, std::size_t from, F &onHit)
+    {
+        const std::uint8_t *kinds = m_kinds[run.Symbol ? 1 : 0].data();
+        std::size_t i = from;
+        while (i < run.End) {
+            if (!m_active && !run.Symbol) {
+                i = PassOver(s, i, run.End);
+                if (i == run.End)
+                    break;
+            }
+            const unsigned char b = s[i];
+            const std::uint8_t kind = kinds[b];
+            if (!(kind & kShowsNothing)) {
+                m_ring[m_pos & m_ringMask] = TSource { run.Id, i - run.Begin };
+                Step(run.Symbol, b, onHit);
+                m_afterWordChar = (kind & kWordChar) != 0;
+                ++m_pos;
+            }
+            ++i;
+        }
+    }
+
     // Passes over the bytes of a text face from s[i] on that start no hit,
     // with nothing under way; returns the first that may (n for none).
-    std::size_t PassOver(const unsigned char *s, std::size_t i, std::size_t n);
+    std::size_t PassOver(const unsigned char *s, std::size_t i, std::size_t n)
+    {
+        const std::uint8_t *kinds = m_kinds[0].data();
+        bool afterWordChar = m_afterWordChar;
+        std::size_t j = i;
+        for (; j < n; ++j) {
+            const std::uint8_t kind = kinds[s[j]];
+            if (kind & (afterWordChar ? kStartsAnywhere : kStarts))
+                break;
+            afterWordChar = (kind & kWordChar) != 0;
+        }
+        m_afterWordChar = afterWordChar;
+        return j;
+    }
+
+    // The same from the start of runs[*r] (already set apart where it is
+    // set apart) over it and the text-face runs that directly follow it in
+    // text, with nothing under way. True when a hit may start: then *r is
+    // its run and *at its byte; false after passing over them all: then *r
+    // is the run after the last.
+    bool PassOverRuns(const unsigned char *s, const TRun *runs, std::size_t count, std::size_t *r,
+        std::size_t *at);
 
     // Compares the character of byte b with every word.
     template<typename F> void Step(bool symbol, unsigned char b, F &onHit)
@@ -124,12 +176,25 @@ private:
     std::vector<std::uint64_t> m_masks;
     std::array<std::array<std::uint8_t, 256>, 2> m_kinds {}; // per face and byte: k* flags
     std::vector<unsigned char> m_startBytes; // the bytes of a text face with kStarts
+    // For up to 64 words, per byte of a text face: the words whose first
+    // (second) character it shows; m_shortWords those of one character.
+    bool m_pairs = false;
+    std::array<std::uint64_t, 256> m_firstOf {};
+    std::array<std::uint64_t, 256> m_secondOf {};
+    std::uint64_t m_shortWords = 0;
+    // m_startBytes, each 16 times (for PassOverRuns), when there are 8 at most.
+    static constexpr std::size_t kMaxNeedles = 8;
+    alignas(16) unsigned char m_needles[kMaxNeedles][16] {};
     std::vector<std::uint64_t> m_state; // per word: bit k = its first k + 1 characters end here
     bool m_active = false; // some bit of m_state is set
     bool m_afterWordChar = false; // the last character fed is a letter or digit
-    std::size_t m_pos = 0; // characters fed so far
-    std::vector<TSource> m_ring; // the sources of the last characters fed
+    std::size_t m_pos = 0; // characters stepped through (the ring's index)
+    std::vector<TSource> m_ring; // the sources of the last characters stepped through
     std::size_t m_ringMask = 0;
+    // In Feed: the last run of the stretch of contiguous text-face runs
+    // that PassOverRuns last reached.
+    std::size_t m_regionLast = 0;
+    bool m_regionValid = false;
 };
 
 } // namespace shp

@@ -50,6 +50,7 @@ public:
         TCoord Right = 0;
         const TDrawState *State = nullptr;
         std::string_view Text;
+        std::size_t Start = 0; // where Text stands in TextBytes()
     };
 
     // Text op number op (an index of a text op, as in TTextMark::Op).
@@ -57,8 +58,11 @@ public:
     {
         const TOp &o = m_ops[op];
         return TTextOp { o.A, o.B, o.C, &m_states[o.State],
-            std::string_view(m_text).substr(o.TextStart, o.TextLength) };
+            std::string_view(m_text).substr(o.TextStart, o.TextLength), o.TextStart };
     }
+
+    // The text of all text ops, one after the other in drawing order.
+    std::string_view TextBytes() const { return m_text; }
 
     // Calls f(std::size_t op, const TTextOp &text) for every text op, in
     // drawing order.
@@ -113,8 +117,11 @@ class TTextListener
 {
 public:
     virtual ~TTextListener() = default;
-    // text.State and text.Text are valid during the call only.
-    virtual void TextRecorded(std::size_t op, const TDisplayList::TTextOp &text) = 0;
+    // Text op op of list was recorded; text.State and text.Text are valid
+    // during the call only.
+    virtual void TextRecorded(
+        const TDisplayList &list, std::size_t op, const TDisplayList::TTextOp &text)
+        = 0;
 };
 
 // A surface that records what is drawn on it into a display list. Font

@@ -20,9 +20,11 @@ namespace shp {
 //
 // The finder reads the text ops as the layout records them (a
 // TTextListener on the recorder): the page is searched in the same pass
-// that lays it out, keeping only the last few characters and the pieces of
-// the hits. Finish then measures the pieces, from each op's own advances,
-// so the marks sit exactly where the glyphs are drawn.
+// that lays it out, a few dozen ops at a time while their bytes are fresh
+// (the bytes of consecutive ops follow one another in the list, so the
+// scan runs over them as one), keeping only the pieces of the hits. Finish
+// then measures the pieces, from each op's own advances, so the marks sit
+// exactly where the glyphs are drawn.
 class TMarkFinder : public TTextListener
 {
 public:
@@ -36,7 +38,8 @@ public:
     bool Start(std::string_view words);
 
     // One text op of the page, in drawing order (after Start).
-    void TextRecorded(std::size_t op, const TDisplayList::TTextOp &text) override;
+    void TextRecorded(
+        const TDisplayList &list, std::size_t op, const TDisplayList::TTextOp &text) override;
 
     // Replaces marks and hits by those of the text ops recorded since Start,
     // which are those of drawing; measures with surface, whose font it
@@ -45,12 +48,21 @@ public:
         std::vector<TDisplayList::TTextMark> &marks, std::vector<TRect> &hits);
 
 private:
-    // One piece of one occurrence: bytes First..Last of one text op.
+    // Scans the ops gathered so far.
+    void Scan(const TDisplayList &list);
+
+    // One piece of one occurrence: bytes First..Last of one text op, with
+    // what measuring it takes from the op (read while the op is fresh).
     struct TPiece
     {
         std::size_t Op;
         std::size_t First, Last; // Last inclusive
         std::size_t Hit;
+        TCoord X, Y; // the op's place
+        TFontFace Face; // its font
+        int Size;
+        unsigned Style;
+        std::size_t TextStart, TextLength; // its text in the list's TextBytes()
     };
     // One occurrence as found: its pieces in m_found.
     struct TFound
@@ -59,13 +71,13 @@ private:
         std::size_t FirstPiece, Pieces;
     };
 
-    std::string m_words; // the search of m_scanner
-    std::unique_ptr<TFindWords> m_parsed;
-    std::unique_ptr<THitScanner> m_scanner; // null: nothing to find
+    std::string m_words; // the last search with words to look for
+    std::unique_ptr<THitScanner> m_scanner; // its scanner (null before the first)
     bool m_searching = false; // Start found words to look for
     bool m_anyText = false; // a text op was recorded since Start
     TCoord m_endX = 0; // where the last text op ended
     TCoord m_endY = 0;
+    std::vector<THitScanner::TRun> m_runs; // the ops not scanned yet
     std::vector<TFound> m_hits;
     std::vector<TPiece> m_found; // the pieces in the order the hits were found
     std::vector<TPiece> m_pieces; // the pieces of the hits word after word

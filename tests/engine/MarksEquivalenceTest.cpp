@@ -132,6 +132,15 @@ const std::string kLigatures = "\x8C"
                                "ALA \x9A"
                                "ala \x9F \xFF \x8E \x9E";
 
+// Many text ops: words split over three ops each, on many lines.
+std::string SplitWords(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += i % 3 == 0 ? "m\\Bo\\bv " : "m\\Io\\iv ";
+    return text;
+}
+
 const MarksCase kCases[] = {
     { "plain_words", "mov a,b\\\\MOV x mov", "mov", 400, 3 },
     { "every_word_of_the_search", "add mov\\\\mov add to mov", "mov add", 400, 5 },
@@ -157,6 +166,7 @@ const MarksCase kCases[] = {
     { "backslash_shown", "a\\/x \\/x", "\\x", 400, 2 },
     { "long_word", std::string(70, 'w') + " " + std::string(66, 'W'), std::string(66, 'w'), 400,
         2 },
+    { "many_ops_many_split_words", SplitWords(90), "mov", 400, 90 },
     { "word_no_page_shows", "mov", "mov \xE6\x97\xA5", 400, 0 },
     { "no_words", "mov", " ", 400, 0 },
     { "narrow_page", "mov\\Smov\\dmov a mov", "mov", 300, 4 },
