@@ -238,6 +238,8 @@ int main(int argc, char **argv)
     // Marked words: the paint of a page laid out anew, with and without marks.
     double plainMs = 0;
     double markedMs = 0;
+    double plainTenth = 0;
+    double markedTenth = 0;
     std::size_t hits = 0;
     std::size_t markedBytes = 0;
     {
@@ -266,10 +268,16 @@ int main(int argc, char **argv)
         std::sort(marked.begin(), marked.end());
         plainMs = plain[plain.size() / 2];
         markedMs = marked[marked.size() / 2];
+        plainTenth = plain[plain.size() / 10];
+        markedTenth = marked[marked.size() / 10];
     }
     if (marksOnly) {
-        std::printf("marks: %zu bytes, %zu hits: paint %.2f ms, with marks %.2f ms, %.2f x\n",
-            markedBytes, hits, plainMs, markedMs, markedMs / plainMs);
+        // Also the fastest tenth of each (a busy machine delays some paints
+        // of either kind by whole time slices).
+        std::printf("marks: %zu bytes, %zu hits: paint %.2f ms, with marks %.2f ms, %.2f x; "
+                    "10th percentiles %.2f ms, %.2f ms, %.2f x\n",
+            markedBytes, hits, plainMs, markedMs, markedMs / plainMs, plainTenth, markedTenth,
+            markedTenth / plainTenth);
         return 0;
     }
     // Zoomed: the viewer's page area kWidth x kVisible screen pixels.

@@ -185,6 +185,10 @@ private:
     // m_startBytes, each 16 times (for PassOverRuns), when there are 8 at most.
     static constexpr std::size_t kMaxNeedles = 8;
     alignas(16) unsigned char m_needles[kMaxNeedles][16] {};
+    // The same for the bytes of a text face that show a word's second character.
+    std::vector<unsigned char> m_secondBytes;
+    alignas(16) unsigned char m_secondNeedles[kMaxNeedles][16] {};
+    bool m_allAtWordStart = false; // every word begins with a letter or digit
     std::vector<std::uint64_t> m_state; // per word: bit k = its first k + 1 characters end here
     bool m_active = false; // some bit of m_state is set
     bool m_afterWordChar = false; // the last character fed is a letter or digit
