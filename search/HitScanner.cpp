@@ -21,9 +21,6 @@ THitScanner::THitScanner(const TFindWords &words)
         longest = std::max(longest, w.size());
         m_words.push_back(word);
     }
-    m_allAtWordStart = true;
-    for (const TWord &word : m_words)
-        m_allAtWordStart = m_allAtWordStart && !word.Anywhere;
     m_state.assign(m_limbsPerRow, 0);
     m_masks.assign(2 * 256 * m_limbsPerRow, 0);
     const char32_t *tables[2] = { FindFold::PlainTable(), FindFold::SymbolTable() };
@@ -45,22 +42,27 @@ THitScanner::THitScanner(const TFindWords &words)
                         row[m_words[w].FirstLimb + k / 64] |= std::uint64_t { 1 } << (k % 64);
             }
             m_kinds[face][b] = kind;
-            if (face == 0 && (kind & kStarts)) {
-                if (m_startBytes.size() < kMaxNeedles)
-                    std::fill_n(m_needles[m_startBytes.size()], 16, static_cast<unsigned char>(b));
-                m_startBytes.push_back(static_cast<unsigned char>(b));
-            }
-            bool second = false;
+            // The needles of PassOverRuns, with the case bit set.
+            const auto addNeedle = [&](std::vector<unsigned char> &set) {
+                const auto needle = static_cast<unsigned char>(b | 0x20);
+                if (std::find(set.begin(), set.end(), needle) == set.end())
+                    set.push_back(needle);
+            };
+            if (face == 0 && (kind & kStarts))
+                addNeedle(m_firstNeedles);
             for (std::size_t w = 0; c != 0 && face == 0 && w < m_words.size(); ++w)
-                second = second || (words.Words()[w].size() > 1 && words.Words()[w][1] == c);
-            if (second) {
-                if (m_secondBytes.size() < kMaxNeedles)
-                    std::fill_n(
-                        m_secondNeedles[m_secondBytes.size()], 16, static_cast<unsigned char>(b));
-                m_secondBytes.push_back(static_cast<unsigned char>(b));
-            }
+                if (words.Words()[w].size() > 1 && words.Words()[w][1] == c) {
+                    addNeedle(m_secondNeedles);
+                    break;
+                }
         }
     }
+    // A word of one character has no second one to look for.
+    bool anyShort = false;
+    for (const TWord &word : m_words)
+        anyShort = anyShort || word.Length == 1;
+    if (anyShort || m_secondNeedles.size() > kMaxNeedles)
+        m_secondNeedles.clear();
     m_pairs = m_words.size() <= 64;
     for (std::size_t w = 0; m_pairs && w < m_words.size(); ++w) {
         const std::u32string &chars = words.Words()[w];
@@ -125,68 +127,37 @@ bool THitScanner::PassOverRuns(const unsigned char *s, const TRun *runs, std::si
         return true;
     };
     std::size_t j = begin;
-    const std::size_t needles = m_startBytes.size();
-    if (needles == 0)
-        j = end;
+    if (m_firstNeedles.empty())
+        j = end; // no byte of a text face starts a word
 #if defined(__SSE2__)
-    if (needles > 0 && needles <= kMaxNeedles) {
-        const auto load = [&](std::size_t from) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + from));
+    // Blocks of 16 bytes: a hit may start only at a byte that shows a first
+    // character of a word and is followed by one that shows a second
+    // character. Compared with both bytes' case bit set, so that each ASCII
+    // letter needs one comparison (other bytes that then compare equal are
+    // taken too, and fall to the exact test).
+    const std::size_t firsts = m_firstNeedles.size();
+    const std::size_t seconds = m_secondNeedles.size();
+    if (firsts > 0 && firsts <= kMaxNeedles && seconds <= kMaxNeedles) {
+        const __m128i caseBit = _mm_set1_epi8(0x20);
+        __m128i firstSet[kMaxNeedles];
+        __m128i secondSet[kMaxNeedles];
+        for (std::size_t n = 0; n < firsts; ++n)
+            firstSet[n] = _mm_set1_epi8(static_cast<char>(m_firstNeedles[n]));
+        for (std::size_t n = 0; n < seconds; ++n)
+            secondSet[n] = _mm_set1_epi8(static_cast<char>(m_secondNeedles[n]));
+        const auto showing = [&](std::size_t from, const __m128i *set, std::size_t size) {
+            const __m128i block = _mm_or_si128(
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + from)), caseBit);
+            __m128i eq = _mm_cmpeq_epi8(block, set[0]);
+            for (std::size_t n = 1; n < size; ++n)
+                eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, set[n]));
+            return static_cast<unsigned>(_mm_movemask_epi8(eq));
         };
-        // The bytes of a block that show one of the characters given.
-        const auto showing
-            = [](const __m128i &block, const unsigned char(*set)[16], std::size_t size) {
-                  __m128i eq = _mm_cmpeq_epi8(
-                      block, _mm_load_si128(reinterpret_cast<const __m128i *>(set[0])));
-                  for (std::size_t n = 1; n < size; ++n)
-                      eq = _mm_or_si128(eq,
-                          _mm_cmpeq_epi8(
-                              block, _mm_load_si128(reinterpret_cast<const __m128i *>(set[n]))));
-                  return static_cast<unsigned>(_mm_movemask_epi8(eq));
-              };
-        // Bytes that are ASCII letters or digits (a part of the letters and
-        // digits of a text face).
-        const auto asciiWordChars = [](const __m128i &block) {
-            const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-            const auto below = [&](const __m128i &x, int n) { // unsigned x < n
-                return _mm_cmplt_epi8(
-                    _mm_xor_si128(x, flip), _mm_set1_epi8(static_cast<char>(n ^ 0x80)));
-            };
-            const __m128i lower = _mm_or_si128(block, _mm_set1_epi8(0x20));
-            const __m128i letter = below(_mm_sub_epi8(lower, _mm_set1_epi8('a')), 26);
-            const __m128i digit = below(_mm_sub_epi8(block, _mm_set1_epi8('0')), 10);
-            return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(letter, digit)));
-        };
-        const std::size_t seconds = m_secondBytes.size();
-        const bool bySecond = m_pairs && m_shortWords == 0 && seconds > 0 && seconds <= kMaxNeedles;
-        const bool byBefore = m_allAtWordStart;
-        if (byBefore && j == 0 && j < end) { // no byte before the first
-            if (starts(0)) {
-                *first = k;
-                *at = 0;
-                return true;
-            }
-            j = 1;
-        }
-        std::size_t apart = r; // the next run to look at for its start
         // j + 17: the byte after the block is read too.
         for (; j + 17 <= end; j += 16) {
-            unsigned mask = showing(load(j), m_needles, needles);
-            if (mask == 0)
-                continue;
-            if (bySecond && (mask &= showing(load(j + 1), m_secondNeedles, seconds)) == 0)
-                continue;
-            if (byBefore) {
-                // Not after a letter or digit, except at the start of the
-                // stretch and of a run set apart (the exact test decides).
-                unsigned keep = ~asciiWordChars(load(j - 1));
-                if (j == begin)
-                    keep |= 1u;
-                for (; apart <= m_regionLast && runs[apart].Begin < j + 16; ++apart)
-                    if (runs[apart].Apart && runs[apart].Begin >= j)
-                        keep |= 1u << (runs[apart].Begin - j);
-                mask &= keep;
-            }
+            unsigned mask = showing(j, firstSet, firsts);
+            if (seconds > 0)
+                mask &= showing(j + 1, secondSet, seconds);
             for (; mask != 0; mask &= mask - 1) {
                 const std::size_t hit = j + static_cast<std::size_t>(__builtin_ctz(mask));
                 if (starts(hit)) {

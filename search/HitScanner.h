@@ -175,20 +175,18 @@ private:
     // matches, one bit per character, m_limbsPerRow limbs a row.
     std::vector<std::uint64_t> m_masks;
     std::array<std::array<std::uint8_t, 256>, 2> m_kinds {}; // per face and byte: k* flags
-    std::vector<unsigned char> m_startBytes; // the bytes of a text face with kStarts
+    // The bytes of a text face that show the first (second) character of a
+    // word, with the case bit (0x20) set; the second ones only where every
+    // word has two characters and they are few.
+    static constexpr std::size_t kMaxNeedles = 8;
+    std::vector<unsigned char> m_firstNeedles;
+    std::vector<unsigned char> m_secondNeedles;
     // For up to 64 words, per byte of a text face: the words whose first
     // (second) character it shows; m_shortWords those of one character.
     bool m_pairs = false;
     std::array<std::uint64_t, 256> m_firstOf {};
     std::array<std::uint64_t, 256> m_secondOf {};
     std::uint64_t m_shortWords = 0;
-    // m_startBytes, each 16 times (for PassOverRuns), when there are 8 at most.
-    static constexpr std::size_t kMaxNeedles = 8;
-    alignas(16) unsigned char m_needles[kMaxNeedles][16] {};
-    // The same for the bytes of a text face that show a word's second character.
-    std::vector<unsigned char> m_secondBytes;
-    alignas(16) unsigned char m_secondNeedles[kMaxNeedles][16] {};
-    bool m_allAtWordStart = false; // every word begins with a letter or digit
     std::vector<std::uint64_t> m_state; // per word: bit k = its first k + 1 characters end here
     bool m_active = false; // some bit of m_state is set
     bool m_afterWordChar = false; // the last character fed is a letter or digit
