@@ -18,6 +18,7 @@ THitScanner::THitScanner(const TFindWords &words)
         word.Limbs = (w.size() + 63) / 64;
         word.Anywhere = !FindFold::IsWordChar(w.front());
         m_limbsPerRow += word.Limbs;
+        m_oneLimb = m_oneLimb && word.Limbs == 1;
         longest = std::max(longest, w.size());
         m_words.push_back(word);
     }

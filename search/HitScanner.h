@@ -151,26 +151,39 @@ private:
     template<typename F> void Step(bool symbol, unsigned char b, F &onHit)
     {
         const std::uint64_t *mask = m_masks.data() + ((symbol ? 256u : 0u) + b) * m_limbsPerRow;
-        bool active = false;
+        const std::uint64_t atWordStart = m_afterWordChar ? 0u : 1u;
+        std::uint64_t any = 0;
+        if (m_oneLimb) { // every word 64 characters at most
+            for (std::size_t w = 0; w < m_words.size(); ++w) {
+                const TWord &word = m_words[w];
+                std::uint64_t &state = m_state[w];
+                state = ((state << 1) | word.Anywhere | atWordStart) & mask[w];
+                any |= state;
+                if ((state >> (word.Length - 1)) & 1u)
+                    onHit(w, m_pos + 1 - word.Length);
+            }
+            m_active = any != 0;
+            return;
+        }
         for (std::size_t w = 0; w < m_words.size(); ++w) {
             const TWord &word = m_words[w];
             std::uint64_t *state = m_state.data() + word.FirstLimb;
             const std::uint64_t *m = mask + word.FirstLimb;
             for (std::size_t l = word.Limbs; l-- > 1;)
                 state[l] = ((state[l] << 1) | (state[l - 1] >> 63)) & m[l];
-            const std::uint64_t start = word.Anywhere || !m_afterWordChar ? 1u : 0u;
-            state[0] = ((state[0] << 1) | start) & m[0];
+            state[0] = ((state[0] << 1) | word.Anywhere | atWordStart) & m[0];
             for (std::size_t l = 0; l < word.Limbs; ++l)
-                active = active || state[l] != 0;
+                any |= state[l];
             const std::size_t last = word.Length - 1;
             if ((state[last / 64] >> (last % 64)) & 1u)
                 onHit(w, m_pos + 1 - word.Length);
         }
-        m_active = active;
+        m_active = any != 0;
     }
 
     std::vector<TWord> m_words;
     std::size_t m_limbsPerRow = 0;
+    bool m_oneLimb = true; // every word has one limb (then limb w is word w's)
     // Per face (text faces, then "Symbol") and byte: the words' characters it
     // matches, one bit per character, m_limbsPerRow limbs a row.
     std::vector<std::uint64_t> m_masks;
