@@ -55,7 +55,7 @@ void TMarkFinder::TextRecorded(
     m_endY = text.Y;
     m_runs.push_back(THitScanner::TRun { op, text.Start, text.Start + text.Text.size(),
         text.State->Face == TFontFace::Symbol, apart });
-    constexpr std::size_t kOpsAtATime = 64;
+    constexpr std::size_t kOpsAtATime = 256;
     if (m_runs.size() >= kOpsAtATime)
         Scan(list);
 }

@@ -166,7 +166,7 @@ const MarksCase kCases[] = {
     { "backslash_shown", "a\\/x \\/x", "\\x", 400, 2 },
     { "long_word", std::string(70, 'w') + " " + std::string(66, 'W'), std::string(66, 'w'), 400,
         2 },
-    { "many_ops_many_split_words", SplitWords(90), "mov", 400, 90 },
+    { "many_ops_many_split_words", SplitWords(300), "mov", 400, 300 },
     { "word_no_page_shows", "mov", "mov \xE6\x97\xA5", 400, 0 },
     { "no_words", "mov", " ", 400, 0 },
     { "narrow_page", "mov\\Smov\\dmov a mov", "mov", 300, 4 },
