@@ -93,16 +93,16 @@ bool THitScanner::PassOverRuns(const unsigned char *s, const TRun *runs, std::si
         return false;
     }
     // The stretch: runs[r] and the text-face runs right after it in text.
-    if (!m_regionValid || m_regionLast < r) {
-        m_regionLast = r;
-        while (m_regionLast + 1 < count && !runs[m_regionLast + 1].Symbol
-            && runs[m_regionLast + 1].Begin == runs[m_regionLast].End
-            && runs[m_regionLast + 1].End > runs[m_regionLast + 1].Begin)
-            ++m_regionLast;
-        m_regionValid = true;
+    if (!m_stretchKnown || m_stretchLast < r) {
+        m_stretchLast = r;
+        while (m_stretchLast + 1 < count && !runs[m_stretchLast + 1].Symbol
+            && runs[m_stretchLast + 1].Begin == runs[m_stretchLast].End
+            && runs[m_stretchLast + 1].End > runs[m_stretchLast + 1].Begin)
+            ++m_stretchLast;
+        m_stretchKnown = true;
     }
     const std::size_t begin = runs[r].Begin;
-    const std::size_t end = runs[m_regionLast].End;
+    const std::size_t end = runs[m_stretchLast].End;
     const std::uint8_t *kinds = m_kinds[0].data();
     std::size_t k = r; // the run of the byte looked at
     // Whether a hit may start at byte j (it shows a word's first character,
@@ -177,7 +177,7 @@ bool THitScanner::PassOverRuns(const unsigned char *s, const TRun *runs, std::si
             return true;
         }
     m_afterWordChar = (kinds[s[end - 1]] & kWordChar) != 0;
-    *first = m_regionLast + 1;
+    *first = m_stretchLast + 1;
     return false;
 }
 

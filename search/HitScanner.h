@@ -56,8 +56,8 @@ public:
     void Feed(std::string_view text, const TRun *runs, std::size_t count, F onHit)
     {
         const auto *s = reinterpret_cast<const unsigned char *>(text.data());
-        m_regionLast = 0;
-        m_regionValid = false;
+        m_stretchLast = 0;
+        m_stretchKnown = false;
         std::size_t r = 0;
         while (r < count) {
             const TRun &run = runs[r];
@@ -139,11 +139,11 @@ private:
         return j;
     }
 
-    // The same from the start of runs[*r] (already set apart where it is
-    // set apart) over it and the text-face runs that directly follow it in
-    // text, with nothing under way. True when a hit may start: then *r is
-    // its run and *at its byte; false after passing over them all: then *r
-    // is the run after the last.
+    // The same over a stretch: runs[*r] (its separator already fed) and the
+    // text-face runs that directly follow it in text, with nothing under
+    // way. True when a hit may start: then *r is its run and *at its byte;
+    // false after passing over the whole stretch: then *r is the run after
+    // it.
     bool PassOverRuns(const unsigned char *s, const TRun *runs, std::size_t count, std::size_t *r,
         std::size_t *at);
 
@@ -206,10 +206,10 @@ private:
     std::size_t m_pos = 0; // characters stepped through (the ring's index)
     std::vector<TSource> m_ring; // the sources of the last characters stepped through
     std::size_t m_ringMask = 0;
-    // In Feed: the last run of the stretch of contiguous text-face runs
-    // that PassOverRuns last reached.
-    std::size_t m_regionLast = 0;
-    bool m_regionValid = false;
+    // In Feed: the last run of the stretch PassOverRuns last passed over
+    // (text-face runs whose bytes follow one another).
+    std::size_t m_stretchLast = 0;
+    bool m_stretchKnown = false;
 };
 
 } // namespace shp

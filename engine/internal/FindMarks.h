@@ -20,7 +20,7 @@ namespace shp {
 //
 // The finder reads the text ops as the layout records them (a
 // TTextListener on the recorder): the page is searched in the same pass
-// that lays it out, a few dozen ops at a time while their bytes are fresh
+// that lays it out, some hundred ops at a time while their bytes are fresh
 // (the bytes of consecutive ops follow one another in the list, so the
 // scan runs over them as one), keeping only the pieces of the hits. Finish
 // then measures the pieces, from each op's own advances, so the marks sit
