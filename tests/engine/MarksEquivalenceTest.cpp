@@ -13,6 +13,7 @@
 #include "TopicTable.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace shp;
 
@@ -208,6 +209,39 @@ TEST_F(MarksFixture, EveryTopicOfTheExampleFile)
         hits += Check(topic, "a e", 250);
     }
     EXPECT_GT(hits, 100u);
+}
+
+// Pages of few letters in every style, face and place, searched for words
+// of the same letters: hits overlap, run across styles and lines, and start
+// inside words.
+TEST_F(MarksFixture, RandomPagesOfFewLetters)
+{
+    static const char *const kPieces[] = { "ab", "Ab", "a", "b", "ba ", " ", "  ", "-", "$a", "\\B",
+        "\\b", "\\I", "\\i", "\\H", "\\h", "\\Y", "\\y", "\\L", "\\l", "\\c", "\\S", "\\d", "\\\\",
+        "\\/", "\\Aab|ab\\a", "\\T0202ab\\,b a\\,ab\\,a\\t", "\xC4",
+        "\xE4"
+        "b",
+        "\x80", "p" };
+    static const char *const kWords[] = { "ab", "a", "ba", "aba", "-", "$a", "\\a",
+        "\xC3\xA4"
+        "b",
+        "a b", "bab ab", "\xCF\x80" };
+    std::mt19937 random(7);
+    const auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    fractional = true;
+    surface.SetFractionalAdvances(true);
+    std::size_t hits = 0;
+    for (int page = 0; page < 300; ++page) {
+        std::string markup;
+        const std::size_t pieces = 1 + pick(60);
+        for (std::size_t i = 0; i < pieces; ++i)
+            markup += kPieces[pick(std::size(kPieces))];
+        SCOPED_TRACE(markup);
+        hits += Check(markup, kWords[pick(std::size(kWords))], 40 + static_cast<int>(pick(400)));
+    }
+    EXPECT_GT(hits, 300u);
 }
 
 } // namespace
