@@ -170,8 +170,12 @@ int main(int argc, char **argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
-    // --engine-only leaves QTextDocument out (for profiling the engine).
+    // --engine-only leaves QTextDocument out (for profiling the engine);
+    // --marks-only [pairs] times only the marked words, with as many pairs
+    // of paints as asked (41 by default).
     const bool engineOnly = argc > 1 && std::string(argv[1]) == "--engine-only";
+    const bool marksOnly = argc > 1 && std::string(argv[1]) == "--marks-only";
+    const int markPairs = marksOnly && argc > 2 ? std::max(1, std::atoi(argv[2])) : 41;
 
     TopicTable topics;
     topics.LoadFile(SHP_SOURCE_DIR "/examples/KIWI8.SHP", shp::Env::Default());
@@ -185,6 +189,8 @@ int main(int argc, char **argv)
     } sizes[] = { { 4 * 1024, 101, 41 }, { 100 * 1024, 31, 11 }, { 1024 * 1024, 9, 3 } };
 
     for (const auto &size : sizes) {
+        if (marksOnly)
+            break;
         const std::string text = HelpText(topics, size.bytes);
         Row row { text.size(), 0, 0, 0, 0 };
 
@@ -232,6 +238,8 @@ int main(int argc, char **argv)
     // Marked words: the paint of a page laid out anew, with and without marks.
     double plainMs = 0;
     double markedMs = 0;
+    double plainTenth = 0;
+    double markedTenth = 0;
     std::size_t hits = 0;
     std::size_t markedBytes = 0;
     {
@@ -252,7 +260,7 @@ int main(int argc, char **argv)
         paint("register akku");
         hits = engine.Page().Hits.size();
         std::vector<double> plain, marked;
-        for (int i = 0; i < 41; ++i) {
+        for (int i = 0; i < markPairs; ++i) {
             plain.push_back(MedianMs(1, [&] { paint(""); }));
             marked.push_back(MedianMs(1, [&] { paint("register akku"); }));
         }
@@ -260,6 +268,17 @@ int main(int argc, char **argv)
         std::sort(marked.begin(), marked.end());
         plainMs = plain[plain.size() / 2];
         markedMs = marked[marked.size() / 2];
+        plainTenth = plain[plain.size() / 10];
+        markedTenth = marked[marked.size() / 10];
+    }
+    if (marksOnly) {
+        // Also the fastest tenth of each (a busy machine delays some paints
+        // of either kind by whole time slices).
+        std::printf("marks: %zu bytes, %zu hits: paint %.2f ms, with marks %.2f ms, %.2f x; "
+                    "10th percentiles %.2f ms, %.2f ms, %.2f x\n",
+            markedBytes, hits, plainMs, markedMs, markedMs / plainMs, plainTenth, markedTenth,
+            markedTenth / plainTenth);
+        return 0;
     }
     // Zoomed: the viewer's page area kWidth x kVisible screen pixels.
     double zoomStep = 0;

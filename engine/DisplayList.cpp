@@ -208,6 +208,10 @@ void TDisplayRecorder::TextOut(TCoord x, TCoord y, std::string_view s)
     m_list.m_text.append(s);
     m_list.Add(op, TRect { x - margin, y - margin, x + width + margin, y + height + margin });
     m_drawnBottom = std::max(m_drawnBottom, y + height);
+    if (m_listener)
+        m_listener->TextRecorded(m_list, m_list.m_ops.size() - 1,
+            TDisplayList::TTextOp { x, y, x + width, &m_list.m_states[op.State],
+                std::string_view(m_list.m_text).substr(op.TextStart, s.size()), op.TextStart });
 }
 
 void TDisplayRecorder::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)

@@ -1,15 +1,6 @@
-// FindMarks: the occurrences of the searched words on the page.
-//
-// The words are looked for in the text the layout drew, in drawing order:
-// runs of text that continue one another on a line (the next starts where
-// the last ended) are read as one, so a word whose letters change style
-// midway is found; anything else (a new line, a jump, a table cell) sets
-// the text apart. Every occurrence becomes a mark on each text op it covers,
-// from the op's own measured advances, so the marks sit exactly where the
-// glyphs are drawn.
+// FindMarks: the occurrences of the searched words on the page, found while
+// the page is laid out.
 #include "FindMarks.h"
-
-#include "FindWords.h"
 
 #include <algorithm>
 
@@ -17,118 +8,120 @@ namespace shp {
 
 namespace {
 
-// One drawn text op as the search reads it.
-struct TDrawnText
+void UseFont(TDrawSurface &surface, TFontFace face, int size, unsigned style)
 {
-    std::size_t Op;
-    TCoord X, Y, Right;
-    const TDrawState *State;
-    std::string_view Text;
-};
-
-// Which byte of which drawn text a character of the folded stream came from.
-struct TCharSource
-{
-    std::uint32_t Drawn; // index into the drawn texts; kApart for a separator
-    std::uint32_t Byte;
-};
-constexpr std::uint32_t kApart = 0xFFFFFFFFu;
-
-// One piece of one occurrence: bytes First..Last of one drawn text.
-struct TPiece
-{
-    std::uint32_t Drawn;
-    std::uint32_t First, Last; // Last inclusive
-    std::size_t Hit;
-};
-
-void UseFont(TDrawSurface &surface, const TDrawState &state)
-{
-    if (surface.FontFace() != state.Face)
-        surface.SetFontFace(state.Face);
-    if (surface.FontSize() != state.Size)
-        surface.SetFontSize(state.Size);
-    if (surface.FontStyle() != state.Style)
-        surface.SetFontStyle(state.Style);
+    if (surface.FontFace() != face)
+        surface.SetFontFace(face);
+    if (surface.FontSize() != size)
+        surface.SetFontSize(size);
+    if (surface.FontStyle() != style)
+        surface.SetFontStyle(style);
 }
 
 } // namespace
 
-void FindMarks(TDrawSurface &surface, const TDisplayList &drawing, std::string_view wordsUtf8,
+TMarkFinder::TMarkFinder() = default;
+TMarkFinder::~TMarkFinder() = default;
+
+bool TMarkFinder::Start(std::string_view words)
+{
+    m_searching = false;
+    m_anyText = false;
+    m_runs.clear();
+    m_hits.clear();
+    m_found.clear();
+    if (m_scanner && words == m_words) {
+        m_scanner->Restart();
+    } else {
+        // The scanner of the last search is kept over a search for nothing.
+        const TFindWords parsed(words);
+        if (parsed.Empty() || !parsed.Unmatchable().empty())
+            return false;
+        m_words = std::string(words);
+        m_scanner = std::make_unique<THitScanner>(parsed);
+    }
+    m_searching = true;
+    return true;
+}
+
+void TMarkFinder::TextRecorded(
+    const TDisplayList &list, std::size_t op, const TDisplayList::TTextOp &text)
+{
+    if (!m_searching)
+        return;
+    const bool apart = m_anyText && (text.Y != m_endY || text.X != m_endX);
+    m_anyText = true;
+    m_endX = text.Right;
+    m_endY = text.Y;
+    m_runs.push_back(THitScanner::TRun { op, text.Start, text.Start + text.Text.size(),
+        text.State->Face == TFontFace::Symbol, apart });
+    constexpr std::size_t kOpsAtATime = 256;
+    if (m_runs.size() >= kOpsAtATime)
+        Scan(list);
+}
+
+void TMarkFinder::Scan(const TDisplayList &list)
+{
+    THitScanner &scanner = *m_scanner;
+    scanner.Feed(
+        list.TextBytes(), m_runs.data(), m_runs.size(), [&](std::size_t w, std::size_t pos) {
+            // The hit cut into pieces by text op.
+            const std::size_t first = m_found.size();
+            for (std::size_t k = pos; k < pos + scanner.Length(w); ++k) {
+                const THitScanner::TSource &src = scanner.Source(k);
+                if (m_found.size() > first && m_found.back().Op == src.Run) {
+                    m_found.back().Last = src.Byte;
+                } else {
+                    const TDisplayList::TTextOp t = list.TextAt(src.Run);
+                    m_found.push_back(TPiece { src.Run, src.Byte, src.Byte, 0, t.X, t.Y,
+                        t.State->Face, t.State->Size, t.State->Style, t.Start, t.Text.size() });
+                }
+            }
+            m_hits.push_back(TFound { w, first, m_found.size() - first });
+        });
+    m_runs.clear();
+}
+
+void TMarkFinder::Finish(TDrawSurface &surface, const TDisplayList &drawing,
     std::vector<TDisplayList::TTextMark> &marks, std::vector<TRect> &hitsOut)
 {
     marks.clear();
     hitsOut.clear();
-    const TFindWords words(wordsUtf8);
-    if (words.Empty() || !words.Unmatchable().empty())
+    if (!m_searching)
         return;
+    Scan(drawing);
+    m_searching = false;
 
-    std::vector<TDrawnText> drawn;
-    drawing.ForEachText([&](std::size_t op, TCoord x, TCoord y, TCoord right,
-                            const TDrawState &state, std::string_view text) {
-        drawn.push_back(TDrawnText { op, x, y, right, &state, text });
+    // The hits numbered word after word (each word's left to right, as they
+    // were found), their pieces sorted by op and place in it.
+    std::stable_sort(m_hits.begin(), m_hits.end(),
+        [](const TFound &a, const TFound &b) { return a.Word < b.Word; });
+    m_pieces.clear();
+    const std::size_t hitCount = m_hits.size();
+    for (std::size_t h = 0; h < hitCount; ++h)
+        for (std::size_t p = 0; p < m_hits[h].Pieces; ++p) {
+            m_pieces.push_back(m_found[m_hits[h].FirstPiece + p]);
+            m_pieces.back().Hit = h;
+        }
+    std::sort(m_pieces.begin(), m_pieces.end(), [](const TPiece &a, const TPiece &b) {
+        return a.Op != b.Op ? a.Op < b.Op : a.First < b.First;
     });
 
-    // The folded text in drawing order, and where each character came from.
-    std::u32string folded;
-    std::vector<TCharSource> sources;
-    TCoord endX = 0;
-    TCoord endY = 0;
-    const char32_t *plain = FindFold::PlainTable();
-    const char32_t *signs = FindFold::SymbolTable();
-    for (std::size_t d = 0; d < drawn.size(); ++d) {
-        const TDrawnText &t = drawn[d];
-        if (d > 0 && (t.Y != endY || t.X != endX)) {
-            folded.push_back(U'\n');
-            sources.push_back(TCharSource { kApart, 0 });
-        }
-        const char32_t *table = t.State->Face == TFontFace::Symbol ? signs : plain;
-        for (std::size_t b = 0; b < t.Text.size(); ++b) {
-            const char32_t c = table[static_cast<unsigned char>(t.Text[b])];
-            if (c == 0)
-                continue;
-            folded.push_back(c);
-            sources.push_back(
-                TCharSource { static_cast<std::uint32_t>(d), static_cast<std::uint32_t>(b) });
-        }
-        endX = t.Right;
-        endY = t.Y;
-    }
-
-    // The occurrences, cut into pieces by drawn text.
-    std::vector<TPiece> pieces;
-    std::size_t hitCount = 0;
-    words.ForEachHit(folded, [&](std::size_t w, std::size_t pos) {
-        const std::size_t length = words.Words()[w].size();
-        for (std::size_t k = pos; k < pos + length; ++k) {
-            const TCharSource &src = sources[k];
-            if (!pieces.empty() && pieces.back().Hit == hitCount
-                && pieces.back().Drawn == src.Drawn)
-                pieces.back().Last = src.Byte;
-            else
-                pieces.push_back(TPiece { src.Drawn, src.Byte, src.Byte, hitCount });
-        }
-        ++hitCount;
-    });
-    std::sort(pieces.begin(), pieces.end(), [](const TPiece &a, const TPiece &b) {
-        return a.Drawn != b.Drawn ? a.Drawn < b.Drawn : a.First < b.First;
-    });
-
-    std::vector<TRect> hits(hitCount, TRect { 0, 0, 0, 0 });
-    std::vector<bool> seen(hitCount, false);
-    for (const TPiece &p : pieces) {
-        const TDrawnText &t = drawn[p.Drawn];
-        UseFont(surface, *t.State);
-        const TCoord left = t.X + AdvanceToPixels(surface.TextAdvance(t.Text.substr(0, p.First)));
-        const TCoord right
-            = t.X + AdvanceToPixels(surface.TextAdvance(t.Text.substr(0, p.Last + 1)));
-        const TCoord bottom = t.Y + surface.TextHeight(t.Text);
-        marks.push_back(TDisplayList::TTextMark { t.Op, left, right, p.Hit });
-        const TRect piece { left, t.Y, right, bottom };
-        TRect &hit = hits[p.Hit];
-        if (!seen[p.Hit]) {
+    m_rects.assign(hitCount, TRect { 0, 0, 0, 0 });
+    m_seen.assign(hitCount, 0);
+    const std::string_view bytes = drawing.TextBytes();
+    for (const TPiece &p : m_pieces) {
+        const std::string_view text = bytes.substr(p.TextStart, p.TextLength);
+        UseFont(surface, p.Face, p.Size, p.Style);
+        const TCoord left = p.X + AdvanceToPixels(surface.TextAdvance(text.substr(0, p.First)));
+        const TCoord right = p.X + AdvanceToPixels(surface.TextAdvance(text.substr(0, p.Last + 1)));
+        const TCoord bottom = p.Y + surface.TextHeight(text);
+        marks.push_back(TDisplayList::TTextMark { p.Op, left, right, p.Hit });
+        const TRect piece { left, p.Y, right, bottom };
+        TRect &hit = m_rects[p.Hit];
+        if (!m_seen[p.Hit]) {
             hit = piece;
-            seen[p.Hit] = true;
+            m_seen[p.Hit] = 1;
         } else {
             hit = TRect { std::min(hit.Left, piece.Left), std::min(hit.Top, piece.Top),
                 std::max(hit.Right, piece.Right), std::max(hit.Bottom, piece.Bottom) };
@@ -136,23 +129,33 @@ void FindMarks(TDrawSurface &surface, const TDisplayList &drawing, std::string_v
     }
     // The hits top to bottom and left to right, one per place; each mark
     // then names its hit by that order.
-    std::vector<std::size_t> order(hitCount);
+    m_order.resize(hitCount);
     for (std::size_t i = 0; i < hitCount; ++i)
-        order[i] = i;
+        m_order[i] = i;
     const auto above = [](const TRect &a, const TRect &b) {
         return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left;
     };
-    std::stable_sort(order.begin(), order.end(),
-        [&](std::size_t a, std::size_t b) { return above(hits[a], hits[b]); });
-    std::vector<std::size_t> place(hitCount, 0);
+    std::stable_sort(m_order.begin(), m_order.end(),
+        [&](std::size_t a, std::size_t b) { return above(m_rects[a], m_rects[b]); });
+    m_place.assign(hitCount, 0);
     for (std::size_t i = 0; i < hitCount; ++i) {
-        const TRect &r = hits[order[i]];
+        const TRect &r = m_rects[m_order[i]];
         if (hitsOut.empty() || !(hitsOut.back() == r))
             hitsOut.push_back(r);
-        place[order[i]] = hitsOut.size() - 1;
+        m_place[m_order[i]] = hitsOut.size() - 1;
     }
     for (TDisplayList::TTextMark &m : marks)
-        m.Hit = place[m.Hit];
+        m.Hit = m_place[m.Hit];
+}
+
+void FindMarks(TMarkFinder &finder, TDrawSurface &surface, const TDisplayList &drawing,
+    std::string_view words, std::vector<TDisplayList::TTextMark> &marks, std::vector<TRect> &hits)
+{
+    if (finder.Start(words))
+        drawing.ForEachText([&](std::size_t op, const TDisplayList::TTextOp &text) {
+            finder.TextRecorded(drawing, op, text);
+        });
+    finder.Finish(surface, drawing, marks, hits);
 }
 
 } // namespace shp

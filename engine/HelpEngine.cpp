@@ -70,6 +70,7 @@ struct THelpEngine::TPageLayout
 struct THelpEngine::TMarks
 {
     std::vector<TDisplayList::TTextMark> List;
+    TMarkFinder Finder;
 };
 
 THelpEngine::THelpEngine() = default;
@@ -179,6 +180,11 @@ void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
     layouter.AnchorTextEnds.swap(layout->AnchorTextEnds);
     layouter.AnchorTextEnds.clear();
     TDisplayRecorder recorder(surface, layout->Drawing, initial);
+    // The marked words are looked for in the same pass.
+    if (!m_marks)
+        m_marks = std::make_unique<TMarks>();
+    if (m_marks->Finder.Start(m_markedWords))
+        recorder.SetTextListener(&m_marks->Finder);
     TCoord y = kPageMarginTop;
     TMarkupReader reader(m_topicText);
     while (!reader.AtEnd()) { // paragraph by paragraph
@@ -188,6 +194,7 @@ void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
                  .Height;
     }
     recorder.Finish();
+    m_marks->Finder.Finish(surface, layout->Drawing, m_marks->List, m_page.Hits);
     layout->Anchors.swap(layouter.Anchors);
     layout->AnchorText.swap(layouter.AnchorText);
     layout->AnchorTextEnds.swap(layouter.AnchorTextEnds);
@@ -198,7 +205,7 @@ void THelpEngine::LayOutPage(TDrawSurface &surface, int pageWidth)
     layout->ContentBottom = std::max(y, recorder.DrawnBottom());
     m_layout = std::move(layout);
     m_layoutStale = false;
-    m_marksStale = true;
+    m_marksStale = false;
     m_anchorsCurrent = false;
 }
 
@@ -214,7 +221,8 @@ void THelpEngine::MarkHits(TDrawSurface &surface)
 {
     if (!m_marks)
         m_marks = std::make_unique<TMarks>();
-    FindMarks(surface, m_layout->Drawing, m_markedWords, m_marks->List, m_page.Hits);
+    FindMarks(
+        m_marks->Finder, surface, m_layout->Drawing, m_markedWords, m_marks->List, m_page.Hits);
     m_marksStale = false;
 }
 

@@ -151,7 +151,9 @@ private:
     void LayOutPage(TDrawSurface &surface, int pageWidth);
     friend void SetMeasureInFull(THelpEngine &engine, bool on);
     // Finds the occurrences of MarkedWords() in the text the layout drew and
-    // makes Page().Hits and the marks of the display list; measures on surface.
+    // makes Page().Hits and the marks of the display list; measures on
+    // surface. For new words on a kept layout: LayOutPage finds the marks
+    // of the words as it lays the page out.
     void MarkHits(TDrawSurface &surface);
 
     std::string m_topicText;

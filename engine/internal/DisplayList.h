@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shp {
@@ -40,17 +41,36 @@ public:
         const std::vector<TTextMark> *marks = nullptr, TColor markColor = 0,
         std::size_t currentHit = SIZE_MAX, TColor currentColor = 0) const;
 
-    // Calls f(std::size_t op, TCoord x, TCoord y, TCoord right, const
-    // TDrawState &state, std::string_view text) for every text op, in drawing
-    // order; right is x + the text's width as measured when it was recorded.
+    // A text op as drawn: at (X, Y), Right = X + the text's width as
+    // measured when it was recorded. State and Text point into the list.
+    struct TTextOp
+    {
+        TCoord X = 0;
+        TCoord Y = 0;
+        TCoord Right = 0;
+        const TDrawState *State = nullptr;
+        std::string_view Text;
+        std::size_t Start = 0; // where Text stands in TextBytes()
+    };
+
+    // Text op number op (an index of a text op, as in TTextMark::Op).
+    TTextOp TextAt(std::size_t op) const
+    {
+        const TOp &o = m_ops[op];
+        return TTextOp { o.A, o.B, o.C, &m_states[o.State],
+            std::string_view(m_text).substr(o.TextStart, o.TextLength), o.TextStart };
+    }
+
+    // The text of all text ops, one after the other in drawing order.
+    std::string_view TextBytes() const { return m_text; }
+
+    // Calls f(std::size_t op, const TTextOp &text) for every text op, in
+    // drawing order.
     template<typename F> void ForEachText(F f) const
     {
-        for (std::size_t i = 0; i < m_ops.size(); ++i) {
-            const TOp &op = m_ops[i];
-            if (op.Kind == TOpKind::Text)
-                f(i, op.A, op.B, op.C, m_states[op.State],
-                    std::string_view(m_text).substr(op.TextStart, op.TextLength));
-        }
+        for (std::size_t i = 0; i < m_ops.size(); ++i)
+            if (m_ops[i].Kind == TOpKind::Text)
+                f(i, TextAt(i));
     }
 
     // The state after the last recorded call.
@@ -91,6 +111,19 @@ private:
     std::vector<TCoord> m_minTop; // per chunk: smallest Top of it and all after it
 };
 
+// Told of each text op as it is recorded (the text a page draws, in drawing
+// order, while it is laid out).
+class TTextListener
+{
+public:
+    virtual ~TTextListener() = default;
+    // Text op op of list was recorded; text.State and text.Text are valid
+    // during the call only.
+    virtual void TextRecorded(
+        const TDisplayList &list, std::size_t op, const TDisplayList::TTextOp &text)
+        = 0;
+};
+
 // A surface that records what is drawn on it into a display list. Font
 // changes and measurements go through to the measuring surface, so the
 // layout measures exactly as if it drew there; drawing goes only into the
@@ -107,6 +140,10 @@ public:
 
     // Ends the recording: builds the list's index for Replay.
     void Finish();
+
+    // Tells listener (null: nobody) of every text op recorded from now on;
+    // it must outlive the recording.
+    void SetTextListener(TTextListener *listener) { m_listener = listener; }
 
     // The lowest edge of the text, check marks and pixels drawn so far
     // (their cells, without the margins of the replay index); 0 for none.
@@ -138,6 +175,7 @@ private:
     bool m_stateListed = false; // State() is m_list.m_states.back()
     bool m_finished = false;
     TCoord m_drawnBottom = 0;
+    TTextListener *m_listener = nullptr;
 };
 
 } // namespace shp
