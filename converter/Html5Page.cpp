@@ -244,7 +244,8 @@ public:
         m_link = -1;
         m_indent = false;
         m_gridOpen = false;
-        bool first = true;
+        m_first = true;
+        m_page = &out;
         BeginParagraph();
         TMarkupReader reader(markup);
         TMarkupEvent e;
@@ -288,26 +289,45 @@ public:
                 EndTable();
                 break;
             case TMarkupEventKind::ParagraphEnd:
-                EndParagraph(first, out);
-                first = false;
+                EndParagraph();
                 BeginParagraph();
                 out.Chunk();
                 break;
             default:
                 break; // a lone backslash at the end, "|", "\T"
             }
+            if (m_out == &m_paragraph && m_paragraph.size() >= kSpillAt) {
+                SpillEarly(reader);
+                out.Chunk();
+            }
         }
-        if (first)
+        if (m_first)
             HiddenHeading(out.Text());
         if (m_gridOpen)
             out.Text() += "</div>\n";
     }
 
 private:
+    // A paragraph longer than this is written before its end.
+    static constexpr std::size_t kSpillAt = 64 * 1024;
+
     struct TMark
     {
         char Command; // 'S', 'd' or 's'
-        std::size_t At; // byte in m_paragraph (of the column mark for 'S' and 'd')
+        std::size_t At; // byte of the paragraph (of the column mark for 'S' and 'd')
+    };
+
+    // What a paragraph becomes, decided at its end or once it grows long.
+    struct TPlan
+    {
+        bool Made = false;
+        bool Any = false; // it shows something, spaces included
+        bool Shows = false; // ... something besides spaces
+        bool HasTable = false;
+        long Split = -1; // the mark it splits at (index among its marks)
+        bool InGrid = false; // a row of the indentation grid
+        bool Heading = false; // the topic's heading
+        bool EndsIndent = false; // an "\s" after the split
     };
 
     void BeginParagraph()
@@ -318,6 +338,8 @@ private:
         m_shows = false;
         m_hasTable = false;
         m_out = &m_paragraph;
+        m_plan = TPlan {};
+        m_spilled = 0;
     }
 
     void HiddenHeading(std::string &out) const
@@ -333,84 +355,229 @@ private:
         out += "</h2>\n";
     }
 
-    // The paragraph was read: writes it as a row of the grid, the heading
-    // or a paragraph.
-    void EndParagraph(bool first, TPageOut &page)
+    // The paragraph was read: the rest of it, and its end.
+    void EndParagraph()
     {
         FlushRun();
         m_link = -1;
-        std::string &out = page.Text();
+        if (!m_plan.Made) {
+            m_planMarks.clear();
+            for (const TMark &m : m_marks)
+                m_planMarks.push_back(m.Command);
+            MakePlan(m_any, m_shows, m_hasTable);
+        }
+        Spill();
+        std::string &out = m_page->Text();
+        if (m_plan.Any) {
+            if (m_plan.Split >= 0 && m_plan.Shows)
+                out += "</div>\n";
+            else if (m_plan.InGrid)
+                out += "</div>\n";
+            else if (m_plan.Heading)
+                out += "</h2>\n";
+            else
+                out += m_plan.HasTable ? "</div>\n" : "</p>\n";
+        }
+        if (m_plan.EndsIndent)
+            m_indent = false;
+        if (!m_indent)
+            CloseGrid(out);
+        m_first = false;
+    }
+
+    // The paragraph has grown long (outside a table): what it becomes is
+    // read ahead from reader (where it stands after the last event), and
+    // what it holds so far is written.
+    void SpillEarly(const TMarkupReader &reader)
+    {
+        if (!m_plan.Made) {
+            m_planMarks.clear();
+            for (const TMark &m : m_marks)
+                m_planMarks.push_back(m.Command);
+            bool any = m_any;
+            bool shows = m_shows;
+            bool hasTable = m_hasTable;
+            LookAhead(reader, any, shows, hasTable);
+            MakePlan(any, shows, hasTable);
+        }
+        Spill();
+    }
+
+    // What the rest of the paragraph holds, as the events after reader's
+    // position will tell the writer: marks outside tables (to m_planMarks),
+    // whether it shows anything (spaces included), more than spaces, a
+    // table.
+    void LookAhead(TMarkupReader reader, bool &any, bool &shows, bool &hasTable)
+    {
+        TStyle::TFace face = m_style.Face;
+        bool show = m_show;
+        bool inTable = m_inTable;
+        long cells = m_cells;
+        long index = m_index;
+        auto text = [&](std::string_view bytes) {
+            const TGlyphs &glyphs = Glyphs();
+            const std::array<TGlyph, 256> &table
+                = face == TStyle::Symbol ? glyphs.Symbol : glyphs.Text;
+            for (const char c : bytes) {
+                const TGlyph &g = table[static_cast<unsigned char>(c)];
+                any = any || g.Length > 0;
+                if (g.Length > 0 && !g.Space) {
+                    shows = true;
+                    return;
+                }
+            }
+        };
+        std::string_view markup = reader.Text();
+        TMarkupEvent e;
+        while (reader.Next(e)) {
+            switch (e.Kind) {
+            case TMarkupEventKind::Text:
+                if (show && !shows)
+                    text(markup.substr(static_cast<std::size_t>(e.Pos), e.Length));
+                break;
+            case TMarkupEventKind::Command:
+                switch (e.Letter) {
+                case 'L':
+                    face = TStyle::Courier;
+                    break;
+                case 'Y':
+                    face = TStyle::Symbol;
+                    break;
+                case 'l':
+                case 'y':
+                    face = TStyle::Sans;
+                    break;
+                case '/':
+                    if (show && !shows)
+                        text("\\");
+                    break;
+                case 'c':
+                    if (show)
+                        any = shows = true;
+                    break;
+                case 'S':
+                case 'd':
+                case 's':
+                    if (show && !inTable)
+                        m_planMarks.push_back(e.Letter);
+                    break;
+                default:
+                    break;
+                }
+                break;
+            case TMarkupEventKind::TableHead:
+                if (!e.Shown()) {
+                    while (reader.Next(e) && e.Kind != TMarkupEventKind::TableEnd) { }
+                    break;
+                }
+                any = shows = hasTable = true;
+                inTable = true;
+                cells = static_cast<long>(e.Columns) * e.Rows;
+                index = 0;
+                break;
+            case TMarkupEventKind::CellEnd:
+                ++index;
+                show = index < cells;
+                break;
+            case TMarkupEventKind::TableEnd:
+                inTable = false;
+                show = true;
+                break;
+            case TMarkupEventKind::ParagraphEnd:
+                return;
+            default:
+                break;
+            }
+        }
+    }
+
+    // Decides where the paragraph stands, given the marks of the whole
+    // paragraph (m_planMarks) and what it shows, and writes its start.
+    void MakePlan(bool any, bool shows, bool hasTable)
+    {
+        TPlan &plan = m_plan;
+        plan = TPlan {};
+        plan.Made = true;
+        plan.Any = any;
+        plan.Shows = shows;
+        plan.HasTable = hasTable;
 
         // Where the line stands: a row of the indentation grid (split at
         // one column mark, or across both columns), or a paragraph.
-        const TMark *split = nullptr;
+        const std::vector<char> &marks = m_planMarks;
+        auto firstOf = [&](char a, char b) -> long {
+            for (std::size_t i = 0; i < marks.size(); ++i)
+                if (marks[i] == a || marks[i] == b)
+                    return static_cast<long>(i);
+            return -1;
+        };
+        auto clearedAfter = [&](long from) {
+            return std::find(marks.begin() + from + 1, marks.end(), 's') != marks.end();
+        };
         bool wide = false;
-        bool endsIndent = false;
-        auto firstOf = [&](char a, char b) -> const TMark * {
-            for (const TMark &m : m_marks)
-                if (m.Command == a || m.Command == b)
-                    return &m;
-            return nullptr;
-        };
-        auto clearedAfter = [&](const TMark *from) {
-            return std::any_of(m_marks.begin(), m_marks.end(),
-                [&](const TMark &m) { return m.Command == 's' && &m > from; });
-        };
-        if (const TMark *s = firstOf('S', 'S')) {
-            split = s;
+        if (const long s = firstOf('S', 'S'); s >= 0) {
+            plan.Split = s;
             m_indent = true;
-            endsIndent = clearedAfter(s);
+            plan.EndsIndent = clearedAfter(s);
         } else if (m_indent) {
-            const TMark *m = firstOf('d', 's');
-            if (!m)
+            const long m = firstOf('d', 's');
+            if (m < 0)
                 wide = true;
-            else if (m->Command == 's')
+            else if (marks[static_cast<std::size_t>(m)] == 's')
                 m_indent = false;
             else {
-                split = m;
-                endsIndent = clearedAfter(m);
+                plan.Split = m;
+                plan.EndsIndent = clearedAfter(m);
             }
         }
-        const bool inGrid = split || wide;
-        const bool heading = first && m_any && m_shows && !m_hasTable && !inGrid;
-        if (first && !heading)
-            HiddenHeading(out);
-        if (!inGrid)
-            CloseGrid(out);
+        plan.InGrid = plan.Split >= 0 || wide;
+        plan.Heading = m_first && any && shows && !hasTable && !plan.InGrid;
 
-        if (m_any) {
-            if (!m_shows)
-                m_paragraph = "&nbsp;"; // a line of spaces keeps its height
-            if (inGrid && !m_gridOpen) {
-                out += "<div class=\"ind\">\n";
-                m_gridOpen = true;
+        std::string &out = m_page->Text();
+        if (m_first && !plan.Heading)
+            HiddenHeading(out);
+        if (!plan.InGrid)
+            CloseGrid(out);
+        if (!any)
+            return;
+        if (plan.InGrid && !m_gridOpen) {
+            out += "<div class=\"ind\">\n";
+            m_gridOpen = true;
+        }
+        if (plan.Split >= 0 && shows)
+            out += "<div class=\"k\">";
+        else if (plan.InGrid)
+            out += "<div class=\"w\">";
+        else if (plan.Heading)
+            out += "<h2>";
+        else
+            out += hasTable ? "<div class=\"p\">" : (shows ? "<p>" : "<p class=\"blank\">");
+        if (!shows)
+            out += "&nbsp;"; // a line of spaces keeps its height
+    }
+
+    // Writes what the paragraph holds so far (once its plan is made) and
+    // empties it: every column mark as one space, but the one it splits at.
+    void Spill()
+    {
+        const std::string_view text = m_paragraph;
+        if (m_plan.Any && m_plan.Shows) {
+            std::size_t split = std::string_view::npos;
+            if (m_plan.Split >= 0 && static_cast<std::size_t>(m_plan.Split) < m_marks.size()) {
+                const std::size_t at = m_marks[static_cast<std::size_t>(m_plan.Split)].At;
+                if (at >= m_spilled && at < m_spilled + text.size())
+                    split = at - m_spilled;
             }
-            const std::string_view text = m_paragraph;
-            if (split && m_shows) {
-                const std::size_t at = split->At;
-                out += "<div class=\"k\">";
-                AppendColumns(page, text.substr(0, at));
-                page.Text() += "</div><div class=\"v\">";
-                AppendColumns(page, text.substr(at + 1));
-                page.Text() += "</div>\n";
-            } else if (inGrid) {
-                out += "<div class=\"w\">";
-                AppendColumns(page, text);
-                page.Text() += "</div>\n";
-            } else if (heading) {
-                out += "<h2>";
-                AppendColumns(page, text);
-                page.Text() += "</h2>\n";
+            if (split == std::string_view::npos) {
+                AppendColumns(*m_page, text);
             } else {
-                out += m_hasTable ? "<div class=\"p\">" : (m_shows ? "<p>" : "<p class=\"blank\">");
-                AppendColumns(page, text);
-                page.Text() += m_hasTable ? "</div>\n" : "</p>\n";
+                AppendColumns(*m_page, text.substr(0, split));
+                m_page->Text() += "</div><div class=\"v\">";
+                AppendColumns(*m_page, text.substr(split + 1));
             }
         }
-        if (endsIndent)
-            m_indent = false;
-        if (!m_indent)
-            CloseGrid(page.Text());
+        m_spilled += text.size();
+        m_paragraph.clear();
     }
 
     void CloseGrid(std::string &out)
@@ -595,7 +762,7 @@ private:
     {
         FlushRun();
         if (!m_inTable)
-            m_marks.push_back(TMark { command, m_out->size() });
+            m_marks.push_back(TMark { command, m_spilled + m_out->size() });
         if (command != 's')
             m_out->push_back(kColumnMark);
     }
@@ -739,6 +906,11 @@ private:
     std::string *m_out = nullptr; // where text goes: the paragraph or a table cell
     std::string m_paragraph;
     std::vector<TMark> m_marks; // of the paragraph, outside tables
+    std::vector<char> m_planMarks; // their commands, when the plan is made
+    TPlan m_plan;
+    std::size_t m_spilled = 0; // bytes of the paragraph written before m_paragraph
+    bool m_first = true; // the topic's first paragraph is being read
+    TPageOut *m_page = nullptr; // of the topic
     bool m_any = false; // the paragraph shows something, spaces included
     bool m_shows = false; // ... something besides spaces
     bool m_hasTable = false;
