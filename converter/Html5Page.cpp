@@ -296,7 +296,7 @@ public:
             default:
                 break; // a lone backslash at the end, "|", "\T"
             }
-            if (m_out == &m_paragraph && m_paragraph.size() >= kSpillAt) {
+            if (!m_inTable && m_paragraph.size() >= kSpillAt) {
                 SpillEarly(reader);
                 out.Chunk();
             }
@@ -337,7 +337,6 @@ private:
         m_any = false;
         m_shows = false;
         m_hasTable = false;
-        m_out = &m_paragraph;
         m_plan = TPlan {};
         m_spilled = 0;
     }
@@ -711,7 +710,7 @@ private:
             m_runLinkId = m_linkId;
         }
         m_any = true;
-        std::string &out = *m_out;
+        std::string &out = m_paragraph;
         if (!m_runTagged) {
             for (; i < n; ++i) {
                 const TGlyph &g = table[static_cast<unsigned char>(bytes[i])];
@@ -751,7 +750,7 @@ private:
     void Check()
     {
         FlushRun();
-        std::string &out = *m_out;
+        std::string &out = m_paragraph;
         out += "<span class=\"ck";
         AppendColourClass(out, m_style.Colour);
         out += "\">\u2713</span>";
@@ -762,9 +761,9 @@ private:
     {
         FlushRun();
         if (!m_inTable)
-            m_marks.push_back(TMark { command, m_spilled + m_out->size() });
+            m_marks.push_back(TMark { command, m_spilled + m_paragraph.size() });
         if (command != 's')
-            m_out->push_back(kColumnMark);
+            m_paragraph.push_back(kColumnMark);
     }
 
     static void AppendColourClass(std::string &out, int colour)
@@ -781,7 +780,7 @@ private:
     // classes, then the spaces before that byte.
     void OpenRun()
     {
-        std::string &out = *m_out;
+        std::string &out = m_paragraph;
         const TStyle &s = m_runStyle;
         if (m_runLink >= 0) {
             if (m_runLinkId->empty()) {
@@ -826,7 +825,7 @@ private:
         if (!m_runOpen)
             return;
         m_runOpen = false;
-        std::string &out = *m_out;
+        std::string &out = m_paragraph;
         if (!m_runTagged) {
             out.append(m_runSpaces, ' ');
             m_runSpaces = 0;
@@ -848,8 +847,9 @@ private:
             out += "</a>";
     }
 
-    // A table the page shows, columns x rows cells; its cells are read
-    // into m_cell, and their rows gathered in m_table.
+    // A table the page shows, columns x rows cells, written into the
+    // paragraph as it is read; what only its end tells (its lines, a
+    // centred cell) is put in at the element's start.
     void StartTable(int columns, int rows)
     {
         FlushRun();
@@ -859,9 +859,21 @@ private:
         m_cells = static_cast<long>(columns) * rows;
         m_index = 0;
         m_rules = m_frame = m_centred = false;
-        m_table.clear();
-        m_cell.clear();
-        m_out = &m_cell;
+        m_paragraph += "<div class=\"tbl\"><table";
+        m_tableAt = m_paragraph.size();
+        m_paragraph += "><tr>";
+        StartCell();
+    }
+
+    // The next cell, if the table shows it (m_show).
+    void StartCell()
+    {
+        if (!m_show)
+            return;
+        if (m_index > 0 && m_index % m_columns == 0)
+            m_paragraph += "</tr>\n<tr>";
+        m_cellAt = m_paragraph.size();
+        m_paragraph += "<td>";
     }
 
     void EndCell()
@@ -869,41 +881,39 @@ private:
         FlushRun();
         m_link = -1;
         if (m_show) {
-            if (m_index > 0 && m_index % m_columns == 0)
-                m_table += "</tr>\n<tr>";
-            m_table += m_centred ? "<td class=\"mid\">" : "<td>";
-            m_table += m_cell;
-            m_table += "</td>";
+            if (m_centred)
+                m_paragraph.insert(m_cellAt + 3, " class=\"mid\"");
+            m_paragraph += "</td>";
         }
-        m_cell.clear();
         m_centred = false;
         ++m_index;
         m_show = m_index < m_cells; // beyond the table's cells only the style counts
+        StartCell();
     }
 
-    // The table ends (its last cell is ended): the empty cells it lacks,
-    // and the whole table into the paragraph.
+    // The table ends (its last cell is ended): the cell started after it
+    // and the others the table lacks stay empty.
     void EndTable()
     {
+        if (m_show) {
+            m_paragraph += "</td>";
+            ++m_index;
+        }
         for (; m_index < m_cells; ++m_index)
-            m_table += m_index % m_columns == 0 ? "</tr>\n<tr><td></td>" : "<td></td>";
+            m_paragraph += m_index % m_columns == 0 ? "</tr>\n<tr><td></td>" : "<td></td>";
         m_inTable = false;
         m_show = true;
-        m_out = &m_paragraph;
-        *m_out += "<div class=\"tbl\"><table";
+        m_paragraph += "</tr></table></div>";
         if (m_rules || m_frame)
-            *m_out += m_rules && m_frame ? " class=\"rules frame\""
-                : m_rules                ? " class=\"rules\""
-                                         : " class=\"frame\"";
-        *m_out += "><tr>";
-        *m_out += m_table;
-        *m_out += "</tr></table></div>";
+            m_paragraph.insert(m_tableAt,
+                m_rules && m_frame ? " class=\"rules frame\""
+                    : m_rules      ? " class=\"rules\""
+                                   : " class=\"frame\"");
     }
 
     TLinkTargets &m_links;
     std::string_view m_line; // of the topic
     int m_lineNumber = 0;
-    std::string *m_out = nullptr; // where text goes: the paragraph or a table cell
     std::string m_paragraph;
     std::vector<TMark> m_marks; // of the paragraph, outside tables
     std::vector<char> m_planMarks; // their commands, when the plan is made
@@ -929,8 +939,8 @@ private:
     bool m_rules = false; // "\-"
     bool m_frame = false; // "\="
     bool m_centred = false; // the cell holds "\C"
-    std::string m_cell; // the cell's HTML
-    std::string m_table; // the cells' HTML so far
+    std::size_t m_tableAt = 0; // in m_paragraph: where the table's classes go
+    std::size_t m_cellAt = 0; // ... where the cell's element starts
 
     TStyle m_style;
     int m_link = -1; // the serial number of the link in force; -1: none
