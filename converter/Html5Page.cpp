@@ -11,9 +11,9 @@
 #include "TopicTranslator.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
-#include <functional>
-#include <optional>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -51,9 +51,121 @@ void AppendEscaped(std::string &out, char32_t c)
 
 void AppendEscapedUtf8(std::string &out, std::string_view utf8)
 {
-    for (const char32_t c : Cp1252::DecodeUtf8(utf8))
-        AppendEscaped(out, c);
+    // Decoded a few kilobytes at a time, each piece ending before an ASCII
+    // byte (where no character is cut in two, and a broken one stays
+    // broken).
+    constexpr std::size_t kPiece = 4096;
+    while (!utf8.empty()) {
+        std::size_t end = std::min(kPiece, utf8.size());
+        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80)
+            ++end;
+        for (const char32_t c : Cp1252::DecodeUtf8(utf8.substr(0, end)))
+            AppendEscaped(out, c);
+        utf8.remove_prefix(end);
+    }
 }
+
+void AppendNumber(std::string &out, long n)
+{
+    char digits[24];
+    const int length = std::snprintf(digits, sizeof digits, "%ld", n);
+    out.append(digits, static_cast<std::size_t>(length));
+}
+
+// What one byte of text becomes on the page, in one face.
+struct TGlyph
+{
+    std::array<char, 7> Bytes {}; // escaped UTF-8
+    std::uint8_t Length = 0; // 0: the face shows nothing for the byte
+    bool Space = false; // the glyph is " "
+};
+
+// The glyphs of the 256 bytes in the text faces (Windows-1252) and in the
+// face "Symbol", and the bytes of the text faces written as they are.
+struct TGlyphs
+{
+    std::array<TGlyph, 256> Text;
+    std::array<TGlyph, 256> Symbol;
+    std::array<bool, 256> Plain {}; // in a text face: the byte itself, and no space
+
+    TGlyphs()
+    {
+        auto glyph = [](char32_t c, bool symbol) {
+            TGlyph g;
+            if (symbol && c == 0)
+                return g; // no sign of the face
+            std::string bytes;
+            AppendEscaped(bytes, c);
+            std::copy(bytes.begin(), bytes.end(), g.Bytes.begin());
+            g.Length = static_cast<std::uint8_t>(bytes.size());
+            g.Space = bytes == " ";
+            return g;
+        };
+        for (int b = 0; b < 256; ++b) {
+            const auto byte = static_cast<unsigned char>(b);
+            Text[byte] = glyph(Cp1252::ToUnicode(byte), false);
+            Symbol[byte] = glyph(SymbolToUnicode(byte), true);
+            const TGlyph &g = Text[byte];
+            Plain[byte] = g.Length == 1 && g.Bytes[0] == static_cast<char>(byte) && !g.Space;
+        }
+    }
+};
+
+const TGlyphs &Glyphs()
+{
+    static const TGlyphs glyphs;
+    return glyphs;
+}
+
+// The page as it is made: appended to one buffer, which goes to the file
+// (when there is one) whenever it holds a chunk, so that the page is never
+// whole in memory.
+class TPageOut
+{
+public:
+    static constexpr std::size_t kChunk = 1 << 20;
+
+    explicit TPageOut(AtomicFileWriter *file)
+        : m_file(file)
+    {
+        if (m_file)
+            m_text.reserve(2 * kChunk);
+    }
+
+    // The buffer, for short appends; Chunk() afterwards.
+    std::string &Text() { return m_text; }
+
+    // Long bytes go to the file at once.
+    void Append(std::string_view bytes)
+    {
+        if (m_file && bytes.size() >= kChunk) {
+            Flush();
+            m_file->Write(bytes);
+        } else {
+            m_text += bytes;
+        }
+    }
+
+    // Writes a full chunk out.
+    void Chunk()
+    {
+        if (m_text.size() >= kChunk)
+            Flush();
+    }
+
+    // Writes what the buffer holds (to the file; without one, it stays).
+    void Flush()
+    {
+        if (!m_file || m_text.empty())
+            return;
+        m_file->Write(m_text);
+        m_text.clear();
+    }
+
+private:
+    AtomicFileWriter *m_file;
+    std::string m_text;
+};
 
 // The style a run of text is shown in; it carries from paragraph to
 // paragraph and from cell to cell as on the viewer's page.
@@ -74,53 +186,87 @@ constexpr int kLinkColour = kMarkupColorCount;
 constexpr int kSmallest = -4; // size classes "zm4" .. "z10"
 constexpr int kLargest = 10;
 
-// Where a link goes: the id of its topic's section, or empty when the page
-// holds no such topic.
-using TResolve = std::function<std::string(const std::string &target)>;
+// Where links go: the id of a target's section, or an empty id when the
+// page holds no such topic.
+class TLinkTargets
+{
+public:
+    TLinkTargets(const TopicTable &topics, const std::vector<std::string> &ids)
+        : m_topics(topics)
+        , m_ids(ids)
+    {
+    }
+
+    const std::string &IdOf(std::string_view target)
+    {
+        if (m_known && target == m_lastTarget)
+            return *m_lastId; // links to one topic often follow one another
+        m_upper.resize(target.size());
+        std::transform(target.begin(), target.end(), m_upper.begin(),
+            [](char c) { return Cp1252::ToUpperAscii(c); });
+        const int line = m_topics.FindName(m_upper);
+        m_lastTarget.assign(target);
+        m_lastId = line < 0 ? &m_none : &m_ids[static_cast<std::size_t>(line)];
+        m_known = true;
+        return *m_lastId;
+    }
+
+private:
+    const TopicTable &m_topics;
+    const std::vector<std::string> &m_ids; // of each line
+    const std::string m_none;
+    std::string m_upper;
+    bool m_known = false;
+    std::string m_lastTarget;
+    const std::string *m_lastId = nullptr;
+};
 
 // Writes the body of one topic after another.
 class TTopicWriter
 {
 public:
-    explicit TTopicWriter(const TResolve &resolve)
-        : m_resolve(resolve)
+    explicit TTopicWriter(TLinkTargets &links)
+        : m_links(links)
     {
     }
 
-    // Appends the paragraphs of one topic's markup to out; true when its
-    // first paragraph became its heading. The markup is read by the page's
-    // reader (MarkupReader.h), so that each section holds the text the
-    // viewer shows.
-    bool Topic(std::string_view markup, std::string &out)
+    // Writes the paragraphs of one topic's markup to out. The markup is
+    // read by the page's reader (MarkupReader.h), so that the section holds
+    // the text the viewer shows. A topic whose first paragraph is no
+    // heading gets a hidden one with the name of its line (for the search
+    // and for screen readers; "Zeile N" for a name of spaces), the line
+    // being number lineNumber from 0.
+    void Topic(std::string_view markup, std::string_view line, int lineNumber, TPageOut &out)
     {
-        m_heading = false;
+        m_line = line;
+        m_lineNumber = lineNumber;
         m_style = TStyle {};
         m_link = -1;
         m_indent = false;
         m_gridOpen = false;
-        bool first = true;
+        m_first = true;
+        m_page = &out;
         BeginParagraph();
         TMarkupReader reader(markup);
         TMarkupEvent e;
         while (reader.Next(e)) {
-            if (m_target && e.Kind != TMarkupEventKind::LinkTarget
+            if (m_inTarget && e.Kind != TMarkupEventKind::LinkTarget
                 && e.Kind != TMarkupEventKind::CellCommand)
                 EndTarget(); // by "|", or by the end of its cell or paragraph
             switch (e.Kind) {
             case TMarkupEventKind::Text:
                 if (m_show)
-                    for (std::size_t k = 0; k < e.Length; ++k)
-                        Text(static_cast<unsigned char>(
-                            markup[static_cast<std::size_t>(e.Pos) + k]));
+                    Text(markup.substr(static_cast<std::size_t>(e.Pos), e.Length));
                 break;
             case TMarkupEventKind::Command:
                 Command(e.Letter);
                 break;
             case TMarkupEventKind::LinkStart:
-                m_target.emplace();
+                m_inTarget = true;
+                m_target = {};
                 break;
             case TMarkupEventKind::LinkTarget:
-                m_target->append(markup.substr(static_cast<std::size_t>(e.Pos), e.Length));
+                AddToTarget(markup.substr(static_cast<std::size_t>(e.Pos), e.Length));
                 break;
             case TMarkupEventKind::TableHead:
                 if (!e.Shown()) {
@@ -143,24 +289,45 @@ public:
                 EndTable();
                 break;
             case TMarkupEventKind::ParagraphEnd:
-                EndParagraph(first, out);
-                first = false;
+                EndParagraph();
                 BeginParagraph();
+                out.Chunk();
                 break;
             default:
                 break; // a lone backslash at the end, "|", "\T"
             }
+            if (!m_inTable && m_paragraph.size() >= kSpillAt) {
+                SpillEarly(reader);
+                out.Chunk();
+            }
         }
+        if (m_first)
+            HiddenHeading(out.Text());
         if (m_gridOpen)
-            out += "</div>\n";
-        return m_heading;
+            out.Text() += "</div>\n";
     }
 
 private:
+    // A paragraph longer than this is written before its end.
+    static constexpr std::size_t kSpillAt = 64 * 1024;
+
     struct TMark
     {
         char Command; // 'S', 'd' or 's'
-        std::size_t At; // byte in m_paragraph (of the column mark for 'S' and 'd')
+        std::size_t At; // byte of the paragraph (of the column mark for 'S' and 'd')
+    };
+
+    // What a paragraph becomes, decided at its end or once it grows long.
+    struct TPlan
+    {
+        bool Made = false;
+        bool Any = false; // it shows something, spaces included
+        bool Shows = false; // ... something besides spaces
+        bool HasTable = false;
+        long Split = -1; // the mark it splits at (index among its marks)
+        bool InGrid = false; // a row of the indentation grid
+        bool Heading = false; // the topic's heading
+        bool EndsIndent = false; // an "\s" after the split
     };
 
     void BeginParagraph()
@@ -170,83 +337,246 @@ private:
         m_any = false;
         m_shows = false;
         m_hasTable = false;
-        m_out = &m_paragraph;
+        m_plan = TPlan {};
+        m_spilled = 0;
     }
 
-    // The paragraph was read: writes it as a row of the grid, the heading
-    // or a paragraph.
-    void EndParagraph(bool first, std::string &out)
+    void HiddenHeading(std::string &out) const
+    {
+        out += "<h2 hidden>";
+        const std::string_view name = LineName(m_line);
+        if (name.find_first_not_of(' ') == std::string_view::npos) {
+            out += "Zeile ";
+            AppendNumber(out, m_lineNumber + 1L);
+        } else {
+            AppendEscapedUtf8(out, Cp1252::ToUtf8(name));
+        }
+        out += "</h2>\n";
+    }
+
+    // The paragraph was read: the rest of it, and its end.
+    void EndParagraph()
     {
         FlushRun();
         m_link = -1;
-
-        // Where the line stands: a row of the indentation grid (split at
-        // one column mark, or across both columns), or a paragraph.
-        const TMark *split = nullptr;
-        bool wide = false;
-        bool endsIndent = false;
-        auto firstOf = [&](char a, char b) -> const TMark * {
+        if (!m_plan.Made) {
+            m_planMarks.clear();
             for (const TMark &m : m_marks)
-                if (m.Command == a || m.Command == b)
-                    return &m;
-            return nullptr;
-        };
-        auto clearedAfter = [&](const TMark *from) {
-            return std::any_of(m_marks.begin(), m_marks.end(),
-                [&](const TMark &m) { return m.Command == 's' && &m > from; });
-        };
-        if (const TMark *s = firstOf('S', 'S')) {
-            split = s;
-            m_indent = true;
-            endsIndent = clearedAfter(s);
-        } else if (m_indent) {
-            const TMark *m = firstOf('d', 's');
-            if (!m)
-                wide = true;
-            else if (m->Command == 's')
-                m_indent = false;
-            else {
-                split = m;
-                endsIndent = clearedAfter(m);
-            }
+                m_planMarks.push_back(m.Command);
+            MakePlan(m_any, m_shows, m_hasTable);
         }
-        const bool inGrid = split || wide;
-        if (!inGrid)
-            CloseGrid(out);
-
-        if (m_any) {
-            if (!m_shows)
-                m_paragraph = "&nbsp;"; // a line of spaces keeps its height
-            if (inGrid && !m_gridOpen) {
-                out += "<div class=\"ind\">\n";
-                m_gridOpen = true;
-            }
-            if (split && m_shows) {
-                const std::size_t at = split->At;
-                out += "<div class=\"k\">";
-                AppendColumns(out, std::string_view(m_paragraph).substr(0, at));
-                out += "</div><div class=\"v\">";
-                AppendColumns(out, std::string_view(m_paragraph).substr(at + 1));
+        Spill();
+        std::string &out = m_page->Text();
+        if (m_plan.Any) {
+            if (m_plan.Split >= 0 && m_plan.Shows)
                 out += "</div>\n";
-            } else if (inGrid) {
-                out += "<div class=\"w\">";
-                AppendColumns(out, m_paragraph);
+            else if (m_plan.InGrid)
                 out += "</div>\n";
-            } else if (first && m_shows && !m_hasTable) {
-                m_heading = true;
-                out += "<h2>";
-                AppendColumns(out, m_paragraph);
+            else if (m_plan.Heading)
                 out += "</h2>\n";
-            } else {
-                out += m_hasTable ? "<div class=\"p\">" : (m_shows ? "<p>" : "<p class=\"blank\">");
-                AppendColumns(out, m_paragraph);
-                out += m_hasTable ? "</div>\n" : "</p>\n";
-            }
+            else
+                out += m_plan.HasTable ? "</div>\n" : "</p>\n";
         }
-        if (endsIndent)
+        if (m_plan.EndsIndent)
             m_indent = false;
         if (!m_indent)
             CloseGrid(out);
+        m_first = false;
+    }
+
+    // The paragraph has grown long (outside a table): what it becomes is
+    // read ahead from reader (where it stands after the last event), and
+    // what it holds so far is written.
+    void SpillEarly(const TMarkupReader &reader)
+    {
+        if (!m_plan.Made) {
+            m_planMarks.clear();
+            for (const TMark &m : m_marks)
+                m_planMarks.push_back(m.Command);
+            bool any = m_any;
+            bool shows = m_shows;
+            bool hasTable = m_hasTable;
+            LookAhead(reader, any, shows, hasTable);
+            MakePlan(any, shows, hasTable);
+        }
+        Spill();
+    }
+
+    // What the rest of the paragraph holds, as the events after reader's
+    // position will tell the writer: marks outside tables (to m_planMarks),
+    // whether it shows anything (spaces included), more than spaces, a
+    // table.
+    void LookAhead(TMarkupReader reader, bool &any, bool &shows, bool &hasTable)
+    {
+        TStyle::TFace face = m_style.Face;
+        bool show = m_show;
+        bool inTable = m_inTable;
+        long cells = m_cells;
+        long index = m_index;
+        auto text = [&](std::string_view bytes) {
+            const TGlyphs &glyphs = Glyphs();
+            const std::array<TGlyph, 256> &table
+                = face == TStyle::Symbol ? glyphs.Symbol : glyphs.Text;
+            for (const char c : bytes) {
+                const TGlyph &g = table[static_cast<unsigned char>(c)];
+                any = any || g.Length > 0;
+                if (g.Length > 0 && !g.Space) {
+                    shows = true;
+                    return;
+                }
+            }
+        };
+        std::string_view markup = reader.Text();
+        TMarkupEvent e;
+        while (reader.Next(e)) {
+            switch (e.Kind) {
+            case TMarkupEventKind::Text:
+                if (show && !shows)
+                    text(markup.substr(static_cast<std::size_t>(e.Pos), e.Length));
+                break;
+            case TMarkupEventKind::Command:
+                switch (e.Letter) {
+                case 'L':
+                    face = TStyle::Courier;
+                    break;
+                case 'Y':
+                    face = TStyle::Symbol;
+                    break;
+                case 'l':
+                case 'y':
+                    face = TStyle::Sans;
+                    break;
+                case '/':
+                    if (show && !shows)
+                        text("\\");
+                    break;
+                case 'c':
+                    if (show)
+                        any = shows = true;
+                    break;
+                case 'S':
+                case 'd':
+                case 's':
+                    if (show && !inTable)
+                        m_planMarks.push_back(e.Letter);
+                    break;
+                default:
+                    break;
+                }
+                break;
+            case TMarkupEventKind::TableHead:
+                if (!e.Shown()) {
+                    while (reader.Next(e) && e.Kind != TMarkupEventKind::TableEnd) { }
+                    break;
+                }
+                any = shows = hasTable = true;
+                inTable = true;
+                cells = static_cast<long>(e.Columns) * e.Rows;
+                index = 0;
+                break;
+            case TMarkupEventKind::CellEnd:
+                ++index;
+                show = index < cells;
+                break;
+            case TMarkupEventKind::TableEnd:
+                inTable = false;
+                show = true;
+                break;
+            case TMarkupEventKind::ParagraphEnd:
+                return;
+            default:
+                break;
+            }
+        }
+    }
+
+    // Decides where the paragraph stands, given the marks of the whole
+    // paragraph (m_planMarks) and what it shows, and writes its start.
+    void MakePlan(bool any, bool shows, bool hasTable)
+    {
+        TPlan &plan = m_plan;
+        plan = TPlan {};
+        plan.Made = true;
+        plan.Any = any;
+        plan.Shows = shows;
+        plan.HasTable = hasTable;
+
+        // Where the line stands: a row of the indentation grid (split at
+        // one column mark, or across both columns), or a paragraph.
+        const std::vector<char> &marks = m_planMarks;
+        auto firstOf = [&](char a, char b) -> long {
+            for (std::size_t i = 0; i < marks.size(); ++i)
+                if (marks[i] == a || marks[i] == b)
+                    return static_cast<long>(i);
+            return -1;
+        };
+        auto clearedAfter = [&](long from) {
+            return std::find(marks.begin() + from + 1, marks.end(), 's') != marks.end();
+        };
+        bool wide = false;
+        if (const long s = firstOf('S', 'S'); s >= 0) {
+            plan.Split = s;
+            m_indent = true;
+            plan.EndsIndent = clearedAfter(s);
+        } else if (m_indent) {
+            const long m = firstOf('d', 's');
+            if (m < 0)
+                wide = true;
+            else if (marks[static_cast<std::size_t>(m)] == 's')
+                m_indent = false;
+            else {
+                plan.Split = m;
+                plan.EndsIndent = clearedAfter(m);
+            }
+        }
+        plan.InGrid = plan.Split >= 0 || wide;
+        plan.Heading = m_first && any && shows && !hasTable && !plan.InGrid;
+
+        std::string &out = m_page->Text();
+        if (m_first && !plan.Heading)
+            HiddenHeading(out);
+        if (!plan.InGrid)
+            CloseGrid(out);
+        if (!any)
+            return;
+        if (plan.InGrid && !m_gridOpen) {
+            out += "<div class=\"ind\">\n";
+            m_gridOpen = true;
+        }
+        if (plan.Split >= 0 && shows)
+            out += "<div class=\"k\">";
+        else if (plan.InGrid)
+            out += "<div class=\"w\">";
+        else if (plan.Heading)
+            out += "<h2>";
+        else
+            out += hasTable ? "<div class=\"p\">" : (shows ? "<p>" : "<p class=\"blank\">");
+        if (!shows)
+            out += "&nbsp;"; // a line of spaces keeps its height
+    }
+
+    // Writes what the paragraph holds so far (once its plan is made) and
+    // empties it: every column mark as one space, but the one it splits at.
+    void Spill()
+    {
+        const std::string_view text = m_paragraph;
+        if (m_plan.Any && m_plan.Shows) {
+            std::size_t split = std::string_view::npos;
+            if (m_plan.Split >= 0 && static_cast<std::size_t>(m_plan.Split) < m_marks.size()) {
+                const std::size_t at = m_marks[static_cast<std::size_t>(m_plan.Split)].At;
+                if (at >= m_spilled && at < m_spilled + text.size())
+                    split = at - m_spilled;
+            }
+            if (split == std::string_view::npos) {
+                AppendColumns(*m_page, text);
+            } else {
+                AppendColumns(*m_page, text.substr(0, split));
+                m_page->Text() += "</div><div class=\"v\">";
+                AppendColumns(*m_page, text.substr(split + 1));
+            }
+        }
+        m_spilled += text.size();
+        m_paragraph.clear();
     }
 
     void CloseGrid(std::string &out)
@@ -257,11 +587,19 @@ private:
     }
 
     // Text with every column mark not used for a split as one space.
-    static void AppendColumns(std::string &out, std::string_view text)
+    static void AppendColumns(TPageOut &out, std::string_view text)
     {
-        const std::size_t from = out.size();
-        out += text;
-        std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), kColumnMark, ' ');
+        for (;;) {
+            const void *mark = std::memchr(text.data(), kColumnMark, text.size());
+            if (!mark) {
+                out.Append(text);
+                return;
+            }
+            const auto at = static_cast<std::size_t>(static_cast<const char *>(mark) - text.data());
+            out.Append(text.substr(0, at));
+            out.Text() += ' ';
+            text.remove_prefix(at + 1);
+        }
     }
 
     // A command outside a link target (a cell's table commands are
@@ -303,7 +641,7 @@ private:
             break;
         case '/':
             if (m_show)
-                Text('\\');
+                Text("\\");
             break;
         case 'c':
             if (m_show)
@@ -326,32 +664,44 @@ private:
         }
     }
 
+    // A piece of the target of the link being read: in the markup while
+    // it stands in one piece, else gathered in m_targetBytes.
+    void AddToTarget(std::string_view piece)
+    {
+        if (m_target.empty()) {
+            m_target = piece;
+            return;
+        }
+        if (m_target.data() != m_targetBytes.data())
+            m_targetBytes.assign(m_target);
+        m_targetBytes += piece;
+        m_target = m_targetBytes;
+    }
+
     // The target of the link just read ends; without a "|" the rest of the
     // paragraph (cell) was the target and nothing more of it is shown.
     void EndTarget()
     {
-        StartLink(*m_target);
-        m_target.reset();
-    }
-
-    void StartLink(const std::string &target)
-    {
+        m_inTarget = false;
         m_link = ++m_linkSerial;
-        m_linkId = m_resolve(target);
+        m_linkId = &m_links.IdOf(m_target);
         m_style.Colour = kLinkColour;
     }
 
-    // One byte of text in the current style.
-    void Text(unsigned char b)
+    // Bytes of text in the current style. A run of text in one style opens
+    // its elements with its first byte that shows more than a space (spaces
+    // need no style, and no element holds only them).
+    void Text(std::string_view bytes)
     {
-        char32_t c = 0;
-        if (m_style.Face == TStyle::Symbol) {
-            c = SymbolToUnicode(b);
-            if (c == 0)
-                return;
-        } else {
-            c = Cp1252::ToUnicode(b);
-        }
+        const TGlyphs &glyphs = Glyphs();
+        const std::array<TGlyph, 256> &table
+            = m_style.Face == TStyle::Symbol ? glyphs.Symbol : glyphs.Text;
+        std::size_t i = 0;
+        const std::size_t n = bytes.size();
+        while (i < n && table[static_cast<unsigned char>(bytes[i])].Length == 0)
+            ++i;
+        if (i == n)
+            return;
         if (!m_runOpen || m_runStyle != m_style || m_runLink != m_link) {
             FlushRun();
             m_runOpen = true;
@@ -359,17 +709,51 @@ private:
             m_runLink = m_link;
             m_runLinkId = m_linkId;
         }
-        AppendEscaped(m_runText, c);
         m_any = true;
-        m_shows = m_shows || c != U' ';
+        std::string &out = m_paragraph;
+        if (!m_runTagged) {
+            for (; i < n; ++i) {
+                const TGlyph &g = table[static_cast<unsigned char>(bytes[i])];
+                if (g.Length == 0)
+                    continue;
+                if (!g.Space)
+                    break;
+                ++m_runSpaces;
+            }
+            if (i == n)
+                return;
+            OpenRun();
+        }
+        m_shows = true;
+        if (m_style.Face != TStyle::Symbol) {
+            const std::array<bool, 256> &plain = glyphs.Plain;
+            while (i < n) {
+                std::size_t end = i;
+                while (
+                    end < n && (plain[static_cast<unsigned char>(bytes[end])] || bytes[end] == ' '))
+                    ++end;
+                out.append(bytes.data() + i, end - i);
+                if (end == n)
+                    break;
+                const TGlyph &g = table[static_cast<unsigned char>(bytes[end])];
+                out.append(g.Bytes.data(), g.Length);
+                i = end + 1;
+            }
+            return;
+        }
+        for (; i < n; ++i) {
+            const TGlyph &g = table[static_cast<unsigned char>(bytes[i])];
+            out.append(g.Bytes.data(), g.Length);
+        }
     }
 
     void Check()
     {
         FlushRun();
-        *m_out += "<span class=\"ck";
-        AppendColourClass(*m_out, m_style.Colour);
-        *m_out += "\">\u2713</span>";
+        std::string &out = m_paragraph;
+        out += "<span class=\"ck";
+        AppendColourClass(out, m_style.Colour);
+        out += "\">\u2713</span>";
         m_any = m_shows = true;
     }
 
@@ -377,38 +761,36 @@ private:
     {
         FlushRun();
         if (!m_inTable)
-            m_marks.push_back(TMark { command, m_out->size() });
+            m_marks.push_back(TMark { command, m_spilled + m_paragraph.size() });
         if (command != 's')
-            m_out->push_back(kColumnMark);
+            m_paragraph.push_back(kColumnMark);
     }
 
     static void AppendColourClass(std::string &out, int colour)
     {
-        if (colour == kLinkColour)
+        if (colour == kLinkColour) {
             out += " lk";
-        else if (colour >= 0)
-            out += " c" + std::to_string(colour);
+        } else if (colour >= 0) {
+            out += " c";
+            AppendNumber(out, colour);
+        }
     }
 
-    // Writes the text gathered in the current style, wrapped in the
-    // elements and classes of that style.
-    void FlushRun()
+    // The run's first byte that shows more than a space: its elements and
+    // classes, then the spaces before that byte.
+    void OpenRun()
     {
-        if (!m_runOpen)
-            return;
-        m_runOpen = false;
-        if (m_runText.empty())
-            return;
-        std::string &out = *m_out;
-        if (m_runText.find_first_not_of(' ') == std::string::npos) {
-            out += m_runText; // spaces need no style (and no element holds only them)
-            m_runText.clear();
-            return;
-        }
+        std::string &out = m_paragraph;
         const TStyle &s = m_runStyle;
-        if (m_runLink >= 0)
-            out += m_runLinkId.empty() ? "<a class=\"fehlt\" title=\"Thema fehlt\">"
-                                       : "<a href=\"#" + m_runLinkId + "\">";
+        if (m_runLink >= 0) {
+            if (m_runLinkId->empty()) {
+                out += "<a class=\"fehlt\" title=\"Thema fehlt\">";
+            } else {
+                out += "<a href=\"#";
+                out += *m_runLinkId;
+                out += "\">";
+            }
+        }
         if (s.Face == TStyle::Courier)
             out += "<code>";
         if (s.Bold)
@@ -417,19 +799,41 @@ private:
             out += "<i>";
         if (s.Underline)
             out += "<u>";
-        std::string classes;
+        const std::size_t from = out.size();
         if (s.Face == TStyle::Symbol)
-            classes += " sy";
+            out += " sy";
         if (s.Size != 0) {
             const int size = std::clamp(s.Size, kSmallest, kLargest);
-            classes += (size < 0 ? " zm" : " z") + std::to_string(size < 0 ? -size : size);
+            out += size < 0 ? " zm" : " z";
+            AppendNumber(out, size < 0 ? -size : size);
         }
-        AppendColourClass(classes, s.Colour);
-        if (!classes.empty())
-            out += "<span class=\"" + classes.substr(1) + "\">";
-        out += m_runText;
-        m_runText.clear();
-        if (!classes.empty())
+        AppendColourClass(out, s.Colour);
+        m_runClasses = out.size() > from;
+        if (m_runClasses) {
+            out.replace(from, 1, "<span class=\"");
+            out += "\">";
+        }
+        out.append(m_runSpaces, ' ');
+        m_runSpaces = 0;
+        m_runTagged = true;
+    }
+
+    // Ends the run of text in one style: its elements closed, or the
+    // spaces it held.
+    void FlushRun()
+    {
+        if (!m_runOpen)
+            return;
+        m_runOpen = false;
+        std::string &out = m_paragraph;
+        if (!m_runTagged) {
+            out.append(m_runSpaces, ' ');
+            m_runSpaces = 0;
+            return;
+        }
+        m_runTagged = false;
+        const TStyle &s = m_runStyle;
+        if (m_runClasses)
             out += "</span>";
         if (s.Underline)
             out += "</u>";
@@ -443,8 +847,9 @@ private:
             out += "</a>";
     }
 
-    // A table the page shows, columns x rows cells; its cells are read
-    // into m_cell, and their rows gathered in m_table.
+    // A table the page shows, columns x rows cells, written into the
+    // paragraph as it is read; what only its end tells (its lines, a
+    // centred cell) is put in at the element's start.
     void StartTable(int columns, int rows)
     {
         FlushRun();
@@ -454,9 +859,21 @@ private:
         m_cells = static_cast<long>(columns) * rows;
         m_index = 0;
         m_rules = m_frame = m_centred = false;
-        m_table.clear();
-        m_cell.clear();
-        m_out = &m_cell;
+        m_paragraph += "<div class=\"tbl\"><table";
+        m_tableAt = m_paragraph.size();
+        m_paragraph += "><tr>";
+        StartCell();
+    }
+
+    // The next cell, if the table shows it (m_show).
+    void StartCell()
+    {
+        if (!m_show)
+            return;
+        if (m_index > 0 && m_index % m_columns == 0)
+            m_paragraph += "</tr>\n<tr>";
+        m_cellAt = m_paragraph.size();
+        m_paragraph += "<td>";
     }
 
     void EndCell()
@@ -464,48 +881,55 @@ private:
         FlushRun();
         m_link = -1;
         if (m_show) {
-            if (m_index > 0 && m_index % m_columns == 0)
-                m_table += "</tr>\n<tr>";
-            m_table += m_centred ? "<td class=\"mid\">" : "<td>";
-            m_table += m_cell;
-            m_table += "</td>";
+            if (m_centred)
+                m_paragraph.insert(m_cellAt + 3, " class=\"mid\"");
+            m_paragraph += "</td>";
         }
-        m_cell.clear();
         m_centred = false;
         ++m_index;
         m_show = m_index < m_cells; // beyond the table's cells only the style counts
+        StartCell();
     }
 
-    // The table ends (its last cell is ended): the empty cells it lacks,
-    // and the whole table into the paragraph.
+    // The table ends (its last cell is ended): the cell started after it
+    // and the others the table lacks stay empty.
     void EndTable()
     {
+        if (m_show) {
+            m_paragraph += "</td>";
+            ++m_index;
+        }
         for (; m_index < m_cells; ++m_index)
-            m_table += m_index % m_columns == 0 ? "</tr>\n<tr><td></td>" : "<td></td>";
+            m_paragraph += m_index % m_columns == 0 ? "</tr>\n<tr><td></td>" : "<td></td>";
         m_inTable = false;
         m_show = true;
-        m_out = &m_paragraph;
-        *m_out += "<div class=\"tbl\"><table";
+        m_paragraph += "</tr></table></div>";
         if (m_rules || m_frame)
-            *m_out += m_rules && m_frame ? " class=\"rules frame\""
-                : m_rules                ? " class=\"rules\""
-                                         : " class=\"frame\"";
-        *m_out += "><tr>";
-        *m_out += m_table;
-        *m_out += "</tr></table></div>";
+            m_paragraph.insert(m_tableAt,
+                m_rules && m_frame ? " class=\"rules frame\""
+                    : m_rules      ? " class=\"rules\""
+                                   : " class=\"frame\"");
     }
 
-    const TResolve &m_resolve;
-    std::string *m_out = nullptr; // where text goes: the paragraph or a table cell
+    TLinkTargets &m_links;
+    std::string_view m_line; // of the topic
+    int m_lineNumber = 0;
     std::string m_paragraph;
     std::vector<TMark> m_marks; // of the paragraph, outside tables
+    std::vector<char> m_planMarks; // their commands, when the plan is made
+    TPlan m_plan;
+    std::size_t m_spilled = 0; // bytes of the paragraph written before m_paragraph
+    bool m_first = true; // the topic's first paragraph is being read
+    TPageOut *m_page = nullptr; // of the topic
     bool m_any = false; // the paragraph shows something, spaces included
     bool m_shows = false; // ... something besides spaces
     bool m_hasTable = false;
     bool m_indent = false; // an indent is set ("\S" until "\s")
     bool m_gridOpen = false; // the grid's <div> is written and not closed
     bool m_show = true; // text is shown: not a cell beyond the table's cells
-    std::optional<std::string> m_target; // the target of a link being read
+    bool m_inTarget = false; // the target of a link is being read
+    std::string_view m_target; // ... so far
+    std::string m_targetBytes; // the target's pieces, where it has more than one
 
     // The table being read.
     bool m_inTable = false;
@@ -515,20 +939,22 @@ private:
     bool m_rules = false; // "\-"
     bool m_frame = false; // "\="
     bool m_centred = false; // the cell holds "\C"
-    std::string m_cell; // the cell's HTML
-    std::string m_table; // the cells' HTML so far
-    bool m_heading = false; // the topic's first paragraph is its heading
+    std::size_t m_tableAt = 0; // in m_paragraph: where the table's classes go
+    std::size_t m_cellAt = 0; // ... where the cell's element starts
 
     TStyle m_style;
     int m_link = -1; // the serial number of the link in force; -1: none
     int m_linkSerial = 0;
-    std::string m_linkId;
+    const std::string *m_linkId = nullptr; // the id it goes to
 
+    // The run of text in one style being written.
     bool m_runOpen = false;
     TStyle m_runStyle;
     int m_runLink = -1;
-    std::string m_runLinkId;
-    std::string m_runText; // escaped UTF-8
+    const std::string *m_runLinkId = nullptr;
+    std::size_t m_runSpaces = 0; // spaces not yet written
+    bool m_runTagged = false; // its elements are open
+    bool m_runClasses = false; // ... a <span> of classes among them
 };
 
 std::string Hex(TColor c)
@@ -662,15 +1088,15 @@ const char *const kSearchScript = R"((function () {
 })();
 )";
 
-} // namespace
-
-std::string Html5PageOf(const TopicTable &topics, std::string_view title)
+// Writes the whole page to out.
+void WritePage(const TopicTable &topics, std::string_view title, TPageOut &out)
 {
     // The section of each topic line, and its id: the exact page's anchor
     // name, once.
     std::vector<int> lines;
     std::vector<std::string> ids(static_cast<std::size_t>(topics.LineCount()));
     std::unordered_set<std::string> taken;
+    bool anyId = false;
     for (int i = 0; i < topics.LineCount(); ++i) {
         const std::string &line = topics.LineAt(i);
         if (line.find('=') == std::string::npos)
@@ -685,11 +1111,8 @@ std::string Html5PageOf(const TopicTable &topics, std::string_view title)
         for (int n = 2; !taken.insert(id).second; ++n)
             id = anchor + "-" + std::to_string(n);
         ids[static_cast<std::size_t>(i)] = std::move(id);
+        anyId = true;
     }
-    const TResolve resolve = [&](const std::string &target) -> std::string {
-        const int line = topics.FindName(Cp1252::ToUpperAscii(target));
-        return line < 0 ? std::string() : ids[static_cast<std::size_t>(line)];
-    };
 
     std::string name(title);
     if (name.empty())
@@ -697,7 +1120,7 @@ std::string Html5PageOf(const TopicTable &topics, std::string_view title)
     if (name.empty())
         name = "Syntaxhilfe";
 
-    std::string page;
+    std::string &page = out.Text();
     page += "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
             "<meta name=\"generator\" content=\"Marquill\">\n<title>";
@@ -708,63 +1131,68 @@ std::string Html5PageOf(const TopicTable &topics, std::string_view title)
             "<input type=\"search\" id=\"q\" placeholder=\"Name oder Text\" autocomplete=\"off\">"
             "<output id=\"treffer\" for=\"q\"></output></form>\n</header>\n";
 
-    // The markup and title of every topic, read once.
-    std::vector<std::string> markups;
-    markups.reserve(lines.size());
-    for (const int line : lines)
-        markups.push_back(PageTextOfText(std::string(LineText(topics.LineAt(line)))));
+    // The markup the viewer shows for each topic (views into the lines).
+    auto markupOf = [&](int line) { return PageTextViewOf(LineText(topics.LineAt(line))); };
 
-    std::string contents;
-    for (std::size_t t = 0; t < lines.size(); ++t) {
-        const std::string &id = ids[static_cast<std::size_t>(lines[t])];
-        if (id.empty())
-            continue;
-        std::string heading = TopicTitleOf(markups[t]);
-        if (heading.empty())
-            heading = Cp1252::ToUtf8(LineName(topics.LineAt(lines[t])));
-        contents += "<li><a href=\"#" + id + "\">";
-        AppendEscapedUtf8(contents, heading.empty() ? id : heading);
-        contents += "</a></li>\n";
+    if (anyId) {
+        page += "<nav><details open><summary>Inhalt</summary>\n<ol>\n";
+        for (const int line : lines) {
+            const std::string &id = ids[static_cast<std::size_t>(line)];
+            if (id.empty())
+                continue;
+            std::string heading = TopicTitleOf(markupOf(line));
+            if (heading.empty())
+                heading = Cp1252::ToUtf8(LineName(topics.LineAt(line)));
+            page += "<li><a href=\"#";
+            page += id;
+            page += "\">";
+            AppendEscapedUtf8(page, heading.empty() ? id : heading);
+            page += "</a></li>\n";
+            out.Chunk();
+        }
+        page += "</ol>\n</details></nav>\n";
     }
-    if (!contents.empty())
-        page += "<nav><details open><summary>Inhalt</summary>\n<ol>\n" + contents
-            + "</ol>\n</details></nav>\n";
 
-    // A topic whose first paragraph is no heading gets a hidden one with
-    // its name (for the search and for screen readers).
-    TTopicWriter writer(resolve);
-    std::string body;
+    TLinkTargets links(topics, ids);
+    TTopicWriter writer(links);
     if (!lines.empty())
         page += "<main>\n";
-    for (std::size_t t = 0; t < lines.size(); ++t) {
-        const std::string &id = ids[static_cast<std::size_t>(lines[t])];
-        page += id.empty() ? "<section>\n" : "<section id=\"" + id + "\">\n";
-        body.clear();
-        if (!writer.Topic(markups[t], body)) {
-            std::string name = Cp1252::ToUtf8(LineName(topics.LineAt(lines[t])));
-            if (name.find_first_not_of(' ') == std::string::npos)
-                name = "Zeile " + std::to_string(lines[t] + 1);
-            page += "<h2 hidden>";
-            AppendEscapedUtf8(page, name);
-            page += "</h2>\n";
+    for (const int line : lines) {
+        const std::string &id = ids[static_cast<std::size_t>(line)];
+        if (id.empty()) {
+            page += "<section>\n";
+        } else {
+            page += "<section id=\"";
+            page += id;
+            page += "\">\n";
         }
-        page += body;
+        writer.Topic(markupOf(line), topics.LineAt(line), line, out);
         page += "</section>\n";
+        out.Chunk();
     }
     if (!lines.empty())
         page += "</main>\n";
     page += "<script>\n";
     page += kSearchScript;
     page += "</script>\n</body>\n</html>\n";
-    return page;
+}
+
+} // namespace
+
+std::string Html5PageOf(const TopicTable &topics, std::string_view title)
+{
+    TPageOut out(nullptr);
+    WritePage(topics, title, out);
+    return std::move(out.Text());
 }
 
 void WriteHtml5Page(
     const TopicTable &topics, std::string_view title, const std::string &path, Env &env)
 {
-    const std::string page = Html5PageOf(topics, title);
     AtomicFileWriter file(path, env);
-    file.Write(page);
+    TPageOut out(&file);
+    WritePage(topics, title, out);
+    out.Flush();
     file.Commit();
 }
 

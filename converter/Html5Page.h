@@ -32,8 +32,10 @@ class TopicTable;
 //   topics as the reader types (names first); without script, the field
 //   stays hidden and the page is whole.
 // Bytes the HTML does not allow in text (controls) are written as U+FFFD.
-// The whole page is built in memory; time and memory are linear in the
-// size of the file.
+// Time is linear in the size of the file. WriteHtml5Page writes the page
+// as it is made, a megabyte at a time: besides the file, memory holds one
+// paragraph of the page (one table while it is read) and the ids of the
+// topics.
 
 // The page of topics, titled title (UTF-8; empty: HelpTitleOf, else
 // "Syntaxhilfe").

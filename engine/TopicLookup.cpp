@@ -31,16 +31,27 @@ std::string PageTextOf(const TopicTable &topics, std::string_view name, bool *fo
     return PageTextOfText(topics.TextOf(Cp1252::ToUpperAscii(name)), found);
 }
 
-std::string PageTextOfText(std::string text, bool *found)
+std::string_view PageTextViewOf(std::string_view text, bool *found)
 {
     if (!text.empty() && text.front() == '"' && text.back() == '"') {
-        text.pop_back();
+        text.remove_suffix(1);
         if (!text.empty())
-            text.erase(0, 1);
+            text.remove_prefix(1);
     }
     if (found)
         *found = !text.empty();
-    return text.empty() ? std::string(kNotFoundPage) : text;
+    return text.empty() ? std::string_view(kNotFoundPage) : text;
+}
+
+std::string PageTextOfText(std::string text, bool *found)
+{
+    const std::string_view shown = PageTextViewOf(text, found);
+    if (shown.data() == kNotFoundPage)
+        return std::string(kNotFoundPage);
+    const auto from = static_cast<std::size_t>(shown.data() - text.data());
+    text.erase(from + shown.size());
+    text.erase(0, from);
+    return text;
 }
 
 } // namespace shp

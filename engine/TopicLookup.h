@@ -27,4 +27,7 @@ int ShownLineOf(const TopicTable &topics, std::string_view name);
 // *found (when given) tells whether the text itself was taken.
 std::string PageTextOfText(std::string text, bool *found = nullptr);
 
+// PageTextOfText without a copy: a view into text, or kNotFoundPage.
+std::string_view PageTextViewOf(std::string_view text, bool *found = nullptr);
+
 } // namespace shp

@@ -37,11 +37,19 @@ std::u32string FoldWhiteSpace(std::u32string_view text)
 
 std::string TopicTitleOf(std::string_view topicText)
 {
-    TVisibleText visible;
-    VisibleTextOf(topicText.substr(0, topicText.find("\\\\")), visible);
+    // FoldWhiteSpace as the characters come.
     std::string title;
-    for (const char32_t c : FoldWhiteSpace(visible.Shown))
+    bool white = false;
+    ReadShownText(topicText.substr(0, topicText.find("\\\\")), [&](char32_t c) {
+        if (IsWhite(c)) {
+            white = !title.empty();
+            return;
+        }
+        if (white)
+            title.push_back(' ');
+        white = false;
         Cp1252::AppendUtf8(title, c);
+    });
     return title;
 }
 

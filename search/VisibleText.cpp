@@ -487,6 +487,15 @@ void VisibleTextOf(std::string_view topicText, TVisibleText &out)
     ReadVisible(topicText, sink);
 }
 
+void ReadShownText(std::string_view topicText, const std::function<void(char32_t)> &shown)
+{
+    auto sink = [&](char32_t c, char32_t) {
+        shown(c);
+        return true;
+    };
+    ReadVisible(topicText, sink);
+}
+
 void AppendShown(std::string_view bytes, bool symbolFace, std::u32string &out)
 {
     for (const char c : bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,10 @@ std::vector<TRawWordScan> RawWordScans(const TFindWords &words);
 
 // Replaces out by the visible text of one topic text (markup, Windows-1252).
 void VisibleTextOf(std::string_view topicText, TVisibleText &out);
+
+// Hands the characters of TVisibleText::Shown to shown one by one, without
+// holding them.
+void ReadShownText(std::string_view topicText, const std::function<void(char32_t)> &shown);
 
 // Appends the characters that bytes drawn in one face show, as the visible
 // text holds them: in the face "Symbol" its signs (bytes that show nothing

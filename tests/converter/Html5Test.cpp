@@ -183,6 +183,56 @@ TEST(Html5Page, TableCommandsInACellsLinkTargetAreReadAsTheViewerReadsThem)
     EXPECT_EQ(page.find(">z<"), std::string::npos);
 }
 
+// A paragraph longer than the page's writer holds at once is written while
+// it is read; what only its end tells (a split of the indentation grid, a
+// table, the first paragraph being no heading) still shapes all of it.
+struct TLongCase
+{
+    const char *name;
+    std::string line; // "@" stands for the long text
+    std::string expected; // in the page; "@" for the long text
+};
+
+void PrintTo(const TLongCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Html5LongParagraph : public ::testing::TestWithParam<TLongCase>
+{
+};
+
+TEST_P(Html5LongParagraph, IsWrittenAsAShortOneIs)
+{
+    std::string words;
+    for (int i = 0; i < 20000; ++i)
+        words += "wort" + std::to_string(i) + ' ';
+    auto expand = [&](std::string text) {
+        const std::size_t at = text.find('@');
+        return at == std::string::npos ? text : text.replace(at, 1, words);
+    };
+    const std::string page = PageOfBytes(expand(GetParam().line) + "\r\n");
+    EXPECT_NE(page.find(expand(GetParam().expected)), std::string::npos)
+        << page.substr(page.find("<main>"), 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Html5Page, Html5LongParagraph,
+    ::testing::Values(
+        TLongCase { "split_at_its_end", "A=Kopf\\\\@\\Srechts\\\\weiter",
+            "<h2>Kopf</h2>\n<div class=\"ind\">\n<div class=\"k\">@</div><div "
+            "class=\"v\">rechts</div>\n<div class=\"w\">weiter</div>\n</div>\n</section>" },
+        TLongCase { "second_column_mark_is_a_space", "A=Kopf\\\\a\\Sb\\\\@\\dmitte\\dende",
+            "<div class=\"k\">@</div><div class=\"v\">mitte ende</div>\n</div>\n</section>" },
+        TLongCase { "indent_cleared_at_its_end", "A=Kopf\\\\a\\Sb\\\\@\\sx",
+            "<div class=\"v\">b</div>\n</div>\n<p>@x</p>\n</section>" },
+        TLongCase { "table_at_its_end", "A=Kopf\\\\@\\T0101x\\t",
+            "<div class=\"p\">@<div "
+            "class=\"tbl\"><table><tr><td>x</td></tr></table></div></div>\n" },
+        TLongCase { "first_paragraph_split_at_its_end", "A=@\\Srechts",
+            "<section id=\"A\">\n<h2 hidden>A</h2>\n<div class=\"ind\">\n<div "
+            "class=\"k\">@</div>" }),
+    [](const ::testing::TestParamInfo<TLongCase> &info) { return std::string(info.param.name); });
+
 // --- in the browser ---------------------------------------------------------
 
 std::string FindChromium()
