@@ -34,7 +34,19 @@ bool LineReader::Fill()
 
 bool LineReader::Next(std::string *line)
 {
-    line->clear();
+    std::string_view view;
+    const bool got = Next(&view);
+    if (!view.empty() && view.data() == m_carry.data())
+        line->swap(m_carry); // no second copy of a long line
+    else
+        line->assign(view);
+    return got;
+}
+
+bool LineReader::Next(std::string_view *line)
+{
+    *line = {};
+    m_carry.clear();
     if (m_pos == m_end && !Fill())
         return false;
     if (m_skipLf) {
@@ -45,12 +57,19 @@ bool LineReader::Next(std::string *line)
                 return false;
         }
     }
+    bool carried = false; // the line began in an earlier chunk
     for (;;) {
         const size_t cr = Find('\r', &m_nextCr);
         const size_t lf = Find('\n', &m_nextLf);
         const size_t stop = cr < lf ? cr : lf;
         if (stop < m_end) {
-            line->append(m_buffer.data() + m_pos, stop - m_pos);
+            const char *begin = m_buffer.data() + m_pos;
+            if (carried) {
+                m_carry.append(begin, stop - m_pos);
+                *line = m_carry;
+            } else {
+                *line = std::string_view(begin, stop - m_pos);
+            }
             m_pos = stop + 1;
             if (m_buffer[stop] == '\r') {
                 if (m_pos < m_end) {
@@ -62,10 +81,13 @@ bool LineReader::Next(std::string *line)
             }
             return true;
         }
-        line->append(m_buffer.data() + m_pos, m_end - m_pos);
+        m_carry.append(m_buffer.data() + m_pos, m_end - m_pos);
+        carried = true;
         m_pos = m_end;
-        if (!Fill())
+        if (!Fill()) {
+            *line = m_carry;
             return true; // a last line without a line end
+        }
     }
 }
 

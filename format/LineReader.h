@@ -3,6 +3,7 @@
 #include "Env.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shp {
@@ -24,6 +25,9 @@ public:
     // The next line into *line (without its line end). False at the end of
     // the data or on a read error, which Failed() then reports.
     bool Next(std::string *line);
+    // The same as a view of the reader's own bytes, valid up to the next
+    // call: a line within one chunk is not copied.
+    bool Next(std::string_view *line);
 
     // True when reading failed; ErrorNumber() then holds the errno value.
     bool Failed() const { return m_error != 0; }
@@ -44,6 +48,7 @@ private:
     int m_error = 0;
     size_t m_nextCr = kUnknown; // position of the next CR in the buffer (m_end: none)
     size_t m_nextLf = kUnknown; // position of the next LF in the buffer (m_end: none)
+    std::string m_carry; // a line that runs across chunks, put together
 };
 
 } // namespace shp

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 using namespace shp;
 
@@ -40,6 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         MemoryReadableFile file(bytes);
         LineReader reader(file, 16 + (size ? data[0] % 7 : 0));
         std::string line;
+        size_t i = 0;
+        while (reader.Next(&line)) {
+            FUZZ_CHECK(i < table.Lines().size() && line == table.Lines()[i]);
+            ++i;
+        }
+        FUZZ_CHECK(!reader.Failed() && i == table.Lines().size());
+    }
+    // And as views of its own bytes.
+    {
+        MemoryReadableFile file(bytes);
+        LineReader reader(file, 16 + (size ? data[0] % 5 : 0));
+        std::string_view line;
         size_t i = 0;
         while (reader.Next(&line)) {
             FUZZ_CHECK(i < table.Lines().size() && line == table.Lines()[i]);

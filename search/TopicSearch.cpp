@@ -269,6 +269,9 @@ bool TTopicSearch::Text(std::string_view line)
     if (match == TWordMatch::None)
         return true;
     ++m_state->Outcome.Found;
+    // Once the whole hits fill the results, no later topic is listed.
+    if (!wantWhole)
+        return true;
     std::vector<TFindResult> &list = m_state->Texts[match == TWordMatch::Whole ? 0 : 1];
     if (names + list.size() >= m_options.MaxResults)
         return true;

@@ -503,6 +503,18 @@ TWordMatch VisibleTextMatch(std::string_view topicText, const TFindWords &words,
 {
     if (words.Empty() || !words.Unmatchable().empty())
         return TWordMatch::None;
+    // A text without a backslash is one run of text in a text face
+    // (MarkupReader.h): it shows its bytes as they are. A short one is
+    // folded whole and compared at once, with no reader set up.
+    constexpr std::size_t kShortPlain = 256;
+    if (topicText.size() <= kShortPlain
+        && (topicText.empty() || !std::memchr(topicText.data(), '\\', topicText.size()))) {
+        char32_t folded[kShortPlain];
+        const char32_t *plain = FindFold::PlainTable();
+        for (std::size_t k = 0; k < topicText.size(); ++k)
+            folded[k] = plain[static_cast<unsigned char>(topicText[k])];
+        return words.Match(std::u32string_view(folded, topicText.size()));
+    }
     for (const std::u32string &w : words.Words())
         if (w.size() >= TWordWatch::kRing)
             return VisibleTextMatch(topicText, words, wantWhole);
