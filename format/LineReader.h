@@ -2,6 +2,7 @@
 
 #include "Env.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,11 +37,13 @@ public:
 private:
     bool Fill();
     size_t Find(char c, size_t *cache);
+    size_t LineEnd();
 
     static constexpr size_t kUnknown = static_cast<size_t>(-1);
 
     ReadableFile &m_file;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer; // m_size bytes
+    size_t m_size;
     size_t m_pos = 0;
     size_t m_end = 0;
     bool m_eof = false;

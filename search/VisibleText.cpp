@@ -515,6 +515,13 @@ TWordMatch VisibleTextMatch(std::string_view topicText, const TFindWords &words,
             folded[k] = plain[static_cast<unsigned char>(topicText[k])];
         return words.Match(std::u32string_view(folded, topicText.size()));
     }
+    // A text where the longest word cannot be shown is read no further.
+    std::size_t longest = 0;
+    for (std::size_t w = 0; w < words.Words().size(); ++w)
+        if (words.Words()[w].size() > words.Words()[longest].size())
+            longest = w;
+    if (!scans[longest].MayHold(topicText))
+        return TWordMatch::None;
     for (const std::u32string &w : words.Words())
         if (w.size() >= TWordWatch::kRing)
             return VisibleTextMatch(topicText, words, wantWhole);
