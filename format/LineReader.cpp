@@ -46,6 +46,18 @@ bool LineReader::Next(std::string *line)
 
 bool LineReader::Next(std::string_view *line)
 {
+    return Read(line, -1);
+}
+
+bool LineReader::NextHead(char c, std::string_view *head)
+{
+    return Read(head, static_cast<unsigned char>(c));
+}
+
+// The next line; where it runs across chunks, only up to the byte cut
+// (-1: whole).
+bool LineReader::Read(std::string_view *line, int cut)
+{
     *line = {};
     m_carry.clear();
     if (m_pos == m_end && !Fill())
@@ -59,12 +71,14 @@ bool LineReader::Next(std::string_view *line)
         }
     }
     bool carried = false; // the line began in an earlier chunk
+    bool cutOff = false; // m_carry holds all that is wanted of it
     for (;;) {
         const size_t stop = LineEnd();
         if (stop < m_end) {
             const char *begin = m_buffer.get() + m_pos;
             if (carried) {
-                m_carry.append(begin, stop - m_pos);
+                if (!cutOff)
+                    m_carry.append(begin, stop - m_pos);
                 *line = m_carry;
             } else {
                 *line = std::string_view(begin, stop - m_pos);
@@ -80,7 +94,15 @@ bool LineReader::Next(std::string_view *line)
             }
             return true;
         }
-        m_carry.append(m_buffer.get() + m_pos, m_end - m_pos);
+        if (cut >= 0 && !cutOff) {
+            const char *begin = m_buffer.get() + m_pos;
+            if (const void *hit = std::memchr(begin, cut, m_end - m_pos)) {
+                m_carry.append(begin, static_cast<const char *>(hit) + 1);
+                cutOff = true;
+            }
+        }
+        if (!cutOff)
+            m_carry.append(m_buffer.get() + m_pos, m_end - m_pos);
         carried = true;
         m_pos = m_end;
         if (!Fill()) {

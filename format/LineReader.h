@@ -29,6 +29,10 @@ public:
     // The same as a view of the reader's own bytes, valid up to the next
     // call: a line within one chunk is not copied.
     bool Next(std::string_view *line);
+    // The same for a reader that needs a line only up to its first byte c:
+    // a line that runs across chunks ends after its first c (the rest of it
+    // is passed over, never put together); any other line is whole.
+    bool NextHead(char c, std::string_view *head);
 
     // True when reading failed; ErrorNumber() then holds the errno value.
     bool Failed() const { return m_error != 0; }
@@ -36,6 +40,7 @@ public:
 
 private:
     bool Fill();
+    bool Read(std::string_view *line, int cut);
     size_t Find(char c, size_t *cache);
     size_t LineEnd();
 

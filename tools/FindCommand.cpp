@@ -114,15 +114,17 @@ private:
 
 // Every line of the file to read, in file order, through env; false when
 // the file cannot be read. Each line is a view valid during the call of
-// read; every so often, idle is called between two lines.
-template<typename F, typename G> bool ReadLines(const std::string &path, Env &env, F read, G idle)
+// read; with names, a long line only up to its first "=". Every so often,
+// idle is called between two lines.
+template<typename F, typename G>
+bool ReadLines(const std::string &path, Env &env, bool names, F read, G idle)
 {
     std::unique_ptr<ReadableFile> file;
     if (env.OpenRead(path, &file) != 0)
         return false;
     LineReader reader(*file);
     std::string_view line;
-    for (unsigned n = 1; reader.Next(&line); ++n) {
+    for (unsigned n = 1; names ? reader.NextHead('=', &line) : reader.Next(&line); ++n) {
         if (!read(line))
             break;
         if ((n & 1023) == 0)
@@ -173,7 +175,7 @@ int FindCommand(int argc, char **argv, Env &env)
     const std::string cannotOpen = MessageWith(Msg::CannotOpen, helpFile);
     const auto nothing = [] {};
     if (!ReadLines(
-            helpFile, env, [&](std::string_view l) { return search.Name(l); }, nothing)) {
+            helpFile, env, true, [&](std::string_view l) { return search.Name(l); }, nothing)) {
         std::fprintf(stderr, "shptool find: %s\n", cannotOpen.c_str());
         return 1;
     }
@@ -184,7 +186,7 @@ int FindCommand(int argc, char **argv, Env &env)
     search.EndNames();
     lines.Write();
     if (!ReadLines(
-            helpFile, env, [&](std::string_view l) { return search.Text(l); },
+            helpFile, env, false, [&](std::string_view l) { return search.Text(l); },
             [&lines] { lines.WriteIfDue(); })) {
         lines.Write();
         std::fprintf(stderr, "shptool find: %s\n", cannotOpen.c_str());
