@@ -180,10 +180,10 @@ bool TTopicSearch::Name(std::string_view line)
     if (eq < m_words.Words()[m_state->Longest].size())
         return true;
     const bool *first = m_state->NameFirst.data();
-    std::size_t k = 0;
-    while (k < eq && !first[static_cast<unsigned char>(line[k])])
-        ++k;
-    if (k == eq)
+    std::size_t at = 0;
+    while (at < eq && !first[static_cast<unsigned char>(line[at])])
+        ++at;
+    if (at == eq)
         return true;
     const char32_t *plain = m_state->Plain;
     std::u32string &name = m_state->Name;
