@@ -7,8 +7,10 @@
 // before those where one only begins a longer word.
 //
 // Lines go out as the scan finds them, in that order all the same: the
-// names once every name is read, a text where every word stands whole at
-// once, the texts where a word only begins a longer one at the end.
+// names once every name is read, a text where every word stands whole when
+// it is found, the texts where a word only begins a longer one at the end.
+// The first line is written at once, later ones in batches a few
+// milliseconds apart.
 //
 // One line per topic: "NAME<TAB>LINE<TAB>EXCERPT" in UTF-8, LINE counting
 // the help file's lines from 1; the excerpt (text hits only) shows each hit
