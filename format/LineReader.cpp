@@ -6,7 +6,8 @@ namespace shp {
 
 LineReader::LineReader(ReadableFile &file, size_t chunkSize)
     : m_file(file)
-    , m_buffer(chunkSize < 16 ? 16 : chunkSize)
+    , m_buffer(std::make_unique_for_overwrite<char[]>(chunkSize < 16 ? 16 : chunkSize))
+    , m_size(chunkSize < 16 ? 16 : chunkSize)
 {
 }
 
@@ -19,7 +20,7 @@ bool LineReader::Fill()
     if (m_eof)
         return false;
     size_t got = 0;
-    if (const int error = m_file.Read(m_buffer.data(), m_buffer.size(), &got)) {
+    if (const int error = m_file.Read(m_buffer.get(), m_size, &got)) {
         m_error = error;
         m_eof = true;
         return false;
@@ -34,7 +35,31 @@ bool LineReader::Fill()
 
 bool LineReader::Next(std::string *line)
 {
-    line->clear();
+    std::string_view view;
+    const bool got = Next(&view);
+    if (!view.empty() && view.data() == m_carry.data())
+        line->swap(m_carry); // no second copy of a long line
+    else
+        line->assign(view);
+    return got;
+}
+
+bool LineReader::Next(std::string_view *line)
+{
+    return Read(line, -1);
+}
+
+bool LineReader::NextHead(char c, std::string_view *head)
+{
+    return Read(head, static_cast<unsigned char>(c));
+}
+
+// The next line; where it runs across chunks, only up to the byte cut
+// (-1: whole).
+bool LineReader::Read(std::string_view *line, int cut)
+{
+    *line = {};
+    m_carry.clear();
     if (m_pos == m_end && !Fill())
         return false;
     if (m_skipLf) {
@@ -45,12 +70,19 @@ bool LineReader::Next(std::string *line)
                 return false;
         }
     }
+    bool carried = false; // the line began in an earlier chunk
+    bool cutOff = false; // m_carry holds all that is wanted of it
     for (;;) {
-        const size_t cr = Find('\r', &m_nextCr);
-        const size_t lf = Find('\n', &m_nextLf);
-        const size_t stop = cr < lf ? cr : lf;
+        const size_t stop = LineEnd();
         if (stop < m_end) {
-            line->append(m_buffer.data() + m_pos, stop - m_pos);
+            const char *begin = m_buffer.get() + m_pos;
+            if (carried) {
+                if (!cutOff)
+                    m_carry.append(begin, stop - m_pos);
+                *line = m_carry;
+            } else {
+                *line = std::string_view(begin, stop - m_pos);
+            }
             m_pos = stop + 1;
             if (m_buffer[stop] == '\r') {
                 if (m_pos < m_end) {
@@ -62,19 +94,43 @@ bool LineReader::Next(std::string *line)
             }
             return true;
         }
-        line->append(m_buffer.data() + m_pos, m_end - m_pos);
+        if (cut >= 0 && !cutOff) {
+            const char *begin = m_buffer.get() + m_pos;
+            if (const void *hit = std::memchr(begin, cut, m_end - m_pos)) {
+                m_carry.append(begin, static_cast<const char *>(hit) + 1);
+                cutOff = true;
+            }
+        }
+        if (!cutOff)
+            m_carry.append(m_buffer.get() + m_pos, m_end - m_pos);
+        carried = true;
         m_pos = m_end;
-        if (!Fill())
+        if (!Fill()) {
+            *line = m_carry;
             return true; // a last line without a line end
+        }
     }
+}
+
+// The first CR or LF from m_pos on (m_end: none). Lines are often short:
+// the first bytes are looked at here, the rest by memchr.
+size_t LineReader::LineEnd()
+{
+    const char *d = m_buffer.get();
+    const size_t near = m_end - m_pos < 16 ? m_end : m_pos + 16;
+    for (size_t i = m_pos; i < near; ++i)
+        if (d[i] == '\r' || d[i] == '\n')
+            return i;
+    const size_t cr = Find('\r', &m_nextCr);
+    const size_t lf = Find('\n', &m_nextLf);
+    return cr < lf ? cr : lf;
 }
 
 size_t LineReader::Find(char c, size_t *cache)
 {
     if (*cache == kUnknown || *cache < m_pos) {
-        const void *hit = std::memchr(m_buffer.data() + m_pos, c, m_end - m_pos);
-        *cache
-            = hit ? static_cast<size_t>(static_cast<const char *>(hit) - m_buffer.data()) : m_end;
+        const void *hit = std::memchr(m_buffer.get() + m_pos, c, m_end - m_pos);
+        *cache = hit ? static_cast<size_t>(static_cast<const char *>(hit) - m_buffer.get()) : m_end;
     }
     return *cache;
 }

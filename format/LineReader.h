@@ -2,7 +2,9 @@
 
 #include "Env.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shp {
@@ -24,6 +26,13 @@ public:
     // The next line into *line (without its line end). False at the end of
     // the data or on a read error, which Failed() then reports.
     bool Next(std::string *line);
+    // The same as a view of the reader's own bytes, valid up to the next
+    // call: a line within one chunk is not copied.
+    bool Next(std::string_view *line);
+    // The same for a reader that needs a line only up to its first byte c:
+    // a line that runs across chunks ends after its first c (the rest of it
+    // is passed over, never put together); any other line is whole.
+    bool NextHead(char c, std::string_view *head);
 
     // True when reading failed; ErrorNumber() then holds the errno value.
     bool Failed() const { return m_error != 0; }
@@ -31,12 +40,15 @@ public:
 
 private:
     bool Fill();
+    bool Read(std::string_view *line, int cut);
     size_t Find(char c, size_t *cache);
+    size_t LineEnd();
 
     static constexpr size_t kUnknown = static_cast<size_t>(-1);
 
     ReadableFile &m_file;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer; // m_size bytes
+    size_t m_size;
     size_t m_pos = 0;
     size_t m_end = 0;
     bool m_eof = false;
@@ -44,6 +56,7 @@ private:
     int m_error = 0;
     size_t m_nextCr = kUnknown; // position of the next CR in the buffer (m_end: none)
     size_t m_nextLf = kUnknown; // position of the next LF in the buffer (m_end: none)
+    std::string m_carry; // a line that runs across chunks, put together
 };
 
 } // namespace shp

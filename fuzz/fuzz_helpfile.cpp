@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 using namespace shp;
 
@@ -40,6 +41,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         MemoryReadableFile file(bytes);
         LineReader reader(file, 16 + (size ? data[0] % 7 : 0));
         std::string line;
+        size_t i = 0;
+        while (reader.Next(&line)) {
+            FUZZ_CHECK(i < table.Lines().size() && line == table.Lines()[i]);
+            ++i;
+        }
+        FUZZ_CHECK(!reader.Failed() && i == table.Lines().size());
+    }
+    // As views of its start: the whole line, or up to its first "=".
+    {
+        MemoryReadableFile file(bytes);
+        LineReader reader(file, 16 + (size ? data[0] % 3 : 0));
+        std::string_view head;
+        size_t i = 0;
+        while (reader.NextHead('=', &head)) {
+            FUZZ_CHECK(i < table.Lines().size());
+            const std::string &line = table.Lines()[i];
+            const size_t eq = line.find('=');
+            FUZZ_CHECK(head == line || (eq != std::string::npos && head == line.substr(0, eq + 1)));
+            ++i;
+        }
+        FUZZ_CHECK(!reader.Failed() && i == table.Lines().size());
+    }
+    // And as views of its own bytes.
+    {
+        MemoryReadableFile file(bytes);
+        LineReader reader(file, 16 + (size ? data[0] % 5 : 0));
+        std::string_view line;
         size_t i = 0;
         while (reader.Next(&line)) {
             FUZZ_CHECK(i < table.Lines().size() && line == table.Lines()[i]);

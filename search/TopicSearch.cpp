@@ -128,6 +128,8 @@ struct TTopicSearch::TState
     std::vector<TFindResult> Texts[2]; // text results: whole [0], prefix [1], up to the cap
     std::vector<TRawWordScan> Scans;
     std::size_t Longest = 0; // the longest word
+    std::array<bool, 256> NameFirst {}; // the bytes that show its first character in a name
+    const char32_t *Plain = FindFold::PlainTable();
     TVisibleText Visible;
     TClock::time_point LastProgress;
     std::size_t Kept = 0; // text results kept so far
@@ -148,6 +150,9 @@ TTopicSearch::TTopicSearch(const TFindWords &words, const TFindOptions &options)
     for (std::size_t w = 0; w < words.Words().size(); ++w)
         if (words.Words()[w].size() > words.Words()[m_state->Longest].size())
             m_state->Longest = w;
+    const char32_t first = words.Words()[m_state->Longest].front();
+    for (int b = 0; b < 256; ++b)
+        m_state->NameFirst[static_cast<std::size_t>(b)] = m_state->Plain[b] == first;
 }
 
 TTopicSearch::~TTopicSearch() = default;
@@ -170,7 +175,17 @@ bool TTopicSearch::Name(std::string_view line)
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos)
         return true;
-    const char32_t *plain = FindFold::PlainTable();
+    // Every rank needs the longest word in the name: a name too short for
+    // it, or with no byte that shows its first character, is passed over.
+    if (eq < m_words.Words()[m_state->Longest].size())
+        return true;
+    const bool *first = m_state->NameFirst.data();
+    std::size_t at = 0;
+    while (at < eq && !first[static_cast<unsigned char>(line[at])])
+        ++at;
+    if (at == eq)
+        return true;
+    const char32_t *plain = m_state->Plain;
     std::u32string &name = m_state->Name;
     name.resize(eq);
     for (std::size_t k = 0; k < eq; ++k)
@@ -260,8 +275,6 @@ bool TTopicSearch::Text(std::string_view line)
     if (eq == std::string_view::npos)
         return true;
     const std::string_view text = PageText(line.substr(eq + 1));
-    if (!m_state->Scans[m_state->Longest].MayHold(text))
-        return true;
     // Whether a word is whole matters only while prefix hits may still be listed.
     const std::size_t names = m_state->Names;
     const bool wantWhole = names + m_state->Texts[0].size() < m_options.MaxResults;
@@ -269,6 +282,9 @@ bool TTopicSearch::Text(std::string_view line)
     if (match == TWordMatch::None)
         return true;
     ++m_state->Outcome.Found;
+    // Once the whole hits fill the results, no later topic is listed.
+    if (!wantWhole)
+        return true;
     std::vector<TFindResult> &list = m_state->Texts[match == TWordMatch::Whole ? 0 : 1];
     if (names + list.size() >= m_options.MaxResults)
         return true;

@@ -79,7 +79,8 @@ public:
     TTopicSearch(const TTopicSearch &) = delete;
     TTopicSearch &operator=(const TTopicSearch &) = delete;
 
-    // The next line, first pass. False once the search is cancelled.
+    // The next line, first pass: only its bytes up to the first "=" count
+    // (the rest may be left out). False once the search is cancelled.
     bool Name(std::string_view line);
     // The first pass is over: the name results are listed.
     void EndNames();

@@ -342,7 +342,8 @@ public:
     TWordWatch(const TFindWords &words, bool wantWhole, std::string_view text = {},
         const std::vector<TRawWordScan> *scans = nullptr)
         : m_words(words.Words())
-        , m_at(m_words.size())
+        , m_many(m_words.size() > kFew ? m_words.size() : 0)
+        , m_at(m_many.empty() ? m_few.data() : m_many.data())
         , m_left(m_words.size())
         , m_leftWhole(wantWhole ? m_words.size() : 0)
         , m_text(text)
@@ -353,6 +354,8 @@ public:
                 m_at[w].Next = (*scans)[w].Find(text, 0, &m_at[w].NextEnd);
             }
     }
+    TWordWatch(const TWordWatch &) = delete;
+    TWordWatch &operator=(const TWordWatch &) = delete;
 
     // The first byte of the text from pos on whose character is wanted: pos
     // while a place where a word may stand is being read; npos when no
@@ -464,10 +467,14 @@ private:
         std::size_t Next = 0; // with scans: the next place the word may stand
         std::size_t NextEnd = 0; // and the byte after it
     };
-    std::vector<TWordState> m_at; // per word (one allocation per topic)
+    // Per word: in place for a few words, else one allocation per topic.
+    static constexpr std::size_t kFew = 4;
+    std::array<TWordState, kFew> m_few;
+    std::vector<TWordState> m_many;
+    TWordState *m_at; // m_few or m_many
     std::size_t m_left; // words not found
     std::size_t m_leftWhole; // words not found whole (0 when not wanted)
-    char32_t m_ring[kRing] {};
+    char32_t m_ring[kRing]; // the last characters (only those written are read)
     std::size_t m_count = 0;
     std::string_view m_text; // the raw text, for the scans
     const std::vector<TRawWordScan> *m_scans; // null: every character is wanted
@@ -511,6 +518,25 @@ TWordMatch VisibleTextMatch(std::string_view topicText, const TFindWords &words,
     const std::vector<TRawWordScan> &scans, bool wantWhole)
 {
     if (words.Empty() || !words.Unmatchable().empty())
+        return TWordMatch::None;
+    // A text without a backslash is one run of text in a text face
+    // (MarkupReader.h): it shows its bytes as they are. A short one is
+    // folded whole and compared at once, with no reader set up.
+    constexpr std::size_t kShortPlain = 256;
+    if (topicText.size() <= kShortPlain
+        && (topicText.empty() || !std::memchr(topicText.data(), '\\', topicText.size()))) {
+        char32_t folded[kShortPlain];
+        const char32_t *plain = FindFold::PlainTable();
+        for (std::size_t k = 0; k < topicText.size(); ++k)
+            folded[k] = plain[static_cast<unsigned char>(topicText[k])];
+        return words.Match(std::u32string_view(folded, topicText.size()));
+    }
+    // A text where the longest word cannot be shown is read no further.
+    std::size_t longest = 0;
+    for (std::size_t w = 0; w < words.Words().size(); ++w)
+        if (words.Words()[w].size() > words.Words()[longest].size())
+            longest = w;
+    if (!scans[longest].MayHold(topicText))
         return TWordMatch::None;
     for (const std::u32string &w : words.Words())
         if (w.size() >= TWordWatch::kRing)

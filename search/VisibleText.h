@@ -84,7 +84,9 @@ void AppendShown(std::string_view bytes, bool symbolFace, std::u32string &out);
 // stand for Whole).
 TWordMatch VisibleTextMatch(std::string_view topicText, const TFindWords &words, bool wantWhole);
 // The same, reading only the characters around the places the scans of
-// the words (RawWordScans) find; the result is the same.
+// the words (RawWordScans) find; the result is the same. A text where the
+// longest word cannot be shown, or a short one without markup, is not read
+// by the markup reader at all.
 TWordMatch VisibleTextMatch(std::string_view topicText, const TFindWords &words,
     const std::vector<TRawWordScan> &scans, bool wantWhole);
 

@@ -7,8 +7,10 @@
 // before those where one only begins a longer word.
 //
 // Lines go out as the scan finds them, in that order all the same: the
-// names once every name is read, a text where every word stands whole at
-// once, the texts where a word only begins a longer one at the end.
+// names once every name is read, a text where every word stands whole when
+// it is found, the texts where a word only begins a longer one at the end.
+// The first line is written at once, later ones in batches a few
+// milliseconds apart.
 //
 // One line per topic: "NAME<TAB>LINE<TAB>EXCERPT" in UTF-8, LINE counting
 // the help file's lines from 1; the excerpt (text hits only) shows each hit
@@ -27,6 +29,7 @@
 #include "UserError.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -44,9 +47,9 @@ int FindUsage()
     return 2;
 }
 
-std::string MarkedExcerpt(const TFindResult &r)
+// The excerpt with each hit between "«" and "»", appended to out.
+void AppendMarkedExcerpt(const TFindResult &r, std::string &out)
 {
-    std::string out;
     std::size_t at = 0;
     for (const auto &[offset, length] : r.Marks) {
         out.append(r.Excerpt, at, offset - at);
@@ -56,21 +59,79 @@ std::string MarkedExcerpt(const TFindResult &r)
         at = offset + length;
     }
     out.append(r.Excerpt, at, std::string::npos);
-    return out;
 }
 
+// The result lines on stdout. A line is written once its place is certain:
+// the first at once (a reader of the pipe sees it while the scan goes on),
+// later ones in batches, each out at most a few milliseconds after its
+// place became certain (Add, and WriteIfDue while the scan goes on).
+class TResultLines
+{
+public:
+    void Add(const TFindResult &r)
+    {
+        // A name's text ends at a NUL byte, as printf("%s") ends it.
+        const std::string name = Cp1252::ToUtf8(r.Name);
+        m_pending.append(name.c_str());
+        m_pending += '\t';
+        char number[16];
+        const auto [end, ec] = std::to_chars(number, number + sizeof number, r.Line + 1);
+        m_pending.append(number, end);
+        m_pending += '\t';
+        AppendMarkedExcerpt(r, m_pending);
+        m_pending += '\n';
+        if (!m_wrote || m_pending.size() >= kBatchBytes || Due())
+            Write();
+    }
+
+    void WriteIfDue()
+    {
+        if (!m_pending.empty() && Due())
+            Write();
+    }
+
+    // Writes the lines not yet written.
+    void Write()
+    {
+        if (m_pending.empty())
+            return;
+        std::fwrite(m_pending.data(), 1, m_pending.size(), stdout);
+        std::fflush(stdout);
+        m_pending.clear();
+        m_wrote = true;
+        m_last = TClock::now();
+    }
+
+private:
+    using TClock = std::chrono::steady_clock;
+    static constexpr std::size_t kBatchBytes = 1 << 16;
+    static constexpr std::chrono::milliseconds kBatchTime { 10 };
+
+    bool Due() const { return TClock::now() - m_last >= kBatchTime; }
+
+    std::string m_pending;
+    bool m_wrote = false;
+    TClock::time_point m_last;
+};
+
 // Every line of the file to read, in file order, through env; false when
-// the file cannot be read.
-template<typename F> bool ReadLines(const std::string &path, Env &env, F read)
+// the file cannot be read. Each line is a view valid during the call of
+// read; with names, a long line only up to its first "=". Every so often,
+// idle is called between two lines.
+template<typename F, typename G>
+bool ReadLines(const std::string &path, Env &env, bool names, F read, G idle)
 {
     std::unique_ptr<ReadableFile> file;
     if (env.OpenRead(path, &file) != 0)
         return false;
     LineReader reader(*file);
-    std::string line;
-    while (reader.Next(&line))
+    std::string_view line;
+    for (unsigned n = 1; names ? reader.NextHead('=', &line) : reader.Next(&line); ++n) {
         if (!read(line))
             break;
+        if ((n & 1023) == 0)
+            idle();
+    }
     return !reader.Failed();
 }
 
@@ -106,19 +167,17 @@ int FindCommand(int argc, char **argv, Env &env)
     if (!haveFile || query.Empty())
         return FindUsage();
 
-    // Each line goes out as soon as its place is certain, and at once (a
-    // reader of the pipe sees the first results while the scan goes on).
+    // Each line goes out as soon as its place is certain (in batches).
+    TResultLines lines;
     TFindOptions options;
     options.MaxResults = max;
-    options.OnResult = [](const TFindResult &r) {
-        std::printf(
-            "%s\t%d\t%s\n", Cp1252::ToUtf8(r.Name).c_str(), r.Line + 1, MarkedExcerpt(r).c_str());
-        std::fflush(stdout);
-    };
+    options.OnResult = [&lines](const TFindResult &r) { lines.Add(r); };
     // The file is read twice, a chunk at a time: the names, then the texts.
     TTopicSearch search(query, options);
     const std::string cannotOpen = MessageWith(Msg::CannotOpen, helpFile);
-    if (!ReadLines(helpFile, env, [&](std::string_view l) { return search.Name(l); })) {
+    const auto nothing = [] {};
+    if (!ReadLines(
+            helpFile, env, true, [&](std::string_view l) { return search.Name(l); }, nothing)) {
         std::fprintf(stderr, "shptool find: %s\n", cannotOpen.c_str());
         return 1;
     }
@@ -127,11 +186,16 @@ int FindCommand(int argc, char **argv, Env &env)
             "shptool find: \"%s\" kann nicht vorkommen: Zeichen außerhalb von Windows-1252\n",
             w.c_str());
     search.EndNames();
-    if (!ReadLines(helpFile, env, [&](std::string_view l) { return search.Text(l); })) {
+    lines.Write();
+    if (!ReadLines(
+            helpFile, env, false, [&](std::string_view l) { return search.Text(l); },
+            [&lines] { lines.WriteIfDue(); })) {
+        lines.Write();
         std::fprintf(stderr, "shptool find: %s\n", cannotOpen.c_str());
         return 1;
     }
     const TFindOutcome outcome = search.Finish();
+    lines.Write();
     if (outcome.Found > outcome.Results.size())
         std::fprintf(stderr, "shptool find: %zu Treffer, die ersten %zu gezeigt\n", outcome.Found,
             outcome.Results.size());
