@@ -6,6 +6,7 @@
 
 #include "MarkupCommands.h"
 #include "MarkupReader.h"
+#include "MarkupSkim.h"
 
 #include <algorithm>
 #include <array>
@@ -36,13 +37,13 @@ struct TMarkupBuffers
 // MarkupCommands::IsCommand, looked up.
 inline bool IsCommandLetter(char c)
 {
-    static const auto table = [] {
+    static constexpr auto kTable = [] {
         std::array<bool, 256> t {};
         for (int b = 0; b < 256; ++b)
             t[static_cast<size_t>(b)] = MarkupCommands::IsCommand(static_cast<char>(b));
         return t;
     }();
-    return table[static_cast<unsigned char>(c)];
+    return kTable[static_cast<unsigned char>(c)];
 }
 
 // Four decimal digits follow the "\T" at `at`.
@@ -65,18 +66,20 @@ inline bool DigitsAfter(std::string_view text, size_t at)
 // table's start, a "\T" within a table, a paragraph end "\\" followed by
 // "T", or a backslash within a link target; a table whose head holds a
 // backslash has no four digits after its own "\T".
+//
+// The text is read by SkimMarkup: a target that stands in one piece is
+// passed on as a view of the text, not copied.
 template<typename V> bool ScanMarkup(std::string_view text, V &visitor, TMarkupBuffers &buffers)
 {
     bool digits = true;
     std::string &target = buffers.target;
+    std::string_view targetView; // the target so far: in text while in one piece, else target
+    size_t targetPieces = 0;
     size_t linkAt = 0;
     bool inTarget = false;
     size_t tableAt = 0;
     bool tableShown = false;
-    TMarkupReader reader(text);
-    reader.SkipText();
-    TMarkupEvent e;
-    while (reader.Next(e)) {
+    SkimMarkup<TSkimCommands::Unknown>(text, [&](const TMarkupEvent &e) {
         const auto pos = static_cast<size_t>(e.Pos);
         switch (e.Kind) {
         case TMarkupEventKind::Command:
@@ -85,18 +88,29 @@ template<typename V> bool ScanMarkup(std::string_view text, V &visitor, TMarkupB
             break;
         case TMarkupEventKind::LinkStart:
             linkAt = pos;
-            target.clear();
+            targetView = {};
+            targetPieces = 0;
             inTarget = true;
             break;
-        case TMarkupEventKind::LinkTarget:
-            target.append(text.substr(pos, e.Length));
-            for (size_t k = pos; k < pos + e.Length; ++k)
-                if (text[k] == '\\' && k + 1 < text.size() && text[k + 1] == 'T')
-                    digits = digits && DigitsAfter(text, k);
+        case TMarkupEventKind::LinkTarget: {
+            const std::string_view piece = text.substr(pos, e.Length);
+            if (targetPieces++ == 0) {
+                targetView = piece;
+            } else {
+                if (targetPieces == 2)
+                    target.assign(targetView);
+                target.append(piece);
+                targetView = target;
+            }
+            for (size_t k = piece.find('\\'); k != std::string_view::npos;
+                 k = piece.find('\\', k + 1))
+                if (pos + k + 1 < text.size() && text[pos + k + 1] == 'T')
+                    digits = digits && DigitsAfter(text, pos + k);
             break;
+        }
         case TMarkupEventKind::LinkBar:
             inTarget = false;
-            visitor.Link(linkAt, std::string_view(target));
+            visitor.Link(linkAt, targetView);
             break;
         case TMarkupEventKind::CellCommand:
             if (e.Letter == 'T')
@@ -129,7 +143,7 @@ template<typename V> bool ScanMarkup(std::string_view text, V &visitor, TMarkupB
         default:
             break;
         }
-    }
+    });
     return digits;
 }
 
