@@ -17,7 +17,6 @@
 #include "MarkupReader.h"
 
 #include <cstdint>
-#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -202,7 +201,7 @@ void SkimMarkup(std::string_view text, H &&handler)
                     pos = at + 2;
                     continue;
                 }
-                if (at + 6 <= n && std::memchr(d + at + 2, '\\', 4) == nullptr) {
+                if (at + 6 <= n && backslashes.Next(at + 2) >= at + 6) {
                     emit(K::TableStart, at, 2);
                     e = TMarkupEvent {};
                     e.Kind = K::TableHead;

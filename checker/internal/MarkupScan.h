@@ -79,71 +79,73 @@ template<typename V> bool ScanMarkup(std::string_view text, V &visitor, TMarkupB
     bool inTarget = false;
     size_t tableAt = 0;
     bool tableShown = false;
-    SkimMarkup<TSkimCommands::Unknown>(text, [&](const TMarkupEvent &e) {
-        const auto pos = static_cast<size_t>(e.Pos);
-        switch (e.Kind) {
-        case TMarkupEventKind::Command:
-            if (!IsCommandLetter(e.Letter))
-                visitor.Fault(TMarkupFault::UnknownCommand, pos, 2);
-            break;
-        case TMarkupEventKind::LinkStart:
-            linkAt = pos;
-            targetView = {};
-            targetPieces = 0;
-            inTarget = true;
-            break;
-        case TMarkupEventKind::LinkTarget: {
-            const std::string_view piece = text.substr(pos, e.Length);
-            if (targetPieces++ == 0) {
-                targetView = piece;
-            } else {
-                if (targetPieces == 2)
-                    target.assign(targetView);
-                target.append(piece);
-                targetView = target;
+    SkimMarkup<TSkimCommands::Unknown>(
+        text, [&](const TMarkupEvent &e) __attribute__((always_inline)) {
+            const auto pos = static_cast<size_t>(e.Pos);
+            switch (e.Kind) {
+            case TMarkupEventKind::Command:
+                if (!IsCommandLetter(e.Letter))
+                    visitor.Fault(TMarkupFault::UnknownCommand, pos, 2);
+                break;
+            case TMarkupEventKind::LinkStart:
+                linkAt = pos;
+                targetView = {};
+                targetPieces = 0;
+                inTarget = true;
+                break;
+            case TMarkupEventKind::LinkTarget: {
+                const std::string_view piece = text.substr(pos, e.Length);
+                if (targetPieces++ == 0) {
+                    targetView = piece;
+                } else {
+                    if (targetPieces == 2)
+                        target.assign(targetView);
+                    target.append(piece);
+                    targetView = target;
+                }
+                for (size_t k = piece.find('\\'); k != std::string_view::npos;
+                     k = piece.find('\\', k + 1))
+                    if (pos + k + 1 < text.size() && text[pos + k + 1] == 'T')
+                        digits = digits && DigitsAfter(text, pos + k);
+                break;
             }
-            for (size_t k = piece.find('\\'); k != std::string_view::npos;
-                 k = piece.find('\\', k + 1))
-                if (pos + k + 1 < text.size() && text[pos + k + 1] == 'T')
-                    digits = digits && DigitsAfter(text, pos + k);
-            break;
-        }
-        case TMarkupEventKind::LinkBar:
-            inTarget = false;
-            visitor.Link(linkAt, targetView);
-            break;
-        case TMarkupEventKind::CellCommand:
-            if (e.Letter == 'T')
+            case TMarkupEventKind::LinkBar:
+                inTarget = false;
+                visitor.Link(linkAt, targetView);
+                break;
+            case TMarkupEventKind::CellCommand:
+                if (e.Letter == 'T')
+                    digits = digits && DigitsAfter(text, pos);
+                break;
+            case TMarkupEventKind::ParagraphEnd:
+                if (e.Length == 2 && pos + 2 < text.size() && text[pos + 2] == 'T')
+                    digits = digits && DigitsAfter(text, pos + 1);
+                [[fallthrough]];
+            case TMarkupEventKind::CellEnd:
+                if (inTarget) // the rest is the target; nothing more is shown
+                    visitor.Fault(TMarkupFault::LinkWithoutBar, linkAt, 2);
+                inTarget = false;
+                break;
+            case TMarkupEventKind::TableStart:
+                tableAt = pos;
                 digits = digits && DigitsAfter(text, pos);
-            break;
-        case TMarkupEventKind::ParagraphEnd:
-            if (e.Length == 2 && pos + 2 < text.size() && text[pos + 2] == 'T')
-                digits = digits && DigitsAfter(text, pos + 1);
-            [[fallthrough]];
-        case TMarkupEventKind::CellEnd:
-            if (inTarget) // the rest is the target; nothing more is shown
-                visitor.Fault(TMarkupFault::LinkWithoutBar, linkAt, 2);
-            inTarget = false;
-            break;
-        case TMarkupEventKind::TableStart:
-            tableAt = pos;
-            digits = digits && DigitsAfter(text, pos);
-            break;
-        case TMarkupEventKind::TableHead:
-            tableShown = e.Shown();
-            break;
-        case TMarkupEventKind::TableEnd: {
-            if (e.Length == 0)
-                visitor.Fault(TMarkupFault::TableWithoutEnd, tableAt, 2);
-            const size_t bytes = pos + e.Length - (tableAt + 2); // after "\T", its end included
-            if (!tableShown)
-                visitor.Fault(TMarkupFault::TableNotShown, tableAt, 2 + std::min<size_t>(bytes, 4));
-            break;
-        }
-        default:
-            break;
-        }
-    });
+                break;
+            case TMarkupEventKind::TableHead:
+                tableShown = e.Shown();
+                break;
+            case TMarkupEventKind::TableEnd: {
+                if (e.Length == 0)
+                    visitor.Fault(TMarkupFault::TableWithoutEnd, tableAt, 2);
+                const size_t bytes = pos + e.Length - (tableAt + 2); // after "\T", its end included
+                if (!tableShown)
+                    visitor.Fault(
+                        TMarkupFault::TableNotShown, tableAt, 2 + std::min<size_t>(bytes, 4));
+                break;
+            }
+            default:
+                break;
+            }
+        });
     return digits;
 }
 
