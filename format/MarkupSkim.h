@@ -58,9 +58,24 @@ inline constexpr std::array<TLetter, 256> kLetters = [] {
     return t;
 }();
 
+// A command letter that needs no event of a skim that passes on only the
+// unknown commands: bit 0 in a paragraph's text, bit 1 in a table's cells.
+inline constexpr std::array<std::uint8_t, 256> kPlain = [] {
+    std::array<std::uint8_t, 256> t {};
+    for (std::size_t b = 0; b < 256; ++b) {
+        const TLetter what = kLetters[b];
+        t[b] = static_cast<std::uint8_t>(
+            (what == TLetter::Command || what >= TLetter::TableEnd ? 1 : 0)
+            | (what == TLetter::Command ? 2 : 0));
+    }
+    return t;
+}();
+
 // Finds the backslashes of a text 64 bytes at a time: a bit mask of them
-// per block, read off one after the other.
-class TBackslashes
+// per block, read off one after the other. With kSkipPlain, NextPair also
+// passes over the pairs of a plain command (kPlain), found without a branch
+// per pair.
+template<bool kSkipPlain> class TBackslashes
 {
 public:
     explicit TBackslashes(std::string_view text)
@@ -70,19 +85,54 @@ public:
     }
 
     // The first backslash at or after pos, or the length of the text.
-    std::size_t Next(std::size_t pos)
+    std::size_t Next(std::size_t pos) { return Find(pos, 0); }
+
+    // The first backslash at or after pos that starts a pair needing an
+    // event, in the cells of a table or else in the text; or the length of
+    // the text. pos must start a pair (or be plain text): a backslash that
+    // is the second byte of a pair is passed over only because the pair's
+    // first one ("\\") needs an event.
+    std::size_t NextPair(std::size_t pos, bool cell)
+    {
+        if constexpr (kSkipPlain)
+            return Find(pos, cell ? 2 : 1);
+        else
+            return Find(pos, 0);
+    }
+
+private:
+    std::size_t Find(std::size_t pos, int which)
     {
         for (;;) {
             if (pos - m_base < 64) {
-                const std::uint64_t left = m_mask & (~std::uint64_t(0) << (pos - m_base));
+                const std::uint64_t left = m_masks[which] & (~std::uint64_t(0) << (pos - m_base));
                 if (left)
                     return m_base + static_cast<std::size_t>(__builtin_ctzll(left));
                 pos = m_base + 64;
             }
             if (pos >= m_n)
                 return m_n;
-            m_base = pos;
-            m_mask = Mask(m_d + pos, m_n - pos);
+            Load(pos);
+        }
+    }
+
+    void Load(std::size_t base)
+    {
+        m_base = base;
+        const std::size_t left = m_n - base;
+        const std::uint64_t all = Mask(m_d + base, left);
+        m_masks[0] = all;
+        if constexpr (kSkipPlain) {
+            std::uint64_t plainText = 0, plainCell = 0;
+            for (std::uint64_t m = all; m; m &= m - 1) {
+                const auto k = static_cast<std::size_t>(__builtin_ctzll(m));
+                const std::uint8_t plain
+                    = k + 1 < left ? kPlain[static_cast<unsigned char>(m_d[base + k + 1])] : 0;
+                plainText |= std::uint64_t(plain & 1) << k;
+                plainCell |= std::uint64_t(plain >> 1) << k;
+            }
+            m_masks[1] = all & ~plainText;
+            m_masks[2] = all & ~plainCell;
         }
     }
 
@@ -118,7 +168,7 @@ private:
     const char *m_d;
     std::size_t m_n;
     std::size_t m_base = ~std::size_t(0) - 64; // no block yet: pos - m_base is never below 64
-    std::uint64_t m_mask = 0;
+    std::array<std::uint64_t, 3> m_masks {}; // of the block: all, to read in text, in cells
 };
 
 } // namespace MarkupSkim
@@ -135,7 +185,7 @@ void SkimMarkup(std::string_view text, H &&handler)
     using TMode = TMarkupReaderState::TMode;
     const char *d = text.data();
     const std::size_t n = text.size();
-    MarkupSkim::TBackslashes backslashes(text);
+    MarkupSkim::TBackslashes<kCommands == TSkimCommands::Unknown> backslashes(text);
     std::size_t pos = 0;
     TMode mode = TMode::Text; // Text or Cell; the reader reads the other modes
     bool inParagraph = false; // as the reader's state: a byte read since the last "\\"
@@ -165,7 +215,7 @@ void SkimMarkup(std::string_view text, H &&handler)
     };
     while (pos < n) {
         inParagraph = true;
-        const std::size_t at = backslashes.Next(pos);
+        const std::size_t at = backslashes.NextPair(pos, mode == TMode::Cell);
         if (at + 1 < n) {
             const char letter = d[at + 1];
             TLetter what = MarkupSkim::kLetters[static_cast<unsigned char>(letter)];
