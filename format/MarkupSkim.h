@@ -23,10 +23,13 @@
 
 namespace shp {
 
-// Which Command events a skim passes on.
-enum class TSkimCommands : std::uint8_t {
+// Which events a skim passes on.
+enum class TSkimEvents : std::uint8_t {
     All, // every one, as the reader
-    Unknown, // only those whose letter is no command (MarkupCommands::IsCommand)
+    Sparse, // all but the events of the commands that change nothing a check looks at:
+            // Command events of letters that are commands (MarkupCommands::IsCommand),
+            // CellCommand events other than "\T", CellEnd events of a "\," that ends
+            // no link target
 };
 
 namespace MarkupSkim {
@@ -58,15 +61,18 @@ inline constexpr std::array<TLetter, 256> kLetters = [] {
     return t;
 }();
 
-// A command letter that needs no event of a skim that passes on only the
-// unknown commands: bit 0 in a paragraph's text, bit 1 in a table's cells.
+// A command letter that needs no event of a sparse skim (TSkimEvents::Sparse):
+// bit 0 in a paragraph's text, bit 1 in a table's cells outside link
+// targets.
 inline constexpr std::array<std::uint8_t, 256> kPlain = [] {
     std::array<std::uint8_t, 256> t {};
     for (std::size_t b = 0; b < 256; ++b) {
         const TLetter what = kLetters[b];
         t[b] = static_cast<std::uint8_t>(
             (what == TLetter::Command || what >= TLetter::TableEnd ? 1 : 0)
-            | (what == TLetter::Command ? 2 : 0));
+            | (what == TLetter::Command || what == TLetter::CellEnd || what == TLetter::CellCommand
+                    ? 2
+                    : 0));
     }
     return t;
 }();
@@ -175,9 +181,9 @@ private:
 
 // Calls handler(const TMarkupEvent &) with every event a TMarkupReader
 // with SkipText gives for text, positions counted from the start of text
-// (with TSkimCommands::Unknown, without the Command events of letters that
-// are commands). Linear in the length of text.
-template<TSkimCommands kCommands = TSkimCommands::All, typename H>
+// (with TSkimEvents::Sparse, all but those it leaves out). Linear in the
+// length of text.
+template<TSkimEvents kCommands = TSkimEvents::All, typename H>
 void SkimMarkup(std::string_view text, H &&handler)
 {
     using MarkupSkim::TLetter;
@@ -185,7 +191,7 @@ void SkimMarkup(std::string_view text, H &&handler)
     using TMode = TMarkupReaderState::TMode;
     const char *d = text.data();
     const std::size_t n = text.size();
-    MarkupSkim::TBackslashes<kCommands == TSkimCommands::Unknown> backslashes(text);
+    MarkupSkim::TBackslashes<kCommands == TSkimEvents::Sparse> backslashes(text);
     std::size_t pos = 0;
     TMode mode = TMode::Text; // Text or Cell; the reader reads the other modes
     bool inParagraph = false; // as the reader's state: a byte read since the last "\\"
@@ -223,7 +229,7 @@ void SkimMarkup(std::string_view text, H &&handler)
                 what = TLetter::Command; // cell marks outside a table
             switch (what) {
             case TLetter::Command:
-                if constexpr (kCommands == TSkimCommands::All)
+                if constexpr (kCommands == TSkimEvents::All)
                     emit(K::Command, at, 2, letter);
                 pos = at + 2;
                 continue;
@@ -299,10 +305,24 @@ void SkimMarkup(std::string_view text, H &&handler)
         TMarkupReader reader(text.substr(from), start, true);
         reader.SkipText();
         bool ended = true;
+        bool inTarget = false;
         while (reader.Next(e)) {
             e.Pos += static_cast<std::ptrdiff_t>(from);
-            if (kCommands == TSkimCommands::All || e.Kind != K::Command
-                || !MarkupCommands::IsCommand(e.Letter))
+            bool pass = true;
+            if constexpr (kCommands == TSkimEvents::Sparse) {
+                if (e.Kind == K::Command)
+                    pass = !MarkupCommands::IsCommand(e.Letter);
+                else if (e.Kind == K::CellCommand)
+                    pass = e.Letter == 'T';
+                else if (e.Kind == K::CellEnd && e.Length == 2)
+                    pass = inTarget;
+                if (e.Kind == K::LinkStart)
+                    inTarget = true;
+                else if (e.Kind == K::LinkBar || e.Kind == K::CellEnd || e.Kind == K::TableEnd
+                    || e.Kind == K::ParagraphEnd)
+                    inTarget = false;
+            }
+            if (pass)
                 handler(static_cast<const TMarkupEvent &>(e));
             const TMarkupReaderState &s = reader.State();
             if (!reader.Waiting() && !s.Backslash

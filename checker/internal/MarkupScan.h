@@ -79,7 +79,7 @@ template<typename V> bool ScanMarkup(std::string_view text, V &visitor, TMarkupB
     bool inTarget = false;
     size_t tableAt = 0;
     bool tableShown = false;
-    SkimMarkup<TSkimCommands::Unknown>(
+    SkimMarkup<TSkimEvents::Sparse>(
         text, [&](const TMarkupEvent &e) __attribute__((always_inline)) {
             const auto pos = static_cast<size_t>(e.Pos);
             switch (e.Kind) {

@@ -189,36 +189,49 @@ std::string Words(const std::vector<TMarkupEvent> &events)
     return out;
 }
 
-// The events of the reader that skips text; with unknownOnly, without the
-// Command events of letters that are commands.
-std::vector<TMarkupEvent> ReadCommands(std::string_view text, bool unknownOnly = false)
+// The events of the reader that skips text; sparse: without the Command
+// events of letters that are commands, the CellCommand events but "\T" and
+// the CellEnd events of a "\," outside a link target.
+std::vector<TMarkupEvent> ReadCommands(std::string_view text, bool sparse = false)
 {
     TMarkupReader reader(text);
     reader.SkipText();
     std::vector<TMarkupEvent> out;
     TMarkupEvent e;
-    while (reader.Next(e))
-        if (!unknownOnly || e.Kind != K::Command || !MarkupCommands::IsCommand(e.Letter))
-            out.push_back(e);
+    bool inTarget = false;
+    while (reader.Next(e)) {
+        const bool wasInTarget = inTarget;
+        if (e.Kind == K::LinkStart)
+            inTarget = true;
+        if (e.Kind == K::LinkBar || e.Kind == K::CellEnd || e.Kind == K::TableEnd
+            || e.Kind == K::ParagraphEnd)
+            inTarget = false;
+        if (sparse
+            && ((e.Kind == K::Command && MarkupCommands::IsCommand(e.Letter))
+                || (e.Kind == K::CellCommand && e.Letter != 'T')
+                || (e.Kind == K::CellEnd && e.Length == 2 && !wasInTarget)))
+            continue;
+        out.push_back(e);
+    }
     return out;
 }
 
-std::vector<TMarkupEvent> Skim(std::string_view text, bool unknownOnly = false)
+std::vector<TMarkupEvent> Skim(std::string_view text, bool sparse = false)
 {
     std::vector<TMarkupEvent> out;
     const auto keep = [&](const TMarkupEvent &e) { out.push_back(e); };
-    if (unknownOnly)
-        SkimMarkup<TSkimCommands::Unknown>(text, keep);
+    if (sparse)
+        SkimMarkup<TSkimEvents::Sparse>(text, keep);
     else
         SkimMarkup(text, keep);
     return out;
 }
 
 // Where the skim and the reader differ: the text, then the events of each.
-std::string Differs(std::string_view text, bool unknownOnly)
+std::string Differs(std::string_view text, bool sparse)
 {
-    const std::vector<TMarkupEvent> skim = Skim(text, unknownOnly);
-    const std::vector<TMarkupEvent> read = ReadCommands(text, unknownOnly);
+    const std::vector<TMarkupEvent> skim = Skim(text, sparse);
+    const std::vector<TMarkupEvent> read = ReadCommands(text, sparse);
     if (skim == read)
         return "";
     return std::string(text) + "\nskim:   " + Words(skim) + "\nreader: " + Words(read);
@@ -285,8 +298,8 @@ TEST(MarkupSkim, GivesTheEventsOfTheReader)
         R"(012345678901234567890123456789012345678901234567890123456789012\\\T0101)",
     };
     for (const char *text : texts)
-        for (const bool unknownOnly : { false, true })
-            EXPECT_EQ(Differs(text, unknownOnly), "");
+        for (const bool sparse : { false, true })
+            EXPECT_EQ(Differs(text, sparse), "");
 }
 
 TEST(MarkupSkim, GivesTheEventsOfTheReaderOnRandomTexts)
@@ -298,7 +311,7 @@ TEST(MarkupSkim, GivesTheEventsOfTheReaderOnRandomTexts)
         const int n = static_cast<int>(rng() % (round % 10 == 0 ? 300 : 40));
         for (int i = 0; i < n; ++i)
             text += alphabet[rng() % alphabet.size()];
-        for (const bool unknownOnly : { false, true })
-            ASSERT_EQ(Differs(text, unknownOnly), "");
+        for (const bool sparse : { false, true })
+            ASSERT_EQ(Differs(text, sparse), "");
     }
 }
