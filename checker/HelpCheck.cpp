@@ -208,6 +208,7 @@ public:
     // kBatch at a time, their memory fetched together.
     bool Read(std::string_view text, std::vector<int> &edges)
     {
+        m_text = text;
         m_edges = &edges;
         m_faulty = false;
         if (!ScanMarkup(text, *this, m_buffers))
@@ -220,8 +221,16 @@ public:
     {
         const uint32_t hash = TCheckNames::Hash(target);
         m_names.Prefetch(hash);
-        m_links.push_back({ m_targets.size(), target.size(), hash });
-        m_targets += target;
+        // A target that stands in the text is looked up there; one put
+        // together from pieces is kept until then.
+        const auto from = reinterpret_cast<std::uintptr_t>(target.data());
+        const auto text = reinterpret_cast<std::uintptr_t>(m_text.data());
+        if (from >= text && from + target.size() <= text + m_text.size()) {
+            m_links.push_back({ target.data(), 0, target.size(), hash });
+        } else {
+            m_links.push_back({ nullptr, m_targets.size(), target.size(), hash });
+            m_targets += target;
+        }
         if (m_links.size() == kBatch)
             Resolve();
     }
@@ -235,8 +244,10 @@ private:
         for (const TLink &l : m_links)
             m_names.PrefetchBytes(l.hash);
         for (const TLink &l : m_links) {
-            const int line
-                = m_names.Shown(std::string_view(m_targets).substr(l.at, l.length), l.hash);
+            const std::string_view target = l.inText
+                ? std::string_view(l.inText, l.length)
+                : std::string_view(m_targets).substr(l.at, l.length);
+            const int line = m_names.Shown(target, l.hash);
             if (line < 0)
                 m_faulty = true;
             else
@@ -248,6 +259,7 @@ private:
 
     struct TLink
     {
+        const char *inText; // the target in the text read; null: in m_targets
         size_t at; // in m_targets
         size_t length;
         uint32_t hash;
@@ -255,7 +267,8 @@ private:
 
     const TCheckNames &m_names;
     TMarkupBuffers m_buffers;
-    std::string m_targets; // the targets gathered, one after the other
+    std::string_view m_text; // the text read
+    std::string m_targets; // the targets gathered that do not stand in the text
     std::vector<TLink> m_links;
     std::vector<int> *m_edges = nullptr;
     bool m_faulty = false;
