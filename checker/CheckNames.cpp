@@ -36,7 +36,8 @@ bool TextShown(std::string_view text)
 
 } // namespace
 
-TCheckNames::TCheckNames(const std::vector<std::string> &lines, const TLargeArray<size_t> &eqs)
+TCheckNames::TCheckNames(const std::vector<std::string> &lines, const TLargeArray<size_t> &eqs,
+    const std::vector<uint32_t> *prepared)
     : m_lines(lines)
 {
     const auto &fold = Cp1252::FoldTable();
@@ -54,10 +55,17 @@ TCheckNames::TCheckNames(const std::vector<std::string> &lines, const TLargeArra
     m_firstOf = TLargeArray<int32_t>(lines.size());
     // The hashes first, so that the slot of a name some lines ahead is
     // fetched while this one goes in.
-    TLargeArray<uint32_t> hashes(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (eqs[i] != std::string::npos)
-            hashes[i] = FoldedHash(std::string_view(lines[i]).substr(0, eqs[i]), fold);
+    TLargeArray<uint32_t> computed;
+    const uint32_t *hashes = nullptr;
+    if (prepared && prepared->size() == lines.size()) {
+        hashes = prepared->data();
+    } else {
+        computed = TLargeArray<uint32_t>(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (eqs[i] != std::string::npos)
+                computed[i] = FoldedHash(std::string_view(lines[i]).substr(0, eqs[i]), fold);
+        hashes = computed.data();
+    }
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i + kAhead < lines.size())

@@ -379,7 +379,7 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
     TLargeArray<size_t> eqs(count);
     for (size_t i = 0; i < count; ++i)
         eqs[i] = lines[i].find('=');
-    const TCheckNames names(lines, eqs);
+    const TCheckNames names(lines, eqs, topics.NameHashes());
 
     // Pass one: every text read once, its links resolved as they come;
     // reachability by one breadth-first walk over the resolved targets.

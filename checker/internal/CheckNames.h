@@ -21,8 +21,11 @@ class TCheckNames
 public:
     // The names of lines: eqs[i] is the position of the first "=" of
     // lines[i], or npos for a line without a name. The lines must outlive
-    // the table.
-    TCheckNames(const std::vector<std::string> &lines, const TLargeArray<size_t> &eqs);
+    // the table. hashes, where not null, holds Hash of every line's name
+    // (TopicTable::NameHashes, taken as the lines were read): the names are
+    // then not hashed again.
+    TCheckNames(const std::vector<std::string> &lines, const TLargeArray<size_t> &eqs,
+        const std::vector<uint32_t> *hashes = nullptr);
 
     // The first line whose name equals the name of lines[line] with letter
     // case folded (TopicTable::FindName); -1 for a line without a name.

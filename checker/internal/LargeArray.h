@@ -29,6 +29,7 @@ public:
     T &operator[](std::size_t i) { return m_data[i]; }
     const T &operator[](std::size_t i) const { return m_data[i]; }
     std::size_t size() const { return m_size; }
+    const T *data() const { return m_data; }
 
 private:
     LargeBlock m_block;
