@@ -36,31 +36,44 @@ bool TextShown(std::string_view text)
 
 } // namespace
 
-TCheckNames::TCheckNames(const std::vector<std::string> &lines, const std::vector<size_t> &eqs)
+TCheckNames::TCheckNames(const std::vector<std::string> &lines, const TLargeArray<size_t> &eqs,
+    const std::vector<uint32_t> *prepared)
     : m_lines(lines)
 {
     const auto &fold = Cp1252::FoldTable();
     size_t named = 0;
-    for (const size_t eq : eqs)
-        named += eq != std::string::npos;
+    for (size_t i = 0; i < lines.size(); ++i)
+        named += eqs[i] != std::string::npos;
     size_t size = 16;
     while (size * 2 < named * 3) // at most two thirds full
         size *= 2;
-    m_slots.assign(size, TEntry { 0, -1, 0, kNoneKept });
-    const size_t mask = size - 1;
-    m_firstOf.assign(lines.size(), -1);
+    m_slots = TLargeArray<TEntry>(size);
+    for (size_t s = 0; s < size; ++s)
+        m_slots[s] = TEntry { 0, -1, 0, kNoneKept };
+    m_mask = size - 1;
+    const size_t mask = m_mask;
+    m_firstOf = TLargeArray<int32_t>(lines.size());
     // The hashes first, so that the slot of a name some lines ahead is
     // fetched while this one goes in.
-    std::vector<uint32_t> hashes(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (eqs[i] != std::string::npos)
-            hashes[i] = FoldedHash(std::string_view(lines[i]).substr(0, eqs[i]), fold);
+    TLargeArray<uint32_t> computed;
+    const uint32_t *hashes = nullptr;
+    if (prepared && prepared->size() == lines.size()) {
+        hashes = prepared->data();
+    } else {
+        computed = TLargeArray<uint32_t>(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (eqs[i] != std::string::npos)
+                computed[i] = FoldedHash(std::string_view(lines[i]).substr(0, eqs[i]), fold);
+        hashes = computed.data();
+    }
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i + kAhead < lines.size())
             Prefetch(hashes[i + kAhead]);
-        if (eqs[i] == std::string::npos)
+        if (eqs[i] == std::string::npos) {
+            m_firstOf[i] = -1;
             continue;
+        }
         const std::string_view name = std::string_view(lines[i]).substr(0, eqs[i]);
         const uint32_t hash = hashes[i];
         if (const TEntry *known = Find(name, hash)) {
@@ -88,7 +101,7 @@ TCheckNames::TCheckNames(const std::vector<std::string> &lines, const std::vecto
 const TCheckNames::TEntry *TCheckNames::Find(std::string_view name, uint32_t hash) const
 {
     const auto &fold = Cp1252::FoldTable();
-    const size_t mask = m_slots.size() - 1;
+    const size_t mask = m_mask;
     const uint32_t length = static_cast<uint32_t>(std::min<size_t>(name.size(), kLongest));
     for (size_t s = hash & mask;; s = (s + 1) & mask) {
         const TEntry &e = m_slots[s];

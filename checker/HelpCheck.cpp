@@ -2,6 +2,7 @@
 
 #include "CheckNames.h"
 #include "Cp1252.h"
+#include "LargeArray.h"
 #include "MarkupScan.h"
 #include "TableDigits.h"
 #include "TopicLookup.h"
@@ -24,17 +25,27 @@ constexpr const char *kUtf8Message
       "falsch)";
 constexpr const char *kByteOrderMarkNote = "; sie beginnt mit der UTF-8-Kennung (BOM)";
 
-// A name or target for a message: decoded, control bytes as "?", cut to
-// kShownLength characters.
-std::string Shown(std::string_view bytes)
+// A name or target for a message, appended to out: decoded, control bytes
+// as "?", cut to kShownLength characters.
+void AppendShown(std::string &out, std::string_view bytes)
 {
-    std::string cut(bytes.substr(0, kShownLength));
-    for (char &c : cut)
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = '?';
-    std::string out = Cp1252::ToUtf8(cut);
+    for (const char c : bytes.substr(0, kShownLength)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20)
+            out += '?';
+        else if (b < 0x80)
+            out += c;
+        else
+            Cp1252::AppendUtf8(out, Cp1252::ToUnicode(b));
+    }
     if (bytes.size() > kShownLength)
         out += "…";
+}
+
+std::string Shown(std::string_view bytes)
+{
+    std::string out;
+    AppendShown(out, bytes);
     return out;
 }
 
@@ -51,13 +62,53 @@ TDiagnostic Make(int line, size_t column0, size_t length, TSeverity severity, co
     return d;
 }
 
+// The diagnostics of one line, gathered to be sorted by column. The
+// entries are kept from line to line, their messages' memory too.
+class TFound
+{
+public:
+    // A new diagnostic; its message is empty, to be appended to.
+    TDiagnostic &Add(int line, size_t column0, size_t length, TSeverity severity, const char *code)
+    {
+        if (m_used == m_items.size())
+            m_items.emplace_back();
+        TDiagnostic &d = m_items[m_used++];
+        d.Line = line;
+        d.Column = static_cast<int>(column0 + 1);
+        d.Length = static_cast<int>(std::max<size_t>(length, 1));
+        d.Severity = severity;
+        d.Code = code;
+        d.Message.clear();
+        return d;
+    }
+
+    void Clear() { m_used = 0; }
+
+    // Sorted by column, in the order added where the columns are equal.
+    void Sort()
+    {
+        const auto byColumn
+            = [](const TDiagnostic &a, const TDiagnostic &b) { return a.Column < b.Column; };
+        const auto end = m_items.begin() + static_cast<std::ptrdiff_t>(m_used);
+        if (!std::is_sorted(m_items.begin(), end, byColumn))
+            std::stable_sort(m_items.begin(), end, byColumn);
+    }
+
+    const TDiagnostic *begin() const { return m_items.data(); }
+    const TDiagnostic *end() const { return m_items.data() + m_used; }
+
+private:
+    std::vector<TDiagnostic> m_items;
+    size_t m_used = 0;
+};
+
 // The faults of one topic text, columns counted from base within its line.
 class TTextChecker
 {
 public:
     // Link targets are looked up in names where given, else in topics.
-    TTextChecker(const TopicTable &topics, const TCheckNames *names, int line, size_t base,
-        std::vector<TDiagnostic> &out)
+    TTextChecker(
+        const TopicTable &topics, const TCheckNames *names, int line, size_t base, TFound &out)
         : m_topics(topics)
         , m_names(names)
         , m_line(line)
@@ -129,14 +180,14 @@ private:
 
     void Add(size_t at, size_t length, TSeverity severity, const char *code, std::string message)
     {
-        m_out.push_back(Make(m_line, m_base + at, length, severity, code, std::move(message)));
+        m_out.Add(m_line, m_base + at, length, severity, code).Message = std::move(message);
     }
 
     const TopicTable &m_topics;
     const TCheckNames *m_names;
     int m_line;
     size_t m_base;
-    std::vector<TDiagnostic> &m_out;
+    TFound &m_out;
     std::string_view m_text;
     std::vector<TRefusedTableCount> m_refused;
 };
@@ -157,6 +208,7 @@ public:
     // kBatch at a time, their memory fetched together.
     bool Read(std::string_view text, std::vector<int> &edges)
     {
+        m_text = text;
         m_edges = &edges;
         m_faulty = false;
         if (!ScanMarkup(text, *this, m_buffers))
@@ -169,8 +221,16 @@ public:
     {
         const uint32_t hash = TCheckNames::Hash(target);
         m_names.Prefetch(hash);
-        m_links.push_back({ m_targets.size(), target.size(), hash });
-        m_targets += target;
+        // A target that stands in the text is looked up there; one put
+        // together from pieces is kept until then.
+        const auto from = reinterpret_cast<std::uintptr_t>(target.data());
+        const auto text = reinterpret_cast<std::uintptr_t>(m_text.data());
+        if (from >= text && from + target.size() <= text + m_text.size()) {
+            m_links.push_back({ target.data(), 0, target.size(), hash });
+        } else {
+            m_links.push_back({ nullptr, m_targets.size(), target.size(), hash });
+            m_targets += target;
+        }
         if (m_links.size() == kBatch)
             Resolve();
     }
@@ -184,8 +244,10 @@ private:
         for (const TLink &l : m_links)
             m_names.PrefetchBytes(l.hash);
         for (const TLink &l : m_links) {
-            const int line
-                = m_names.Shown(std::string_view(m_targets).substr(l.at, l.length), l.hash);
+            const std::string_view target = l.inText
+                ? std::string_view(l.inText, l.length)
+                : std::string_view(m_targets).substr(l.at, l.length);
+            const int line = m_names.Shown(target, l.hash);
             if (line < 0)
                 m_faulty = true;
             else
@@ -197,6 +259,7 @@ private:
 
     struct TLink
     {
+        const char *inText; // the target in the text read; null: in m_targets
         size_t at; // in m_targets
         size_t length;
         uint32_t hash;
@@ -204,7 +267,8 @@ private:
 
     const TCheckNames &m_names;
     TMarkupBuffers m_buffers;
-    std::string m_targets; // the targets gathered, one after the other
+    std::string_view m_text; // the text read
+    std::string m_targets; // the targets gathered that do not stand in the text
     std::vector<TLink> m_links;
     std::vector<int> *m_edges = nullptr;
     bool m_faulty = false;
@@ -299,11 +363,10 @@ const char *SeverityName(TSeverity severity)
 
 std::vector<TDiagnostic> CheckTopicText(const TopicTable &topics, std::string_view text)
 {
-    std::vector<TDiagnostic> out;
-    TTextChecker(topics, nullptr, 0, 0, out).Check(text);
-    std::stable_sort(out.begin(), out.end(),
-        [](const TDiagnostic &a, const TDiagnostic &b) { return a.Column < b.Column; });
-    return out;
+    TFound found;
+    TTextChecker(topics, nullptr, 0, 0, found).Check(text);
+    found.Sort();
+    return std::vector<TDiagnostic>(found.begin(), found.end());
 }
 
 void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
@@ -313,16 +376,16 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
 
     // The names, folded into a table of their own: links are resolved there
     // without touching the lines they lead to.
-    std::vector<size_t> eqs(count);
+    TLargeArray<size_t> eqs(count);
     for (size_t i = 0; i < count; ++i)
         eqs[i] = lines[i].find('=');
-    const TCheckNames names(lines, eqs);
+    const TCheckNames names(lines, eqs, topics.NameHashes());
 
     // Pass one: every text read once, its links resolved as they come;
     // reachability by one breadth-first walk over the resolved targets.
-    std::vector<unsigned char> faulty(count, 0);
-    std::vector<unsigned char> reached(count, 0);
-    std::vector<size_t> firstEdge(count + 1, 0);
+    TLargeArray<unsigned char> faulty(count);
+    TLargeArray<unsigned char> reached(count);
+    TLargeArray<size_t> firstEdge(count + 1);
     std::vector<int> edges;
     TLinkWalker walker(names);
     for (size_t i = 0; i < count; ++i) {
@@ -352,63 +415,69 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
             "bleibt ungeprüft"));
     }
     std::vector<int>().swap(edges);
-    std::vector<size_t>().swap(firstEdge);
+    firstEdge = TLargeArray<size_t>();
 
     // Pass two: the diagnostics, line by line.
     const TUtf8Sign utf8 = FindUtf8Sign(lines);
-    std::vector<TDiagnostic> found;
+    TFound found;
     for (size_t i = 0; i < count; ++i) {
         const std::string_view line = lines[i];
         const int number = static_cast<int>(i + 1);
         const size_t eq = eqs[i];
-        found.clear();
-        if (utf8.found && utf8.line == i)
-            found.push_back(
-                Make(number, utf8.at, utf8.length, TSeverity::Warning, CheckCode::Utf8File,
-                    utf8.byteOrderMark ? std::string(kUtf8Message) + kByteOrderMarkNote
-                                       : std::string(kUtf8Message)));
+        found.Clear();
+        if (utf8.found && utf8.line == i) {
+            std::string &m
+                = found.Add(number, utf8.at, utf8.length, TSeverity::Warning, CheckCode::Utf8File)
+                      .Message;
+            m = kUtf8Message;
+            if (utf8.byteOrderMark)
+                m += kByteOrderMarkNote;
+        }
         if (eq == std::string_view::npos) {
             if (!IsBlank(line))
-                found.push_back(Make(number, 0, line.size(), TSeverity::Warning,
-                    CheckCode::NotATopic, "Die Zeile hat kein \"=\" und ist kein Thema"));
-            std::stable_sort(found.begin(), found.end(),
-                [](const TDiagnostic &a, const TDiagnostic &b) { return a.Column < b.Column; });
-            for (const TDiagnostic &d : found)
-                sink(d);
-            continue;
-        }
-        const std::string_view name = line.substr(0, eq);
-        if (name.empty()) {
-            found.push_back(Make(number, 0, 1, TSeverity::Warning, CheckCode::EmptyName,
-                "Das Thema hat keinen Namen"));
+                found.Add(number, 0, line.size(), TSeverity::Warning, CheckCode::NotATopic).Message
+                    = "Die Zeile hat kein \"=\" und ist kein Thema";
         } else {
-            if (name.size() > kLongestName)
-                found.push_back(
-                    Make(number, 0, name.size(), TSeverity::Warning, CheckCode::NameTooLong,
-                        "Der Name ist länger als 511 Zeichen: Verweise und der Verlauf tragen ihn "
-                        "nicht"));
-            const size_t bar = name.find('|');
-            if (bar != std::string_view::npos)
-                found.push_back(Make(number, bar, 1, TSeverity::Warning, CheckCode::NameWithBar,
-                    "Der Name enthält \"|\": Verweise und der Verlauf schneiden ihn dort ab"));
-            const int first = names.FirstOfLine(i);
-            if (first != static_cast<int>(i)) {
-                found.push_back(
-                    Make(number, 0, name.size(), TSeverity::Error, CheckCode::DuplicateName,
-                        "Der Name \"" + Shown(name) + "\" steht schon in Zeile "
-                            + std::to_string(first + 1)
-                            + " (Groß- und Kleinschreibung zählen nicht): dieses Thema wird nie "
-                              "gezeigt"));
-            } else if (contents >= 0 && !reached[i]) {
-                found.push_back(
-                    Make(number, 0, name.size(), TSeverity::Warning, CheckCode::Unreachable,
-                        "Kein Verweis führt von CONTENTS zu \"" + Shown(name) + "\""));
+            const std::string_view name = line.substr(0, eq);
+            if (name.empty()) {
+                found.Add(number, 0, 1, TSeverity::Warning, CheckCode::EmptyName).Message
+                    = "Das Thema hat keinen Namen";
+            } else {
+                if (name.size() > kLongestName)
+                    found.Add(number, 0, name.size(), TSeverity::Warning, CheckCode::NameTooLong)
+                        .Message
+                        = "Der Name ist länger als 511 Zeichen: Verweise und der Verlauf tragen "
+                          "ihn nicht";
+                const size_t bar = name.find('|');
+                if (bar != std::string_view::npos)
+                    found.Add(number, bar, 1, TSeverity::Warning, CheckCode::NameWithBar).Message
+                        = "Der Name enthält \"|\": Verweise und der Verlauf schneiden ihn dort ab";
+                const int first = names.FirstOfLine(i);
+                if (first != static_cast<int>(i)) {
+                    std::string &m = found
+                                         .Add(number, 0, name.size(), TSeverity::Error,
+                                             CheckCode::DuplicateName)
+                                         .Message;
+                    m += "Der Name \"";
+                    AppendShown(m, name);
+                    m += "\" steht schon in Zeile ";
+                    m += std::to_string(first + 1);
+                    m += " (Groß- und Kleinschreibung zählen nicht): dieses Thema wird nie "
+                         "gezeigt";
+                } else if (contents >= 0 && !reached[i]) {
+                    std::string &m = found
+                                         .Add(number, 0, name.size(), TSeverity::Warning,
+                                             CheckCode::Unreachable)
+                                         .Message;
+                    m += "Kein Verweis führt von CONTENTS zu \"";
+                    AppendShown(m, name);
+                    m += '"';
+                }
             }
+            if (faulty[i])
+                TTextChecker(topics, &names, number, eq + 1, found).Check(line.substr(eq + 1));
         }
-        if (faulty[i])
-            TTextChecker(topics, &names, number, eq + 1, found).Check(line.substr(eq + 1));
-        std::stable_sort(found.begin(), found.end(),
-            [](const TDiagnostic &a, const TDiagnostic &b) { return a.Column < b.Column; });
+        found.Sort();
         for (const TDiagnostic &d : found)
             sink(d);
     }

@@ -78,7 +78,8 @@ using TDiagnosticSink = std::function<void(const TDiagnostic &)>;
 // name, duplicate, reachability, markup). The table is only read.
 //
 // Time is linear in the size of the table: every text is read once by the
-// markup reader, and once more only when it holds a fault; link targets are
+// markup skim (SkimMarkup: the markup reader's events, the common commands
+// read straight from the bytes), and once more only when it holds a fault; link targets are
 // looked up in a table of the folded names built for the check (the lines
 // they lead to are not read). Memory beyond the table: a few bytes per line,
 // per link and per byte of a name (at most 24 of each); diagnostics are not

@@ -7,33 +7,6 @@ namespace shp {
 
 namespace MarkupCommands {
 
-namespace {
-
-constexpr std::array<TKind, 256> MakeKinds()
-{
-    std::array<TKind, 256> k {};
-    k['\\'] = TKind::LineBreak;
-    for (char c : { 'B', 'b', 'I', 'i', 'U', 'u', 'H', 'h', 'L', 'l', 'Y', 'y' })
-        k[static_cast<unsigned char>(c)] = TKind::Style;
-    for (char c : { '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '<', '>', '.' })
-        k[static_cast<unsigned char>(c)] = TKind::Colour;
-    k['A'] = k['a'] = TKind::Link;
-    for (char c : { 'T', 't', ',', 'C', '-', '=' })
-        k[static_cast<unsigned char>(c)] = TKind::Table;
-    k['S'] = k['d'] = k['s'] = TKind::Indent;
-    k['c'] = k['/'] = TKind::Other;
-    return k;
-}
-
-constexpr std::array<TKind, 256> kKinds = MakeKinds();
-
-} // namespace
-
-TKind KindOf(char c)
-{
-    return kKinds[static_cast<unsigned char>(c)];
-}
-
 size_t Find(std::string_view text, size_t pos, char command)
 {
     while (pos + 1 < text.size()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -27,11 +28,36 @@ enum class TKind : std::uint8_t {
     Other, // "c" the check mark, "/" a backslash
 };
 
+namespace Internal {
+
+constexpr std::array<TKind, 256> MakeKinds()
+{
+    std::array<TKind, 256> k {};
+    k['\\'] = TKind::LineBreak;
+    for (char c : { 'B', 'b', 'I', 'i', 'U', 'u', 'H', 'h', 'L', 'l', 'Y', 'y' })
+        k[static_cast<unsigned char>(c)] = TKind::Style;
+    for (char c : { '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '<', '>', '.' })
+        k[static_cast<unsigned char>(c)] = TKind::Colour;
+    k['A'] = k['a'] = TKind::Link;
+    for (char c : { 'T', 't', ',', 'C', '-', '=' })
+        k[static_cast<unsigned char>(c)] = TKind::Table;
+    k['S'] = k['d'] = k['s'] = TKind::Indent;
+    k['c'] = k['/'] = TKind::Other;
+    return k;
+}
+
+inline constexpr std::array<TKind, 256> kKinds = MakeKinds();
+
+} // namespace Internal
+
 // The kind of the command letter c.
-TKind KindOf(char c);
+constexpr TKind KindOf(char c)
+{
+    return Internal::kKinds[static_cast<unsigned char>(c)];
+}
 
 // True for every letter that is a command (KindOf is not None).
-inline bool IsCommand(char c)
+constexpr bool IsCommand(char c)
 {
     return KindOf(c) != TKind::None;
 }

@@ -135,6 +135,9 @@ public:
     // after a "\," or a table's head).
     std::size_t Position() const { return m_pos; }
 
+    // True while an event read from the text waits to be taken by Next.
+    bool Waiting() const { return m_count > 0; }
+
     // True when no event is left.
     bool AtEnd() const
     {

@@ -46,6 +46,10 @@ public:
     // before that Build forgets them.
     void Prepare(std::vector<uint32_t> hashes);
 
+    // The hashes Prepare kept, while no Build or change has used or
+    // forgotten them; empty otherwise.
+    const std::vector<uint32_t> &Prepared() const { return m_prepared; }
+
     // Empties the index and stops following changes until the next Build.
     void Drop();
 

@@ -65,6 +65,14 @@ public:
     // on several threads at once.
     int FindName(std::string_view name) const;
 
+    // NameIndex::LineHash of every line, as taken while the lines were
+    // read; null once a search or a change has used or forgotten them.
+    const std::vector<std::uint32_t> *NameHashes() const
+    {
+        const std::vector<std::uint32_t> &hashes = m_index.Prepared();
+        return hashes.size() == m_lines.size() && !m_lines.empty() ? &hashes : nullptr;
+    }
+
     // The text of the line FindName gives; empty when there is none.
     std::string TextOf(std::string_view name) const;
 

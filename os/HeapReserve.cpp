@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
 #if defined(__GLIBC__) && defined(__linux__)
 #include <malloc.h>
@@ -71,6 +72,65 @@ HeapReserve::~HeapReserve()
     if (m_active)
         mallopt(M_TOP_PAD, kDefaultTopPad);
 #endif
+}
+
+LargeBlock::LargeBlock(std::size_t bytes)
+    : m_size(bytes)
+{
+#ifdef SHP_HEAP_RESERVE
+    if (g_enabled && bytes >= kThreshold) {
+        void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        madvise(p, bytes, MADV_HUGEPAGE);
+        m_data = p;
+        m_mapped = true;
+        return;
+    }
+#endif
+    m_data = std::calloc(bytes ? bytes : 1, 1);
+    if (!m_data)
+        throw std::bad_alloc();
+}
+
+LargeBlock::~LargeBlock()
+{
+    Release();
+}
+
+LargeBlock::LargeBlock(LargeBlock &&other) noexcept
+    : m_data(other.m_data)
+    , m_size(other.m_size)
+    , m_mapped(other.m_mapped)
+{
+    other.m_data = nullptr;
+    other.m_size = 0;
+}
+
+LargeBlock &LargeBlock::operator=(LargeBlock &&other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_data = other.m_data;
+        m_size = other.m_size;
+        m_mapped = other.m_mapped;
+        other.m_data = nullptr;
+        other.m_size = 0;
+    }
+    return *this;
+}
+
+void LargeBlock::Release()
+{
+#ifdef SHP_HEAP_RESERVE
+    if (m_mapped && m_data) {
+        munmap(m_data, m_size);
+        m_data = nullptr;
+        return;
+    }
+#endif
+    std::free(m_data);
+    m_data = nullptr;
 }
 
 } // namespace shp

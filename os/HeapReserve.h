@@ -30,4 +30,32 @@ private:
     bool m_active = false;
 };
 
+// Memory for one large table that is filled at once and then read at
+// random: taken straight from the kernel (zeroed), and backed by huge pages
+// where the program enabled the heap tuning (HeapReserve::Enable), so that
+// filling it faults once per 2 MiB instead of once per 4 KiB. Elsewhere
+// (another C library, tuning not enabled) plain zeroed heap memory.
+class LargeBlock
+{
+public:
+    LargeBlock() = default;
+    // bytes zeroed bytes; throws std::bad_alloc where there is no memory.
+    explicit LargeBlock(std::size_t bytes);
+    ~LargeBlock();
+    LargeBlock(LargeBlock &&other) noexcept;
+    LargeBlock &operator=(LargeBlock &&other) noexcept;
+    LargeBlock(const LargeBlock &) = delete;
+    LargeBlock &operator=(const LargeBlock &) = delete;
+
+    void *Data() const { return m_data; }
+    std::size_t Size() const { return m_size; }
+
+private:
+    void Release();
+
+    void *m_data = nullptr;
+    std::size_t m_size = 0;
+    bool m_mapped = false; // from mmap, not from the heap
+};
+
 } // namespace shp

@@ -11,6 +11,7 @@
 #include "TopicTable.h"
 #include "UserError.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,10 +26,10 @@ int CheckUsage()
     return 2;
 }
 
-// A JSON string literal of UTF-8 (or any) bytes.
-std::string JsonString(std::string_view s)
+// A JSON string literal of UTF-8 (or any) bytes, appended to out.
+void AppendJsonString(std::string &out, std::string_view s)
 {
-    std::string out = "\"";
+    out += '"';
     for (char c : s) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
@@ -42,8 +43,38 @@ std::string JsonString(std::string_view s)
             out += c;
         }
     }
-    return out + "\"";
+    out += '"';
 }
+
+void AppendNumber(std::string &out, int value)
+{
+    char buf[16];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out.append(buf, end);
+}
+
+// Output gathered and written a block at a time: a check can find a
+// million faults.
+class TOutput
+{
+public:
+    std::string &Buffer() { return m_buffer; }
+    // Writes the buffer once it holds a block.
+    void Spill()
+    {
+        if (m_buffer.size() >= kBlock)
+            Flush();
+    }
+    void Flush()
+    {
+        std::fwrite(m_buffer.data(), 1, m_buffer.size(), stdout);
+        m_buffer.clear();
+    }
+
+private:
+    static constexpr size_t kBlock = 1 << 16;
+    std::string m_buffer;
+};
 
 } // namespace
 
@@ -100,23 +131,50 @@ int CheckCommand(int argc, char **argv, Env &env)
 
     bool anyError = false;
     bool first = true;
+    TOutput output;
+    std::string &out = output.Buffer();
+    std::string jsonPath;
+    AppendJsonString(jsonPath, path);
     if (json)
-        std::fputs("[", stdout);
+        out += '[';
     CheckHelpFile(topics, [&](const TDiagnostic &d) {
         anyError = anyError || d.Severity == TSeverity::Error;
         if (json) {
-            std::printf("%s\n  {\"file\": %s, \"line\": %d, \"column\": %d, \"length\": %d, "
-                        "\"severity\": \"%s\", \"code\": \"%s\", \"message\": %s}",
-                first ? "" : ",", JsonString(path).c_str(), d.Line, d.Column, d.Length,
-                SeverityName(d.Severity), d.Code, JsonString(d.Message).c_str());
+            out += first ? "\n  {\"file\": " : ",\n  {\"file\": ";
+            out += jsonPath;
+            out += ", \"line\": ";
+            AppendNumber(out, d.Line);
+            out += ", \"column\": ";
+            AppendNumber(out, d.Column);
+            out += ", \"length\": ";
+            AppendNumber(out, d.Length);
+            out += ", \"severity\": \"";
+            out += SeverityName(d.Severity);
+            out += "\", \"code\": \"";
+            out += d.Code;
+            out += "\", \"message\": ";
+            AppendJsonString(out, d.Message);
+            out += '}';
         } else {
-            std::printf("%s:%d:%d: %s: %s [%s]\n", path.c_str(), d.Line, d.Column,
-                SeverityName(d.Severity), d.Message.c_str(), d.Code);
+            out += path;
+            out += ':';
+            AppendNumber(out, d.Line);
+            out += ':';
+            AppendNumber(out, d.Column);
+            out += ": ";
+            out += SeverityName(d.Severity);
+            out += ": ";
+            out += d.Message;
+            out += " [";
+            out += d.Code;
+            out += "]\n";
         }
         first = false;
+        output.Spill();
     });
     if (json)
-        std::fputs(first ? "]\n" : "\n]\n", stdout);
+        out += first ? "]\n" : "\n]\n";
+    output.Flush();
     std::fflush(stdout);
     return anyError ? 1 : 0;
 }

@@ -6,6 +6,8 @@
 // this table and not the lines (a longer name is compared with its line
 // once its first bytes match). Internal to the checker.
 
+#include "LargeArray.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,8 +21,11 @@ class TCheckNames
 public:
     // The names of lines: eqs[i] is the position of the first "=" of
     // lines[i], or npos for a line without a name. The lines must outlive
-    // the table.
-    TCheckNames(const std::vector<std::string> &lines, const std::vector<size_t> &eqs);
+    // the table. hashes, where not null, holds Hash of every line's name
+    // (TopicTable::NameHashes, taken as the lines were read): the names are
+    // then not hashed again.
+    TCheckNames(const std::vector<std::string> &lines, const TLargeArray<size_t> &eqs,
+        const std::vector<uint32_t> *hashes = nullptr);
 
     // The first line whose name equals the name of lines[line] with letter
     // case folded (TopicTable::FindName); -1 for a line without a name.
@@ -35,13 +40,10 @@ public:
     // hash, then PrefetchBytes of each, then Shown of each; the memory of
     // the look-ups is then fetched together instead of one after the other.
     static uint32_t Hash(std::string_view name);
-    void Prefetch(uint32_t hash) const
-    {
-        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
-    }
+    void Prefetch(uint32_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
     void PrefetchBytes(uint32_t hash) const
     {
-        const TEntry &e = m_slots[hash & (m_slots.size() - 1)];
+        const TEntry &e = m_slots[hash & m_mask];
         if (e.first >= 0 && e.kept != kNoneKept)
             __builtin_prefetch(m_bytes.data() + e.kept);
     }
@@ -65,8 +67,9 @@ private:
     const TEntry *Find(std::string_view name, uint32_t hash) const;
 
     const std::vector<std::string> &m_lines;
-    std::vector<TEntry> m_slots; // a power of two in size
-    std::vector<int32_t> m_firstOf; // by line
+    TLargeArray<TEntry> m_slots; // a power of two in size
+    size_t m_mask = 0; // the size less one
+    TLargeArray<int32_t> m_firstOf; // by line
     std::string m_bytes; // the first kKeptBytes folded bytes of every name, one after the other
 };
 

@@ -6,6 +6,7 @@
 
 #include "MarkupCommands.h"
 #include "MarkupReader.h"
+#include "MarkupSkim.h"
 
 #include <algorithm>
 #include <array>
@@ -36,13 +37,13 @@ struct TMarkupBuffers
 // MarkupCommands::IsCommand, looked up.
 inline bool IsCommandLetter(char c)
 {
-    static const auto table = [] {
+    static constexpr auto kTable = [] {
         std::array<bool, 256> t {};
         for (int b = 0; b < 256; ++b)
             t[static_cast<size_t>(b)] = MarkupCommands::IsCommand(static_cast<char>(b));
         return t;
     }();
-    return table[static_cast<unsigned char>(c)];
+    return kTable[static_cast<unsigned char>(c)];
 }
 
 // Four decimal digits follow the "\T" at `at`.
@@ -65,71 +66,86 @@ inline bool DigitsAfter(std::string_view text, size_t at)
 // table's start, a "\T" within a table, a paragraph end "\\" followed by
 // "T", or a backslash within a link target; a table whose head holds a
 // backslash has no four digits after its own "\T".
+//
+// The text is read by SkimMarkup: a target that stands in one piece is
+// passed on as a view of the text, not copied.
 template<typename V> bool ScanMarkup(std::string_view text, V &visitor, TMarkupBuffers &buffers)
 {
     bool digits = true;
     std::string &target = buffers.target;
+    std::string_view targetView; // the target so far: in text while in one piece, else target
+    size_t targetPieces = 0;
     size_t linkAt = 0;
     bool inTarget = false;
     size_t tableAt = 0;
     bool tableShown = false;
-    TMarkupReader reader(text);
-    reader.SkipText();
-    TMarkupEvent e;
-    while (reader.Next(e)) {
-        const auto pos = static_cast<size_t>(e.Pos);
-        switch (e.Kind) {
-        case TMarkupEventKind::Command:
-            if (!IsCommandLetter(e.Letter))
-                visitor.Fault(TMarkupFault::UnknownCommand, pos, 2);
-            break;
-        case TMarkupEventKind::LinkStart:
-            linkAt = pos;
-            target.clear();
-            inTarget = true;
-            break;
-        case TMarkupEventKind::LinkTarget:
-            target.append(text.substr(pos, e.Length));
-            for (size_t k = pos; k < pos + e.Length; ++k)
-                if (text[k] == '\\' && k + 1 < text.size() && text[k + 1] == 'T')
-                    digits = digits && DigitsAfter(text, k);
-            break;
-        case TMarkupEventKind::LinkBar:
-            inTarget = false;
-            visitor.Link(linkAt, std::string_view(target));
-            break;
-        case TMarkupEventKind::CellCommand:
-            if (e.Letter == 'T')
+    SkimMarkup<TSkimEvents::Sparse>(
+        text, [&](const TMarkupEvent &e) __attribute__((always_inline)) {
+            const auto pos = static_cast<size_t>(e.Pos);
+            switch (e.Kind) {
+            case TMarkupEventKind::Command:
+                if (!IsCommandLetter(e.Letter))
+                    visitor.Fault(TMarkupFault::UnknownCommand, pos, 2);
+                break;
+            case TMarkupEventKind::LinkStart:
+                linkAt = pos;
+                targetView = {};
+                targetPieces = 0;
+                inTarget = true;
+                break;
+            case TMarkupEventKind::LinkTarget: {
+                const std::string_view piece = text.substr(pos, e.Length);
+                if (targetPieces++ == 0) {
+                    targetView = piece;
+                } else {
+                    if (targetPieces == 2)
+                        target.assign(targetView);
+                    target.append(piece);
+                    targetView = target;
+                }
+                for (size_t k = piece.find('\\'); k != std::string_view::npos;
+                     k = piece.find('\\', k + 1))
+                    if (pos + k + 1 < text.size() && text[pos + k + 1] == 'T')
+                        digits = digits && DigitsAfter(text, pos + k);
+                break;
+            }
+            case TMarkupEventKind::LinkBar:
+                inTarget = false;
+                visitor.Link(linkAt, targetView);
+                break;
+            case TMarkupEventKind::CellCommand:
+                if (e.Letter == 'T')
+                    digits = digits && DigitsAfter(text, pos);
+                break;
+            case TMarkupEventKind::ParagraphEnd:
+                if (e.Length == 2 && pos + 2 < text.size() && text[pos + 2] == 'T')
+                    digits = digits && DigitsAfter(text, pos + 1);
+                [[fallthrough]];
+            case TMarkupEventKind::CellEnd:
+                if (inTarget) // the rest is the target; nothing more is shown
+                    visitor.Fault(TMarkupFault::LinkWithoutBar, linkAt, 2);
+                inTarget = false;
+                break;
+            case TMarkupEventKind::TableStart:
+                tableAt = pos;
                 digits = digits && DigitsAfter(text, pos);
-            break;
-        case TMarkupEventKind::ParagraphEnd:
-            if (e.Length == 2 && pos + 2 < text.size() && text[pos + 2] == 'T')
-                digits = digits && DigitsAfter(text, pos + 1);
-            [[fallthrough]];
-        case TMarkupEventKind::CellEnd:
-            if (inTarget) // the rest is the target; nothing more is shown
-                visitor.Fault(TMarkupFault::LinkWithoutBar, linkAt, 2);
-            inTarget = false;
-            break;
-        case TMarkupEventKind::TableStart:
-            tableAt = pos;
-            digits = digits && DigitsAfter(text, pos);
-            break;
-        case TMarkupEventKind::TableHead:
-            tableShown = e.Shown();
-            break;
-        case TMarkupEventKind::TableEnd: {
-            if (e.Length == 0)
-                visitor.Fault(TMarkupFault::TableWithoutEnd, tableAt, 2);
-            const size_t bytes = pos + e.Length - (tableAt + 2); // after "\T", its end included
-            if (!tableShown)
-                visitor.Fault(TMarkupFault::TableNotShown, tableAt, 2 + std::min<size_t>(bytes, 4));
-            break;
-        }
-        default:
-            break;
-        }
-    }
+                break;
+            case TMarkupEventKind::TableHead:
+                tableShown = e.Shown();
+                break;
+            case TMarkupEventKind::TableEnd: {
+                if (e.Length == 0)
+                    visitor.Fault(TMarkupFault::TableWithoutEnd, tableAt, 2);
+                const size_t bytes = pos + e.Length - (tableAt + 2); // after "\T", its end included
+                if (!tableShown)
+                    visitor.Fault(
+                        TMarkupFault::TableNotShown, tableAt, 2 + std::min<size_t>(bytes, 4));
+                break;
+            }
+            default:
+                break;
+            }
+        });
     return digits;
 }
 

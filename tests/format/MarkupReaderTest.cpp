@@ -1,5 +1,7 @@
 // The one reading of topic markup: bytes in, events with their positions out.
 #include "MarkupReader.h"
+#include "MarkupCommands.h"
+#include "MarkupSkim.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -174,5 +176,142 @@ TEST(MarkupReaderChunks, ChunksReadLikeTheWholeText)
         for (const TMarkupEvent &e : parts)
             b += Word(e) + " ";
         ASSERT_EQ(b, a) << text;
+    }
+}
+
+namespace {
+
+std::string Words(const std::vector<TMarkupEvent> &events)
+{
+    std::string out;
+    for (const TMarkupEvent &e : events)
+        out += Word(e) + " ";
+    return out;
+}
+
+// The events of the reader that skips text; sparse: without the Command
+// events of letters that are commands, the CellCommand events but "\T" and
+// the CellEnd events of a "\," outside a link target.
+std::vector<TMarkupEvent> ReadCommands(std::string_view text, bool sparse = false)
+{
+    TMarkupReader reader(text);
+    reader.SkipText();
+    std::vector<TMarkupEvent> out;
+    TMarkupEvent e;
+    bool inTarget = false;
+    while (reader.Next(e)) {
+        const bool wasInTarget = inTarget;
+        if (e.Kind == K::LinkStart)
+            inTarget = true;
+        if (e.Kind == K::LinkBar || e.Kind == K::CellEnd || e.Kind == K::TableEnd
+            || e.Kind == K::ParagraphEnd)
+            inTarget = false;
+        if (sparse
+            && ((e.Kind == K::Command && MarkupCommands::IsCommand(e.Letter))
+                || (e.Kind == K::CellCommand && e.Letter != 'T')
+                || (e.Kind == K::CellEnd && e.Length == 2 && !wasInTarget)))
+            continue;
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::vector<TMarkupEvent> Skim(std::string_view text, bool sparse = false)
+{
+    std::vector<TMarkupEvent> out;
+    const auto keep = [&](const TMarkupEvent &e) { out.push_back(e); };
+    if (sparse)
+        SkimMarkup<TSkimEvents::Sparse>(text, keep);
+    else
+        SkimMarkup(text, keep);
+    return out;
+}
+
+// Where the skim and the reader differ: the text, then the events of each.
+std::string Differs(std::string_view text, bool sparse)
+{
+    const std::vector<TMarkupEvent> skim = Skim(text, sparse);
+    const std::vector<TMarkupEvent> read = ReadCommands(text, sparse);
+    if (skim == read)
+        return "";
+    return std::string(text) + "\nskim:   " + Words(skim) + "\nreader: " + Words(read);
+}
+
+} // namespace
+
+// The quick reading gives the reader's events, event for event, whether it
+// reads a stretch itself or hands it to the reader: where the two meet
+// (links with and without backslashes or bars, tables before, after and
+// around them, the ends of paragraphs and of the text).
+TEST(MarkupSkim, GivesTheEventsOfTheReader)
+{
+    const char *const texts[] = {
+        R"()",
+        R"(plain text)",
+        R"(\\)",
+        R"(a\\)",
+        R"(a\\\\b)",
+        R"(\)",
+        R"(ab\)",
+        R"(\\\)",
+        R"(\B\b\U\u\\x)",
+        R"(\z\\T0101)",
+        R"(\A)",
+        R"(\A|)",
+        R"(\Ax|y)",
+        R"(\AMOV|x\a\AADD|y\a)",
+        R"(\AMOV)",
+        R"(\AMOV\)",
+        R"(\AMO\Bx|y\a)",
+        R"(\AMO\|y)",
+        R"(\AMO\\y|z)",
+        R"(\Aa\\\Ab|c)",
+        R"(\A\T0101|x)",
+        R"(\T)",
+        R"(\T01)",
+        R"(\T0101)",
+        R"(\T0101a\,b\t)",
+        R"(\T0101a\,b\tc\Bd)",
+        R"(\T0101a\,b\t\T0202\t\AX|y)",
+        R"(\T0101\AX|y\,z\t\AY|z)",
+        R"(\T0101\AX\t|\AY|z)",
+        R"(\T0101a\\b\AX|y)",
+        R"(\T01\t02\Bx)",
+        R"(\T012\Bx\t)",
+        R"(\T0101a\)",
+        R"(\T0101\Aa\)",
+        R"(\T0101\t)",
+        R"(\T0101\t\)",
+        R"(\T0101\t\\)",
+        R"(x\T0101\ty\\z\Aq|)",
+        R"(\T0101\,)",
+        R"(\T0101\C\-\=\T\z\Bx\,\t\C)",
+        R"(\T0101\\)",
+        R"(\Tab\cd\t)",
+        R"(\T01\)",
+        R"(\T0101\A\t)",
+        R"(\T0101\A|\t)",
+        R"(\T0101\AX\,Y|\t)",
+        R"(\T0101\AX\CY|Z\t)",
+        R"(\T0101\AX\\Y|Z)",
+        R"(0123456789012345678901234567890123456789012345678901234567890\B\b)",
+        R"(012345678901234567890123456789012345678901234567890123456789012\\\T0101)",
+    };
+    for (const char *text : texts)
+        for (const bool sparse : { false, true })
+            EXPECT_EQ(Differs(text, sparse), "");
+}
+
+TEST(MarkupSkim, GivesTheEventsOfTheReaderOnRandomTexts)
+{
+    std::mt19937 rng(41);
+    const std::string alphabet = R"(\\\\AATtaC,||0123-=xB)";
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int n = static_cast<int>(rng() % (round % 10 == 0 ? 300 : 40));
+        for (int i = 0; i < n; ++i)
+            text += alphabet[rng() % alphabet.size()];
+        for (const bool sparse : { false, true })
+            ASSERT_EQ(Differs(text, sparse), "");
     }
 }
