@@ -4,31 +4,19 @@
 
 #include "HelpEngine.h"
 #include "PagedSurface.h"
+#include "PdfFont.h"
 #include "PdfSurface.h"
+#include "PdfWriter.h"
 
 #include <algorithm>
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <cstdio>
+#include <fontconfig/fontconfig.h>
 
 namespace shp {
 
 namespace {
 
-// A string in single quotes for cairo's tag attributes.
-std::string Quoted(const std::string &text)
-{
-    std::string out = "'";
-    for (const char c : text) {
-        if (c == '\'' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "'";
-}
-
 // At most max characters of UTF-8 text; "…" for the rest. Control
-// characters become spaces (cairo takes C strings).
+// characters become spaces.
 std::string Shortened(const std::string &text, std::size_t max)
 {
     std::string out;
@@ -41,25 +29,25 @@ std::string Shortened(const std::string &text, std::size_t max)
     return out;
 }
 
-// The width of UTF-8 text in the current cairo font, points.
-double WidthOf(cairo_t *cr, const std::string &text)
+// A grey for filling ("g") or stroking ("G").
+void Gray(std::string &out, double level, const char *op)
 {
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, text.c_str(), &extents);
-    return extents.x_advance;
+    pdfsyntax::Fixed(out, level, 4);
+    out += ' ';
+    out += op;
+    out += '\n';
 }
 
-void SetFont(cairo_t *cr, double size, bool bold)
+void Line(std::string &out, double x0, double y0, double x1, double y1)
 {
-    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL,
-        bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
-}
-
-void ShowText(cairo_t *cr, double x, double y, const std::string &text)
-{
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, text.c_str());
+    pdfsyntax::Fixed(out, x0, 4);
+    out += ' ';
+    pdfsyntax::Fixed(out, y0, 4);
+    out += " m ";
+    pdfsyntax::Fixed(out, x1, 4);
+    out += ' ';
+    pdfsyntax::Fixed(out, y1, 4);
+    out += " l S\n";
 }
 
 constexpr double kEntryHeight = 15; // points per contents line
@@ -71,30 +59,79 @@ constexpr TCoord kTopicGap = 24; // page pixels between two topics on one sheet
 void TPdfDocument::SetInfo(const std::string &title, const std::string &subject)
 {
     m_title = Shortened(title, 1000);
+    m_subject = Shortened(subject, 1000);
     m_language = true;
-    cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_TITLE, m_title.c_str());
-    cairo_pdf_surface_set_metadata(
-        m_pdf, CAIRO_PDF_METADATA_SUBJECT, Shortened(subject, 1000).c_str());
-    cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_CREATOR, "Marquill");
+}
+
+TPdfFont *TPdfDocument::FrameFont(bool bold)
+{
+    if (!m_frameFound[bold]) {
+        m_frameFonts[bold]
+            = m_surface->Fonts()
+                  .Match("Liberation Sans", "", bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR)
+                  .first;
+        m_frameFound[bold] = true;
+    }
+    return m_frameFonts[bold];
+}
+
+double TPdfDocument::WidthOf(const std::string &utf8, double size, bool bold)
+{
+    TPdfFont *font = FrameFont(bold);
+    if (!font)
+        return 0;
+    double width = 0;
+    for (std::size_t at = 0; at < utf8.size();)
+        width += font->AdvanceOf(font->GlyphOf(pdfsyntax::NextCharacter(utf8, at)));
+    return width * size / 1000.0;
+}
+
+void TPdfDocument::ShowText(double x, double y, const std::string &utf8, double size, bool bold)
+{
+    TPdfFont *font = FrameFont(bold);
+    if (!font || utf8.empty())
+        return;
+    std::string &out = m_content;
+    out += "BT /";
+    out += font->Resource(*m_writer);
+    out += ' ';
+    pdfsyntax::Fixed(out, size, 3);
+    out += " Tf 1 0 0 -1 ";
+    pdfsyntax::Fixed(out, x, 4);
+    out += ' ';
+    pdfsyntax::Fixed(out, y, 4);
+    out += " Tm ";
+    // The glyphs one after the other, each advanced by its width in the
+    // PDF (the design advance cut to thousandths).
+    std::string glyphs;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const char32_t c = pdfsyntax::NextCharacter(utf8, at);
+        const unsigned glyph = font->GlyphOf(c);
+        font->WidthOf(glyph);
+        font->Use(glyph, c);
+        glyphs += static_cast<char>(glyph >> 8);
+        glyphs += static_cast<char>(glyph & 0xFF);
+    }
+    pdfsyntax::Literal(out, glyphs);
+    out += " Tj ET\n";
 }
 
 void TPdfDocument::DrawFrame(int pageNumber, bool header)
 {
-    cairo_save(m_cr);
-    cairo_set_source_rgb(m_cr, 0.33, 0.33, 0.33);
-    SetFont(m_cr, 8.5, false);
+    std::string &out = m_content;
+    out += "q\n";
+    Gray(out, 0.33, "g");
     const double margin = m_sheet.Margin;
     if (header && !m_title.empty()) {
-        ShowText(m_cr, margin, margin * 0.6, Shortened(m_title, 120));
-        cairo_set_line_width(m_cr, 0.4);
-        cairo_move_to(m_cr, margin, margin * 0.6 + 4);
-        cairo_line_to(m_cr, m_sheet.Width - margin, margin * 0.6 + 4);
-        cairo_stroke(m_cr);
+        ShowText(margin, margin * 0.6, Shortened(m_title, 120), 8.5, false);
+        Gray(out, 0.33, "G");
+        out += "0.4 w\n";
+        Line(out, margin, margin * 0.6 + 4, m_sheet.Width - margin, margin * 0.6 + 4);
     }
     const std::string number = std::to_string(pageNumber);
-    ShowText(
-        m_cr, (m_sheet.Width - WidthOf(m_cr, number)) / 2, m_sheet.Height - margin * 0.45, number);
-    cairo_restore(m_cr);
+    ShowText((m_sheet.Width - WidthOf(number, 8.5, false)) / 2, m_sheet.Height - margin * 0.45,
+        number, 8.5, false);
+    out += "Q\n";
 }
 
 void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
@@ -157,61 +194,58 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
                 += static_cast<int>((topics.size() - firstEntries + moreEntries - 1) / moreEntries);
     }
     // Where a link to topic t goes: its name, or its place.
+    const int firstSheet = m_sheets;
     auto linkTo = [&](std::size_t t) {
-        if (!topics[t].Dest.empty())
-            return "dest=" + Quoted(topics[t].Dest);
+        std::string dest;
+        if (!topics[t].Dest.empty()) {
+            pdfsyntax::Literal(dest, topics[t].Dest);
+            return dest;
+        }
         const TPiece &piece = pieces[firstPiece[t]];
-        char place[96];
-        std::snprintf(place, sizeof place, "page=%d pos=[%.2f %.2f]",
-            contentsSheets + piece.Sheet + 1, margin, margin + piece.Y * scale);
-        return std::string(place);
+        return PlaceOn(firstSheet + contentsSheets + piece.Sheet, margin, margin + piece.Y * scale);
     };
 
     std::size_t entry = 0;
     for (int c = 0; c < contentsSheets; ++c) {
+        BeginPage();
         double top = margin;
-        cairo_set_source_rgb(m_cr, 0, 0, 0);
+        m_content += "0 g\n";
         if (c == 0) {
-            SetFont(m_cr, 20, true);
-            ShowText(m_cr, margin, margin + 20, Shortened(m_title, 60));
-            SetFont(m_cr, 13, true);
-            ShowText(m_cr, margin, margin + 50, "Inhalt");
+            ShowText(margin, margin + 20, Shortened(m_title, 60), 20, true);
+            ShowText(margin, margin + 50, "Inhalt", 13, true);
             top += kContentsHead;
         }
         const std::size_t count = c == 0 ? firstEntries : moreEntries;
-        SetFont(m_cr, 10.5, false);
+        constexpr double kSize = 10.5;
         for (std::size_t i = 0; i < count && entry < topics.size(); ++i, ++entry) {
             const double baseline = top + (i + 1) * kEntryHeight - 4;
             const std::string number
                 = std::to_string(contentsSheets + pieces[firstPiece[entry]].Sheet + 1);
-            const double numberWidth = WidthOf(m_cr, number);
+            const double numberWidth = WidthOf(number, kSize, false);
             const double right = m_sheet.Width - margin;
             std::string title = Shortened(topics[entry].Title, 90);
-            for (std::size_t max = 90; max > 1 && WidthOf(m_cr, title) > right - margin - 48; --max)
+            for (std::size_t max = 90;
+                 max > 1 && WidthOf(title, kSize, false) > right - margin - 48; --max)
                 title = Shortened(topics[entry].Title, max - 1);
-            ShowText(m_cr, margin, baseline, title);
-            ShowText(m_cr, right - numberWidth, baseline, number);
+            ShowText(margin, baseline, title, kSize, false);
+            ShowText(right - numberWidth, baseline, number, kSize, false);
             // Dots from the title to the number.
-            const double dotsFrom = margin + WidthOf(m_cr, title) + 6;
+            const double dotsFrom = margin + WidthOf(title, kSize, false) + 6;
             const double dotsTo = right - numberWidth - 6;
-            const double dot = WidthOf(m_cr, ".");
+            const double dot = WidthOf(".", kSize, false);
             std::string dots;
             for (double x = dotsFrom; x + dot <= dotsTo; x += dot)
                 dots += '.';
             if (!dots.empty()) {
-                cairo_set_source_rgb(m_cr, 0.45, 0.45, 0.45);
-                ShowText(m_cr, dotsTo - WidthOf(m_cr, dots), baseline, dots);
-                cairo_set_source_rgb(m_cr, 0, 0, 0);
+                m_content += "0.45 g\n";
+                ShowText(dotsTo - WidthOf(dots, kSize, false), baseline, dots, kSize, false);
+                m_content += "0 g\n";
             }
-            char rect[96];
-            std::snprintf(rect, sizeof rect, "rect=[%.2f %.2f %.2f %.2f] ", margin,
-                baseline - kEntryHeight + 4, right - margin, kEntryHeight);
-            cairo_tag_begin(m_cr, CAIRO_TAG_LINK, (rect + linkTo(entry)).c_str());
-            cairo_tag_end(m_cr, CAIRO_TAG_LINK);
+            AddLink(
+                margin, baseline - kEntryHeight + 4, right - margin, kEntryHeight, linkTo(entry));
         }
         DrawFrame(c + 1, c > 0);
-        cairo_show_page(m_cr);
-        ++m_sheets;
+        EndPage();
         Check();
     }
 
@@ -221,30 +255,20 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
     std::size_t p = 0;
     while (p < pieces.size()) {
         const int onSheet = pieces[p].Sheet;
+        BeginPage();
         for (; p < pieces.size() && pieces[p].Sheet == onSheet; ++p) {
             const TPiece &piece = pieces[p];
             const TPdfTopic &topic = topics[piece.Topic];
             const double top = margin + piece.Y * scale;
             if (p == firstPiece[piece.Topic]) {
-                if (!topic.Dest.empty()) {
-                    char place[64];
-                    std::snprintf(place, sizeof place, " x=%.2f y=%.2f", margin, top);
-                    cairo_tag_begin(
-                        m_cr, CAIRO_TAG_DEST, ("name=" + Quoted(topic.Dest) + place).c_str());
-                    cairo_tag_end(m_cr, CAIRO_TAG_DEST);
-                }
-                cairo_pdf_surface_add_outline(m_pdf, CAIRO_PDF_OUTLINE_ROOT,
-                    Shortened(topic.Title, 200).c_str(), linkTo(piece.Topic).c_str(),
-                    cairo_pdf_outline_flags_t {});
+                if (!topic.Dest.empty())
+                    AddDest(topic.Dest, margin, top);
+                AddOutline(Shortened(topic.Title, 200), linkTo(piece.Topic));
                 if (piece.Y > 0) { // a rule between two topics
-                    cairo_save(m_cr);
-                    cairo_set_source_rgb(m_cr, 0.7, 0.7, 0.7);
-                    cairo_set_line_width(m_cr, 0.5);
+                    m_content += "q 0.7 G 0.5 w\n";
                     const double rule = top - kTopicGap * scale / 2;
-                    cairo_move_to(m_cr, margin, rule);
-                    cairo_line_to(m_cr, m_sheet.Width - margin, rule);
-                    cairo_stroke(m_cr);
-                    cairo_restore(m_cr);
+                    Line(m_content, margin, rule, m_sheet.Width - margin, rule);
+                    m_content += "Q\n";
                 }
             }
             const TSpan &band = piece.Band;
@@ -253,15 +277,7 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
                 shown = piece.Topic;
                 sorted = false;
             }
-            cairo_save(m_cr);
-            cairo_translate(m_cr, margin, top);
-            cairo_scale(m_cr, scale, scale);
-            m_surface->Begin(m_cr,
-                TRect { 0, 0, m_sheet.PageWidth, std::max<TCoord>(band.Bottom - band.Top, 1) });
-            m_paged->DrawBand(band.Top, band.Bottom);
-            m_engine->PaintPage(*m_paged, m_sheet.PageWidth, 0);
-            m_surface->End();
-            cairo_restore(m_cr);
+            DrawBand(band, top);
 
             // Each link of the band that holds the middle of its area.
             if (!sorted) {
@@ -277,64 +293,10 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
         }
         if (!pagePerTopic)
             DrawFrame(contentsSheets + onSheet + 1, true);
-        cairo_show_page(m_cr);
-        ++m_sheets;
+        EndPage();
         Check();
     }
     m_topics += static_cast<int>(topics.size());
-}
-
-void TPdfDocument::AppendLanguage()
-{
-    // cairo writes no language: an update at the end of the file gives the
-    // catalog again with "/Lang (de)", and a cross-reference section for it.
-    const std::string &tail = m_tail;
-    const std::size_t type = tail.rfind("/Type /Catalog");
-    const std::size_t start = type == std::string::npos ? type : tail.rfind(" 0 obj", type);
-    const std::size_t end = start == std::string::npos ? start : tail.find("endobj", type);
-    const std::size_t close = end == std::string::npos ? end : tail.rfind(">>", end);
-    const std::size_t trailer = tail.rfind("trailer");
-    const std::size_t startxref = tail.rfind("startxref");
-    if (close == std::string::npos || trailer == std::string::npos || startxref == std::string::npos
-        || trailer < close)
-        return;
-    std::size_t numberFrom = start;
-    while (numberFrom > 0 && tail[numberFrom - 1] >= '0' && tail[numberFrom - 1] <= '9')
-        --numberFrom;
-    const std::string number = tail.substr(numberFrom, start - numberFrom);
-    const std::string trailerDict = tail.substr(trailer, startxref - trailer);
-    auto entry = [&](const char *key) -> std::string {
-        const std::size_t at = trailerDict.find(key);
-        if (at == std::string::npos)
-            return {};
-        const std::size_t from = at + std::string(key).size();
-        const std::size_t to = trailerDict.find_first_of("/>", from);
-        std::string value = trailerDict.substr(from, to - from);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\n'))
-            value.pop_back();
-        return value;
-    };
-    const std::string size = entry("/Size");
-    const std::string info = entry("/Info");
-    std::string previous = tail.substr(startxref + 9);
-    previous.erase(0, previous.find_first_not_of(" \r\n"));
-    previous.erase(previous.find_first_not_of("0123456789"));
-    if (number.empty() || size.empty() || previous.empty())
-        return;
-
-    const long long at = m_written;
-    std::string update = number + " 0 obj\n"
-        + tail.substr(tail.find("<<", start), close - tail.find("<<", start))
-        + "   /Lang (de)\n>>\nendobj\n";
-    char line[64];
-    std::snprintf(line, sizeof line, "%010lld 00000 n \n", at);
-    const long long xref = at + static_cast<long long>(update.size());
-    update += "xref\n" + number + " 1\n" + line + "trailer\n<< /Size " + size + " /Root " + number
-        + " 0 R" + (info.empty() ? "" : " /Info " + info) + " /Prev " + previous
-        + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    m_capture = false;
-    m_write(update);
-    m_written += static_cast<long long>(update.size());
 }
 
 } // namespace shp
