@@ -7,7 +7,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libharfbuzz-dev zlib1g-dev libpng-dev poppler-utils locales
+    libharfbuzz-dev libdeflate-dev libpng-dev poppler-utils locales
     fonts-liberation fonts-dejavu-core
     xvfb xauth
     scdoc librsvg2-bin dpkg-dev file

@@ -106,9 +106,16 @@ std::string TPdfDocument::PlaceOn(int sheet, double x, double y)
     return place;
 }
 
-void TPdfDocument::AddDest(const std::string &name, double x, double y)
+void TPdfDocument::AddDest(const std::string &name, int sheet, double x, double y)
 {
-    m_dests.emplace_back(name, PlaceOn(m_sheets, x, y));
+    m_dests.emplace_back(name, PlaceOn(sheet, x, y));
+}
+
+void TPdfDocument::WritePlace(const std::string &reference, int sheet, double x, double y)
+{
+    const std::string place = PlaceOn(sheet, x, y);
+    m_writer->BeginObject(std::stoi(reference)) += place;
+    m_writer->EndObject();
 }
 
 void TPdfDocument::WriteLastOutline(int next)
@@ -179,11 +186,11 @@ void TPdfDocument::BeginPage()
     m_annots.clear();
 }
 
-void TPdfDocument::EndPage()
+void TPdfDocument::EndPage(int sheet)
 {
     const int content = m_writer->Reserve();
     m_writer->Stream(content, "", m_content);
-    std::string &out = m_writer->BeginObject(PageObject(m_sheets));
+    std::string &out = m_writer->BeginObject(PageObject(sheet));
     out += "<< /Type /Page /Parent ";
     pdfsyntax::Int(out, m_pages);
     out += " 0 R /MediaBox [0 0 ";
@@ -252,14 +259,14 @@ void TPdfDocument::AddTopic(std::string_view title, const std::string &markup,
         const TSpan &band = bands[i];
         BeginPage();
         if (i == 0)
-            AddDest(destName, 0, 0);
+            AddDest(destName, m_sheets, 0, 0);
         DrawBand(band, margin);
         // Each link on the sheet that holds the middle of its area.
         const std::vector<TAnchor> &anchors = m_engine->Page().Anchors;
         for (const std::size_t a : LinksInBand(band.Top, band.Bottom))
             if (targets[a] >= 0)
                 TagLink(anchors[a].Area, band.Top, band.Bottom, margin, DestOf(targets[a]));
-        EndPage();
+        EndPage(m_sheets);
     }
 }
 

@@ -101,16 +101,20 @@ private:
     void Check();
     // The object number of sheet (from 0), handed out when first asked for.
     int PageObject(int sheet);
-    // Starts the next sheet's content; EndPage writes it with its links.
+    // Starts a sheet's content; EndPage writes it with its links as sheet
+    // (from 0; the order of the pages).
     void BeginPage();
-    void EndPage();
+    void EndPage(int sheet);
     // Draws a band of the engine's page at sheet height top (points).
     void DrawBand(const TSpan &band, double top);
     // The destination of a place on sheet (from 0), in points from the top
     // left corner: "[page /XYZ x y 0]".
     std::string PlaceOn(int sheet, double x, double y);
-    // A named destination (printable ASCII) at a place on the current sheet.
-    void AddDest(const std::string &name, double x, double y);
+    // A named destination (printable ASCII) at a place on sheet.
+    void AddDest(const std::string &name, int sheet, double x, double y);
+    // Writes the object reference (object "N 0 R") as the destination of a
+    // place on sheet.
+    void WritePlace(const std::string &reference, int sheet, double x, double y);
     // An outline entry: its title (UTF-8) and its destination (a name in
     // parentheses, or PlaceOn's array).
     void AddOutline(const std::string &title, const std::string &dest);

@@ -113,6 +113,7 @@ TPdfFont::TPdfFont(FT_Face face, std::string path, int index)
     , m_index(index)
     , m_shows(static_cast<std::size_t>(face->num_glyphs), 0)
     , m_widths(static_cast<std::size_t>(face->num_glyphs), -1)
+    , m_advances(static_cast<std::size_t>(face->num_glyphs), -1.0)
 {
 }
 
@@ -121,9 +122,15 @@ TPdfFont::~TPdfFont()
     FT_Done_Face(m_face);
 }
 
-unsigned TPdfFont::GlyphOf(char32_t c) const
+unsigned TPdfFont::GlyphOf(char32_t c)
 {
-    return FT_Get_Char_Index(m_face, c);
+    if (c >= 256)
+        return FT_Get_Char_Index(m_face, c);
+    if (!m_latinFound[c]) {
+        m_latin[c] = FT_Get_Char_Index(m_face, c);
+        m_latinFound[c] = true;
+    }
+    return m_latin[c];
 }
 
 int TPdfFont::WidthOf(unsigned glyph)
@@ -131,24 +138,24 @@ int TPdfFont::WidthOf(unsigned glyph)
     if (glyph >= m_widths.size())
         return 0;
     int &width = m_widths[glyph];
-    if (width < 0) {
-        FT_Fixed advance = 0;
-        if (FT_Get_Advance(m_face, glyph, FT_LOAD_NO_SCALE, &advance) != 0)
-            advance = 0;
-        const int unitsPerEm = m_face->units_per_EM > 0 ? m_face->units_per_EM : 1000;
-        // Whole thousandths, cut off (as the PDF's widths usually are).
-        width = static_cast<int>(static_cast<double>(advance) * 1000.0 / unitsPerEm);
-    }
+    if (width < 0) // whole thousandths, cut off (as the PDF's widths usually are)
+        width = static_cast<int>(AdvanceOf(glyph));
     return width;
 }
 
-double TPdfFont::AdvanceOf(unsigned glyph) const
+double TPdfFont::AdvanceOf(unsigned glyph)
 {
-    FT_Fixed advance = 0;
-    if (FT_Get_Advance(m_face, glyph, FT_LOAD_NO_SCALE, &advance) != 0)
+    if (glyph >= m_advances.size())
         return 0;
-    const int unitsPerEm = m_face->units_per_EM > 0 ? m_face->units_per_EM : 1000;
-    return static_cast<double>(advance) * 1000.0 / unitsPerEm;
+    double &advance = m_advances[glyph];
+    if (advance < 0) {
+        FT_Fixed design = 0;
+        if (FT_Get_Advance(m_face, glyph, FT_LOAD_NO_SCALE, &design) != 0)
+            design = 0;
+        const int unitsPerEm = m_face->units_per_EM > 0 ? m_face->units_per_EM : 1000;
+        advance = static_cast<double>(design) * 1000.0 / unitsPerEm;
+    }
+    return advance;
 }
 
 const std::string &TPdfFont::Resource(TPdfWriter &writer)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,11 +26,11 @@ public:
     TPdfFont &operator=(const TPdfFont &) = delete;
 
     // The glyph of a character; 0: the file has none.
-    unsigned GlyphOf(char32_t c) const;
+    unsigned GlyphOf(char32_t c);
     // The advance of a glyph in 1/1000 of the font size, as the PDF gives it.
     int WidthOf(unsigned glyph);
     // The exact design advance of a glyph in 1/1000 of the font size.
-    double AdvanceOf(unsigned glyph) const;
+    double AdvanceOf(unsigned glyph);
     // Notes a glyph as drawn, showing c (the first character it is drawn
     // for counts).
     void Use(unsigned glyph, char32_t c)
@@ -56,6 +57,9 @@ private:
     std::string m_resource;
     std::vector<char32_t> m_shows; // by glyph: the character it shows; 0: not drawn
     std::vector<int> m_widths; // by glyph, -1: not measured yet
+    std::vector<double> m_advances; // by glyph, -1: not measured yet
+    std::array<unsigned, 256> m_latin {}; // the glyphs of U+0000 to U+00FF
+    std::array<bool, 256> m_latinFound {};
 };
 
 // The fonts of one PDF, each file once, found through fontconfig.

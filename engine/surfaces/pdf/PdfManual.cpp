@@ -142,46 +142,9 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
     const double scale = m_sheet.Scale;
     const double margin = m_sheet.Margin;
 
-    // Where each band of each topic goes: sheet and height on it.
-    struct TPiece
-    {
-        std::size_t Topic;
-        TSpan Band;
-        int Sheet; // from 0, after the contents
-        TCoord Y; // page pixels from the top of the printable area
-    };
-    std::vector<TPiece> pieces;
-    std::vector<std::size_t> firstPiece(topics.size());
-    std::vector<std::vector<int>> targets(topics.size());
-    int sheet = -1;
-    TCoord y = 0;
-    for (std::size_t t = 0; t < topics.size(); ++t) {
-        m_engine->SetTopicText(topics[t].Markup);
-        const std::vector<TSpan> bands
-            = BandsOfTopic(*m_engine, *m_paged, m_sheet.PageWidth, bandHeight);
-        for (const TAnchor &anchor : m_engine->Page().Anchors)
-            targets[t].push_back(resolve(t, anchor.Target));
-        const TCoord height = bands.back().Bottom - bands.front().Top;
-        const bool fits = height <= bandHeight;
-        if (pagePerTopic || sheet < 0 || (fits && y > 0 && y + kTopicGap + height > bandHeight)
-            || (!fits && y > 0)) {
-            ++sheet;
-            y = 0;
-        } else if (y > 0) {
-            y += kTopicGap;
-        }
-        firstPiece[t] = pieces.size();
-        for (std::size_t b = 0; b < bands.size(); ++b) {
-            if (b > 0) {
-                ++sheet;
-                y = 0;
-            }
-            pieces.push_back(TPiece { t, bands[b], sheet, y });
-            y += bands[b].Bottom - bands[b].Top;
-        }
-    }
-
-    // The contents: as many sheets as its entries need.
+    // The contents: as many sheets as its entries need, before the topics'
+    // sheets in the page tree, but written after them, when their page
+    // numbers are known.
     const double printable = m_sheet.Height - 2 * margin;
     const auto firstEntries
         = static_cast<std::size_t>(std::max(1.0, (printable - kContentsHead) / kEntryHeight));
@@ -193,17 +156,93 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
             contentsSheets
                 += static_cast<int>((topics.size() - firstEntries + moreEntries - 1) / moreEntries);
     }
-    // Where a link to topic t goes: its name, or its place.
-    const int firstSheet = m_sheets;
+    const int firstSheet = m_sheets + contentsSheets; // of the topics
+
+    // Where a link to topic t goes: its name, or the object of its place
+    // (written when the topic is placed).
+    std::vector<int> placeOf(topics.size(), 0);
     auto linkTo = [&](std::size_t t) {
         std::string dest;
         if (!topics[t].Dest.empty()) {
             pdfsyntax::Literal(dest, topics[t].Dest);
             return dest;
         }
-        const TPiece &piece = pieces[firstPiece[t]];
-        return PlaceOn(firstSheet + contentsSheets + piece.Sheet, margin, margin + piece.Y * scale);
+        if (placeOf[t] == 0)
+            placeOf[t] = m_writer->Reserve();
+        pdfsyntax::Int(dest, placeOf[t]);
+        dest += " 0 R";
+        return dest;
     };
+
+    // The topics one after another, each laid out once: cut into bands,
+    // placed, drawn.
+    std::vector<int> sheetOf(topics.size(), 0); // each topic's first sheet, from the topics' first
+    std::vector<int> targets;
+    int sheet = -1;
+    bool open = false;
+    TCoord y = 0;
+    auto endSheet = [&] {
+        if (!open)
+            return;
+        if (!pagePerTopic)
+            DrawFrame(firstSheet + sheet + 1, true);
+        EndPage(firstSheet + sheet);
+        open = false;
+        Check();
+    };
+    auto newSheet = [&] {
+        endSheet();
+        ++sheet;
+        y = 0;
+        BeginPage();
+        open = true;
+    };
+    for (std::size_t t = 0; t < topics.size(); ++t) {
+        const TPdfTopic &topic = topics[t];
+        m_engine->SetTopicText(topic.Markup);
+        const std::vector<TSpan> bands
+            = BandsOfTopic(*m_engine, *m_paged, m_sheet.PageWidth, bandHeight);
+        const std::vector<TAnchor> &anchors = m_engine->Page().Anchors;
+        targets.clear();
+        for (const TAnchor &anchor : anchors)
+            targets.push_back(resolve(t, anchor.Target));
+        SortLinks();
+        const TCoord height = bands.back().Bottom - bands.front().Top;
+        const bool fits = height <= bandHeight;
+        if (pagePerTopic || sheet < 0 || (fits && y > 0 && y + kTopicGap + height > bandHeight)
+            || (!fits && y > 0))
+            newSheet();
+        else if (y > 0)
+            y += kTopicGap;
+        sheetOf[t] = sheet;
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            if (b > 0)
+                newSheet();
+            const TSpan &band = bands[b];
+            const double top = margin + y * scale;
+            if (b == 0) {
+                if (!topic.Dest.empty())
+                    AddDest(topic.Dest, firstSheet + sheet, margin, top);
+                else
+                    WritePlace(linkTo(t), firstSheet + sheet, margin, top);
+                AddOutline(Shortened(topic.Title, 200), linkTo(t));
+                if (y > 0) { // a rule between two topics
+                    m_content += "q 0.7 G 0.5 w\n";
+                    const double rule = top - kTopicGap * scale / 2;
+                    Line(m_content, margin, rule, m_sheet.Width - margin, rule);
+                    m_content += "Q\n";
+                }
+            }
+            DrawBand(band, top);
+            // Each link of the band that holds the middle of its area.
+            for (const std::size_t a : LinksInBand(band.Top, band.Bottom))
+                if (a < targets.size() && targets[a] >= 0)
+                    TagLink(anchors[a].Area, band.Top, band.Bottom, top,
+                        linkTo(static_cast<std::size_t>(targets[a])));
+            y += band.Bottom - band.Top;
+        }
+    }
+    endSheet();
 
     std::size_t entry = 0;
     for (int c = 0; c < contentsSheets; ++c) {
@@ -219,8 +258,7 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
         constexpr double kSize = 10.5;
         for (std::size_t i = 0; i < count && entry < topics.size(); ++i, ++entry) {
             const double baseline = top + (i + 1) * kEntryHeight - 4;
-            const std::string number
-                = std::to_string(contentsSheets + pieces[firstPiece[entry]].Sheet + 1);
+            const std::string number = std::to_string(firstSheet + sheetOf[entry] + 1);
             const double numberWidth = WidthOf(number, kSize, false);
             const double right = m_sheet.Width - margin;
             std::string title = Shortened(topics[entry].Title, 90);
@@ -245,55 +283,7 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
                 margin, baseline - kEntryHeight + 4, right - margin, kEntryHeight, linkTo(entry));
         }
         DrawFrame(c + 1, c > 0);
-        EndPage();
-        Check();
-    }
-
-    // The topics, sheet by sheet.
-    std::size_t shown = topics.size(); // the topic the engine holds
-    bool sorted = false;
-    std::size_t p = 0;
-    while (p < pieces.size()) {
-        const int onSheet = pieces[p].Sheet;
-        BeginPage();
-        for (; p < pieces.size() && pieces[p].Sheet == onSheet; ++p) {
-            const TPiece &piece = pieces[p];
-            const TPdfTopic &topic = topics[piece.Topic];
-            const double top = margin + piece.Y * scale;
-            if (p == firstPiece[piece.Topic]) {
-                if (!topic.Dest.empty())
-                    AddDest(topic.Dest, margin, top);
-                AddOutline(Shortened(topic.Title, 200), linkTo(piece.Topic));
-                if (piece.Y > 0) { // a rule between two topics
-                    m_content += "q 0.7 G 0.5 w\n";
-                    const double rule = top - kTopicGap * scale / 2;
-                    Line(m_content, margin, rule, m_sheet.Width - margin, rule);
-                    m_content += "Q\n";
-                }
-            }
-            const TSpan &band = piece.Band;
-            if (piece.Topic != shown) { // laid out once for all its bands
-                m_engine->SetTopicText(topic.Markup);
-                shown = piece.Topic;
-                sorted = false;
-            }
-            DrawBand(band, top);
-
-            // Each link of the band that holds the middle of its area.
-            if (!sorted) {
-                SortLinks();
-                sorted = true;
-            }
-            const std::vector<int> &to = targets[piece.Topic];
-            const std::vector<TAnchor> &anchors = m_engine->Page().Anchors;
-            for (const std::size_t a : LinksInBand(band.Top, band.Bottom))
-                if (a < to.size() && to[a] >= 0)
-                    TagLink(anchors[a].Area, band.Top, band.Bottom, top,
-                        linkTo(static_cast<std::size_t>(to[a])));
-        }
-        if (!pagePerTopic)
-            DrawFrame(contentsSheets + onSheet + 1, true);
-        EndPage();
+        EndPage(firstSheet - contentsSheets + c);
         Check();
     }
     m_topics += static_cast<int>(topics.size());

@@ -249,7 +249,8 @@ void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)
                 }
                 // Moved by whole thousandths of the size, and only by 3 or
                 // more: smaller steps are not seen.
-                const long shift = std::lround((m_pen - gx) * 1000.0 / size);
+                const double away = (m_pen - gx) * 1000.0 / size;
+                const long shift = static_cast<long>(away < 0 ? away - 0.5 : away + 0.5);
                 if (shift >= 3 || shift <= -3) {
                     if (m_inString)
                         out += ')';

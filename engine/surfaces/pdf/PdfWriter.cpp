@@ -3,8 +3,12 @@
 #include "UserError.h"
 
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <libdeflate.h>
+#include <mutex>
 #include <new>
-#include <zlib.h>
+#include <thread>
 
 namespace shp {
 
@@ -34,7 +38,8 @@ void Fixed(std::string &out, double value, int decimals)
         out += '0';
         return;
     }
-    long long scaled = std::llround(value * static_cast<double>(kScale[decimals]));
+    const double exact = value * static_cast<double>(kScale[decimals]);
+    long long scaled = static_cast<long long>(exact < 0 ? exact - 0.5 : exact + 0.5);
     if (scaled < 0) {
         out += '-';
         scaled = -scaled;
@@ -119,129 +124,279 @@ void TextString(std::string &out, std::string_view utf8)
 namespace {
 
 constexpr std::size_t kFlushAt = 256 * 1024; // bytes gathered before a write
+constexpr std::size_t kTextAt = 64 * 1024; // objects gathered before they are handed over
+constexpr std::size_t kWakeAt = 1u << 20; // bytes waiting that wake the writing thread
+constexpr std::size_t kMostQueued = 4u << 20; // bytes the writing thread may have waiting
+constexpr int kLevel = 1; // the fastest: page content is mostly small numbers and glyphs
 
 } // namespace
 
-TPdfWriter::TPdfWriter(std::function<void(std::string_view)> write)
-    : m_write(std::move(write))
+struct TPdfWriter::TPiece
 {
-    m_buffer.reserve(kFlushAt + 4096);
+    std::string Text; // objects, or the data of a stream
+    std::vector<std::pair<int, std::size_t>> Starts; // of the objects in Text
+    int Stream = 0; // Text is the data of this object's stream
+    std::string Entries; // of the stream's dictionary
+    int Root = 0; // the end: the cross-reference table, the trailer
+    int Info = 0;
+    int Count = 0; // objects in all
+};
+
+struct TPdfWriter::TShared
+{
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    std::deque<TPiece> Queue;
+    std::size_t Queued = 0; // bytes in Queue
+    bool Closing = false; // nothing more comes: the thread ends when Queue is empty
+    bool Abandoned = false; // write nothing more
+    std::vector<std::string> Spare; // buffers written, for the next pieces
+    std::exception_ptr Error;
+    std::thread Thread;
+};
+
+TPdfWriter::TPdfWriter(std::function<void(std::string_view)> write)
+    : m_shared(std::make_unique<TShared>())
+    , m_write(std::move(write))
+{
+    m_out.reserve(kFlushAt + 4096);
     // The binary comment tells readers that the file holds bytes above 127.
-    m_buffer = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+    m_text = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+    m_shared->Thread = std::thread([this] { Run(); });
 }
 
 TPdfWriter::~TPdfWriter()
 {
-    if (m_zlib) {
-        deflateEnd(m_zlib);
-        delete m_zlib;
+    {
+        std::lock_guard<std::mutex> lock(m_shared->Mutex);
+        m_shared->Abandoned = true;
+        m_shared->Closing = true;
+        m_shared->Queue.clear();
+        m_shared->Queued = 0;
     }
+    m_shared->Changed.notify_all();
+    if (m_shared->Thread.joinable())
+        m_shared->Thread.join();
+    if (m_compressor)
+        libdeflate_free_compressor(m_compressor);
 }
 
-void TPdfWriter::Check() const
+void TPdfWriter::Check()
 {
-    if (m_error)
-        std::rethrow_exception(m_error);
+    std::lock_guard<std::mutex> lock(m_shared->Mutex);
+    if (m_shared->Error)
+        std::rethrow_exception(m_shared->Error);
 }
 
-void TPdfWriter::Flush()
+void TPdfWriter::Hand(TPiece &&piece)
 {
-    Check();
-    if (m_buffer.empty())
+    std::unique_lock<std::mutex> lock(m_shared->Mutex);
+    m_shared->Changed.wait(
+        lock, [&] { return m_shared->Error || m_shared->Queued < kMostQueued; });
+    if (m_shared->Error)
+        std::rethrow_exception(m_shared->Error);
+    m_shared->Queued += piece.Text.size();
+    m_shared->Queue.push_back(std::move(piece));
+    // The thread is woken for a megabyte at a time, not for every piece.
+    const bool wake = m_shared->Queued >= kWakeAt;
+    lock.unlock();
+    if (wake)
+        m_shared->Changed.notify_all();
+}
+
+std::string TPdfWriter::SpareBuffer()
+{
+    std::lock_guard<std::mutex> lock(m_shared->Mutex);
+    if (m_shared->Spare.empty())
+        return {};
+    std::string buffer = std::move(m_shared->Spare.back());
+    m_shared->Spare.pop_back();
+    return buffer;
+}
+
+void TPdfWriter::HandText()
+{
+    if (m_text.empty())
         return;
-    try {
-        m_write(m_buffer);
-    } catch (...) {
-        m_error = std::current_exception();
-        throw;
-    }
-    m_flushed += static_cast<long long>(m_buffer.size());
-    m_buffer.clear();
+    TPiece piece;
+    piece.Text.swap(m_text);
+    piece.Starts.swap(m_starts);
+    m_text = SpareBuffer();
+    Hand(std::move(piece));
 }
 
 int TPdfWriter::Reserve()
 {
-    m_offsets.push_back(-1);
-    return static_cast<int>(m_offsets.size());
+    return ++m_last;
 }
 
 std::string &TPdfWriter::BeginObject(int number)
 {
-    Check();
-    m_offsets[static_cast<std::size_t>(number - 1)]
-        = m_flushed + static_cast<long long>(m_buffer.size());
-    pdfsyntax::Int(m_buffer, number);
-    m_buffer += " 0 obj\n";
-    return m_buffer;
+    m_starts.emplace_back(number, m_text.size());
+    pdfsyntax::Int(m_text, number);
+    m_text += " 0 obj\n";
+    return m_text;
 }
 
 void TPdfWriter::EndObject()
 {
-    m_buffer += "\nendobj\n";
-    if (m_buffer.size() >= kFlushAt)
-        Flush();
-}
-
-void TPdfWriter::Deflate(std::string_view data)
-{
-    if (!m_zlib) {
-        m_zlib = new z_stream {};
-        if (deflateInit(m_zlib, Z_BEST_SPEED) != Z_OK) {
-            delete m_zlib;
-            m_zlib = nullptr;
-            throw std::bad_alloc();
-        }
-    } else {
-        deflateReset(m_zlib);
-    }
-    m_deflated.resize(deflateBound(m_zlib, static_cast<uLong>(data.size())));
-    m_zlib->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
-    m_zlib->avail_in = static_cast<uInt>(data.size());
-    m_zlib->next_out = reinterpret_cast<Bytef *>(m_deflated.data());
-    m_zlib->avail_out = static_cast<uInt>(m_deflated.size());
-    if (deflate(m_zlib, Z_FINISH) != Z_STREAM_END)
-        throw std::bad_alloc();
-    m_deflated.resize(m_zlib->total_out);
+    m_text += "\nendobj\n";
+    if (m_text.size() >= kTextAt)
+        HandText();
 }
 
 void TPdfWriter::Stream(int number, std::string_view entries, std::string_view data)
 {
-    Deflate(data);
-    std::string &out = BeginObject(number);
-    out += "<< ";
-    out += entries;
-    out += " /Filter /FlateDecode /Length ";
-    pdfsyntax::Int(out, static_cast<long long>(m_deflated.size()));
-    out += " >>\nstream\n";
-    if (m_buffer.size() + m_deflated.size() > kFlushAt) {
-        Flush();
-        try {
-            m_write(m_deflated);
-        } catch (...) {
-            m_error = std::current_exception();
-            throw;
-        }
-        m_flushed += static_cast<long long>(m_deflated.size());
-    } else {
-        m_buffer += m_deflated;
-    }
-    m_buffer += "\nendstream";
-    EndObject();
+    HandText();
+    TPiece piece;
+    piece.Stream = number;
+    piece.Entries = entries;
+    piece.Text = SpareBuffer();
+    piece.Text.assign(data);
+    Hand(std::move(piece));
 }
 
 void TPdfWriter::Finish(int root, int info)
 {
+    HandText();
+    TPiece end;
+    end.Root = root;
+    end.Info = info;
+    end.Count = m_last;
+    Hand(std::move(end));
+    {
+        std::lock_guard<std::mutex> lock(m_shared->Mutex);
+        m_shared->Closing = true;
+    }
+    m_shared->Changed.notify_all();
+    m_shared->Thread.join();
     Check();
-    const long long xref = m_flushed + static_cast<long long>(m_buffer.size());
-    m_buffer += "xref\n0 ";
-    pdfsyntax::Int(m_buffer, static_cast<long long>(m_offsets.size()) + 1);
-    m_buffer += "\n0000000000 65535 f \n";
+}
+
+// --- the writing thread ----------------------------------------------------------
+
+void TPdfWriter::Run()
+{
+    std::deque<TPiece> pieces;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_shared->Mutex);
+            m_shared->Changed.wait(
+                lock, [&] { return m_shared->Queued >= kWakeAt || m_shared->Closing; });
+            if (m_shared->Queue.empty() && m_shared->Closing)
+                return;
+            pieces.swap(m_shared->Queue);
+            m_shared->Queued = 0;
+            if (m_shared->Error || m_shared->Abandoned)
+                pieces.clear();
+        }
+        m_shared->Changed.notify_all();
+        try {
+            for (const TPiece &piece : pieces)
+                Write(piece);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(m_shared->Mutex);
+            m_shared->Error = std::current_exception();
+            m_shared->Queue.clear();
+            m_shared->Queued = 0;
+        }
+        {
+            // Their buffers serve again, without new memory for each page.
+            std::lock_guard<std::mutex> lock(m_shared->Mutex);
+            for (TPiece &piece : pieces)
+                if (m_shared->Spare.size() < 16 && piece.Text.capacity() <= (4u << 20)) {
+                    piece.Text.clear();
+                    m_shared->Spare.push_back(std::move(piece.Text));
+                }
+        }
+        pieces.clear();
+        m_shared->Changed.notify_all();
+    }
+}
+
+void TPdfWriter::Flush()
+{
+    if (m_out.empty())
+        return;
+    m_write(m_out);
+    m_written += static_cast<long long>(m_out.size());
+    m_out.clear();
+}
+
+void TPdfWriter::Put(std::string_view bytes)
+{
+    if (m_out.size() + bytes.size() > kFlushAt) {
+        Flush();
+        if (bytes.size() > kFlushAt) {
+            m_write(bytes);
+            m_written += static_cast<long long>(bytes.size());
+            return;
+        }
+    }
+    m_out += bytes;
+}
+
+void TPdfWriter::Place(int number)
+{
+    if (static_cast<std::size_t>(number) > m_offsets.size())
+        m_offsets.resize(static_cast<std::size_t>(number), -1);
+    m_offsets[static_cast<std::size_t>(number - 1)]
+        = m_written + static_cast<long long>(m_out.size());
+}
+
+void TPdfWriter::Write(const TPiece &piece)
+{
+    if (piece.Stream) {
+        if (!m_compressor) {
+            m_compressor = libdeflate_alloc_compressor(kLevel);
+            if (!m_compressor)
+                throw std::bad_alloc();
+        }
+        m_deflated.resize(libdeflate_zlib_compress_bound(m_compressor, piece.Text.size()));
+        const std::size_t size = libdeflate_zlib_compress(m_compressor, piece.Text.data(),
+            piece.Text.size(), m_deflated.data(), m_deflated.size());
+        if (size == 0)
+            throw std::bad_alloc();
+        m_deflated.resize(size);
+        if (m_out.size() + 200 + piece.Entries.size() > kFlushAt)
+            Flush();
+        Place(piece.Stream);
+        pdfsyntax::Int(m_out, piece.Stream);
+        m_out += " 0 obj\n<< ";
+        m_out += piece.Entries;
+        m_out += " /Filter /FlateDecode /Length ";
+        pdfsyntax::Int(m_out, static_cast<long long>(m_deflated.size()));
+        m_out += " >>\nstream\n";
+        Put(m_deflated);
+        Put("\nendstream\nendobj\n");
+        return;
+    }
+    if (piece.Root) {
+        WriteEnd(piece);
+        return;
+    }
+    const long long base = m_written + static_cast<long long>(m_out.size());
+    for (const auto &[number, at] : piece.Starts) {
+        if (static_cast<std::size_t>(number) > m_offsets.size())
+            m_offsets.resize(static_cast<std::size_t>(number), -1);
+        m_offsets[static_cast<std::size_t>(number - 1)] = base + static_cast<long long>(at);
+    }
+    Put(piece.Text);
+}
+
+void TPdfWriter::WriteEnd(const TPiece &piece)
+{
+    m_offsets.resize(static_cast<std::size_t>(piece.Count), -1);
+    const long long xref = m_written + static_cast<long long>(m_out.size());
+    std::string &out = m_out;
+    out += "xref\n0 ";
+    pdfsyntax::Int(out, static_cast<long long>(m_offsets.size()) + 1);
+    out += "\n0000000000 65535 f \n";
     for (const long long offset : m_offsets) {
         // An object that was reserved but never written is a free one.
         char line[20] = { '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', ' ', '0', '0', '0', '0',
             '0', ' ', 'n', ' ', '\n' };
         if (offset < 0) {
-            line[11] = line[12] = line[13] = line[14] = line[15] = '0';
             line[17] = 'f';
         } else {
             long long rest = offset;
@@ -250,19 +405,19 @@ void TPdfWriter::Finish(int root, int info)
                 rest /= 10;
             }
         }
-        m_buffer.append(line, sizeof line);
-        if (m_buffer.size() >= kFlushAt)
+        out.append(line, sizeof line);
+        if (out.size() >= kFlushAt)
             Flush();
     }
-    m_buffer += "trailer\n<< /Size ";
-    pdfsyntax::Int(m_buffer, static_cast<long long>(m_offsets.size()) + 1);
-    m_buffer += " /Root ";
-    pdfsyntax::Int(m_buffer, root);
-    m_buffer += " 0 R /Info ";
-    pdfsyntax::Int(m_buffer, info);
-    m_buffer += " 0 R >>\nstartxref\n";
-    pdfsyntax::Int(m_buffer, xref);
-    m_buffer += "\n%%EOF\n";
+    out += "trailer\n<< /Size ";
+    pdfsyntax::Int(out, static_cast<long long>(m_offsets.size()) + 1);
+    out += " /Root ";
+    pdfsyntax::Int(out, piece.Root);
+    out += " 0 R /Info ";
+    pdfsyntax::Int(out, piece.Info);
+    out += " 0 R >>\nstartxref\n";
+    pdfsyntax::Int(out, xref);
+    out += "\n%%EOF\n";
     Flush();
 }
 

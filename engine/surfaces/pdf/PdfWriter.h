@@ -2,11 +2,12 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-typedef struct z_stream_s z_stream;
+struct libdeflate_compressor;
 namespace shp {
 
 // The pieces of PDF syntax, appended to a string without printf: numbers
@@ -35,8 +36,13 @@ char32_t NextCharacter(std::string_view utf8, std::size_t &at);
 // before their objects are written, so that objects refer to each other in
 // any order.
 //
-// An exception of write is rethrown by the call that wrote; the writer then
-// writes nothing more and every later call throws it again.
+// Streams are compressed, and all bytes written, by a thread of the writer's
+// own, while the caller goes on making the next objects; it holds at most a
+// few megabytes of them at a time (the caller waits when it has more).
+// An exception of write is rethrown by the next call that hands over bytes
+// (or by Finish, which waits for the last of them); the writer then writes
+// nothing more and every later call throws it again. A writer destroyed
+// before Finish writes nothing more.
 class TPdfWriter
 {
 public:
@@ -53,26 +59,47 @@ public:
     std::string &BeginObject(int number);
     void EndObject();
     // Writes object number as a stream: entries are the dictionary's (its
-    // "/Length" is added), data its bytes, compressed with zlib.
+    // "/Filter" and "/Length" are added), data its bytes, compressed in the
+    // zlib format.
     void Stream(int number, std::string_view entries, std::string_view data);
     // Writes the cross-reference table and the trailer; root and info are
-    // the numbers of the catalog and of the document information.
+    // the numbers of the catalog and of the document information. Returns
+    // when every byte is written.
     void Finish(int root, int info);
 
     // Throws what write threw, if it did.
-    void Check() const;
+    void Check();
 
 private:
+    struct TPiece; // bytes for the writing thread
+    void Hand(TPiece &&piece);
+    void HandText();
+    std::string SpareBuffer();
+    // The writing thread and its parts.
+    void Run();
+    void Write(const TPiece &piece);
+    void Put(std::string_view bytes);
     void Flush();
-    void Deflate(std::string_view data);
+    void Place(int number); // the object starts at the next byte
+    void WriteEnd(const TPiece &piece);
 
+    // The caller's: the number last handed out, the objects not yet handed
+    // over, and where each of them starts in that text.
+    int m_last = 0;
+    std::string m_text;
+    std::vector<std::pair<int, std::size_t>> m_starts;
+
+    // Shared with the writing thread.
+    struct TShared;
+    std::unique_ptr<TShared> m_shared;
+
+    // The writing thread's.
     std::function<void(std::string_view)> m_write;
-    std::exception_ptr m_error;
-    std::string m_buffer; // bytes not yet handed to write
-    long long m_flushed = 0; // bytes handed to write
-    std::vector<long long> m_offsets; // by object number - 1; -1: not written yet
+    std::string m_out; // bytes not yet handed to write
+    long long m_written = 0; // bytes handed to write
+    std::vector<long long> m_offsets; // by object number - 1; -1: not written
     std::string m_deflated;
-    z_stream *m_zlib = nullptr;
+    libdeflate_compressor *m_compressor = nullptr;
 };
 
 } // namespace shp
