@@ -71,7 +71,7 @@ TPdfDocument::TPdfDocument(std::function<void(std::string_view)> write, const TS
 
 TPdfDocument::~TPdfDocument()
 {
-    m_surface->End();
+    m_surface->Detach();
 }
 
 void TPdfDocument::Check()
@@ -184,10 +184,12 @@ void TPdfDocument::BeginPage()
     pdfsyntax::Fixed(m_content, m_sheet.Height, 4);
     m_content += " cm\n";
     m_annots.clear();
+    m_surface->Attach(*m_writer, m_content);
 }
 
 void TPdfDocument::EndPage(int sheet)
 {
+    m_surface->Detach();
     const int content = m_writer->Reserve();
     m_writer->Stream(content, "", m_content);
     std::string &out = m_writer->BeginObject(PageObject(sheet));
@@ -219,21 +221,11 @@ void TPdfDocument::EndPage(int sheet)
 
 void TPdfDocument::DrawBand(const TSpan &band, double top)
 {
-    m_content += "q ";
-    pdfsyntax::Fixed(m_content, m_sheet.Scale, 6);
-    m_content += " 0 0 ";
-    pdfsyntax::Fixed(m_content, m_sheet.Scale, 6);
-    m_content += ' ';
-    pdfsyntax::Fixed(m_content, m_sheet.Margin, 4);
-    m_content += ' ';
-    pdfsyntax::Fixed(m_content, top, 4);
-    m_content += " cm\n";
-    m_surface->Begin(*m_writer, m_content,
-        TRect { 0, 0, m_sheet.PageWidth, std::max<TCoord>(band.Bottom - band.Top, 1) });
+    m_surface->Begin(TRect { 0, 0, m_sheet.PageWidth, std::max<TCoord>(band.Bottom - band.Top, 1) },
+        m_sheet.Scale, m_sheet.Margin, top);
     m_paged->DrawBand(band.Top, band.Bottom);
     m_engine->PaintPage(*m_paged, m_sheet.PageWidth, 0);
     m_surface->End();
-    m_content += "Q\n";
 }
 
 void TPdfDocument::AddTopic(std::string_view title, const std::string &markup,

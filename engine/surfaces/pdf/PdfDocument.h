@@ -126,7 +126,8 @@ private:
     // Text of the manual's own (contents, header, footer) in Liberation
     // Sans, at baseline y (points from the top); WidthOf measures it.
     TPdfFont *FrameFont(bool bold);
-    void ShowText(double x, double y, const std::string &utf8, double size, bool bold);
+    void ShowText(
+        double x, double y, const std::string &utf8, double size, bool bold, TColor color);
     double WidthOf(const std::string &utf8, double size, bool bold);
     void DrawFrame(int pageNumber, bool header); // the manual's header and footer
     // Links a link (annotation) over the part of area (page pixels) that

@@ -50,6 +50,8 @@ void Line(std::string &out, double x0, double y0, double x1, double y1)
     out += " l S\n";
 }
 
+constexpr TColor kFrameGray = 0x545454; // header and footer
+constexpr TColor kDotsGray = 0x737373; // the dots of the contents
 constexpr double kEntryHeight = 15; // points per contents line
 constexpr double kContentsHead = 64; // points above the first page's entries
 constexpr TCoord kTopicGap = 24; // page pixels between two topics on one sheet
@@ -86,52 +88,27 @@ double TPdfDocument::WidthOf(const std::string &utf8, double size, bool bold)
     return width * size / 1000.0;
 }
 
-void TPdfDocument::ShowText(double x, double y, const std::string &utf8, double size, bool bold)
+void TPdfDocument::ShowText(
+    double x, double y, const std::string &utf8, double size, bool bold, TColor color)
 {
-    TPdfFont *font = FrameFont(bold);
-    if (!font || utf8.empty())
-        return;
-    std::string &out = m_content;
-    out += "BT /";
-    out += font->Resource(*m_writer);
-    out += ' ';
-    pdfsyntax::Fixed(out, size, 3);
-    out += " Tf 1 0 0 -1 ";
-    pdfsyntax::Fixed(out, x, 4);
-    out += ' ';
-    pdfsyntax::Fixed(out, y, 4);
-    out += " Tm ";
-    // The glyphs one after the other, each advanced by its width in the
-    // PDF (the design advance cut to thousandths).
-    std::string glyphs;
-    for (std::size_t at = 0; at < utf8.size();) {
-        const char32_t c = pdfsyntax::NextCharacter(utf8, at);
-        const unsigned glyph = font->GlyphOf(c);
-        font->WidthOf(glyph);
-        font->Use(glyph, c);
-        glyphs += static_cast<char>(glyph >> 8);
-        glyphs += static_cast<char>(glyph & 0xFF);
-    }
-    pdfsyntax::Literal(out, glyphs);
-    out += " Tj ET\n";
+    m_surface->ShowText(FrameFont(bold), size, color, x, y, utf8);
 }
 
 void TPdfDocument::DrawFrame(int pageNumber, bool header)
 {
-    std::string &out = m_content;
-    out += "q\n";
-    Gray(out, 0.33, "g");
     const double margin = m_sheet.Margin;
     if (header && !m_title.empty()) {
-        ShowText(margin, margin * 0.6, Shortened(m_title, 120), 8.5, false);
+        ShowText(margin, margin * 0.6, Shortened(m_title, 120), 8.5, false, kFrameGray);
+        std::string &out = m_surface->Raw();
+        out += "q\n";
         Gray(out, 0.33, "G");
         out += "0.4 w\n";
         Line(out, margin, margin * 0.6 + 4, m_sheet.Width - margin, margin * 0.6 + 4);
+        out += "Q\n";
     }
     const std::string number = std::to_string(pageNumber);
     ShowText((m_sheet.Width - WidthOf(number, 8.5, false)) / 2, m_sheet.Height - margin * 0.45,
-        number, 8.5, false);
-    out += "Q\n";
+        number, 8.5, false, kFrameGray);
 }
 
 void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
@@ -227,10 +204,11 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
                     WritePlace(linkTo(t), firstSheet + sheet, margin, top);
                 AddOutline(Shortened(topic.Title, 200), linkTo(t));
                 if (y > 0) { // a rule between two topics
-                    m_content += "q 0.7 G 0.5 w\n";
+                    std::string &out = m_surface->Raw();
+                    out += "q 0.7 G 0.5 w\n";
                     const double rule = top - kTopicGap * scale / 2;
-                    Line(m_content, margin, rule, m_sheet.Width - margin, rule);
-                    m_content += "Q\n";
+                    Line(out, margin, rule, m_sheet.Width - margin, rule);
+                    out += "Q\n";
                 }
             }
             DrawBand(band, top);
@@ -248,10 +226,9 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
     for (int c = 0; c < contentsSheets; ++c) {
         BeginPage();
         double top = margin;
-        m_content += "0 g\n";
         if (c == 0) {
-            ShowText(margin, margin + 20, Shortened(m_title, 60), 20, true);
-            ShowText(margin, margin + 50, "Inhalt", 13, true);
+            ShowText(margin, margin + 20, Shortened(m_title, 60), 20, true, 0);
+            ShowText(margin, margin + 50, "Inhalt", 13, true, 0);
             top += kContentsHead;
         }
         const std::size_t count = c == 0 ? firstEntries : moreEntries;
@@ -265,8 +242,8 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
             for (std::size_t max = 90;
                  max > 1 && WidthOf(title, kSize, false) > right - margin - 48; --max)
                 title = Shortened(topics[entry].Title, max - 1);
-            ShowText(margin, baseline, title, kSize, false);
-            ShowText(right - numberWidth, baseline, number, kSize, false);
+            ShowText(margin, baseline, title, kSize, false, 0);
+            ShowText(right - numberWidth, baseline, number, kSize, false, 0);
             // Dots from the title to the number.
             const double dotsFrom = margin + WidthOf(title, kSize, false) + 6;
             const double dotsTo = right - numberWidth - 6;
@@ -274,11 +251,9 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
             std::string dots;
             for (double x = dotsFrom; x + dot <= dotsTo; x += dot)
                 dots += '.';
-            if (!dots.empty()) {
-                m_content += "0.45 g\n";
-                ShowText(dotsTo - WidthOf(dots, kSize, false), baseline, dots, kSize, false);
-                m_content += "0 g\n";
-            }
+            if (!dots.empty())
+                ShowText(
+                    dotsTo - WidthOf(dots, kSize, false), baseline, dots, kSize, false, kDotsGray);
             AddLink(
                 margin, baseline - kEntryHeight + 4, right - margin, kEntryHeight, linkTo(entry));
         }

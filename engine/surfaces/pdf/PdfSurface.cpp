@@ -66,40 +66,64 @@ TPdfSurface::~TPdfSurface()
     End();
 }
 
-void TPdfSurface::Begin(TPdfWriter &writer, std::string &content, const TRect &clip)
+void TPdfSurface::Attach(TPdfWriter &writer, std::string &content)
 {
-    End();
+    Detach();
     m_writer = &writer;
     m_out = &content;
-    m_clip = clip.Empty() ? TRect {} : clip;
     m_fillColor = m_strokeColor = kUnknown;
     m_lineWidth = -1;
+}
+
+void TPdfSurface::Detach()
+{
+    End();
+    if (m_out)
+        EndText();
+    m_out = nullptr;
+    m_writer = nullptr;
+}
+
+std::string &TPdfSurface::Raw()
+{
+    EndText();
+    m_fillColor = m_strokeColor = kUnknown;
+    m_lineWidth = -1;
+    return *m_out;
+}
+
+void TPdfSurface::Begin(const TRect &clip, double scale, double left, double top)
+{
+    End();
+    if (!m_out)
+        return;
+    EndText();
+    m_drawing = true;
+    m_clip = clip.Empty() ? TRect {} : clip;
+    m_scale = scale;
+    m_left = left;
+    m_top = top;
     std::string &out = *m_out;
-    out += "q ";
-    pdfsyntax::Int(out, m_clip.Left);
-    out += ' ';
-    pdfsyntax::Int(out, m_clip.Top);
-    out += ' ';
-    pdfsyntax::Int(out, m_clip.Right - m_clip.Left);
-    out += ' ';
-    pdfsyntax::Int(out, m_clip.Bottom - m_clip.Top);
-    out += " re W n\n";
+    out += "q\n";
+    AppendRect(m_clip);
+    out += " W n\n";
 }
 
 void TPdfSurface::End()
 {
-    if (!m_out)
+    if (!m_drawing)
         return;
     EndText();
     *m_out += "Q\n";
-    m_out = nullptr;
-    m_writer = nullptr;
+    m_fillColor = m_strokeColor = kUnknown; // as they were before Begin: not known
+    m_lineWidth = -1;
+    m_drawing = false;
     m_clip = TRect {};
 }
 
 TRect TPdfSurface::ClipRect() const
 {
-    return m_out ? m_clip : TRect {};
+    return m_drawing ? m_clip : TRect {};
 }
 
 void TPdfSurface::FillColor(TColor color)
@@ -179,7 +203,7 @@ TPdfSurface::TOutline &TPdfSurface::Outline()
 
 void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)
 {
-    if (!m_out || s.empty() || m_clip.Empty())
+    if (!m_drawing || s.empty() || m_clip.Empty())
         return;
     const TQtFont &font = Font();
     const TCoord height = font.Ascent + font.Descent;
@@ -193,11 +217,9 @@ void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)
 
     TOutline &outline = Outline();
     if (outline.Font) {
-        // One glyph per shown byte at its place: in one array of glyphs per
-        // line, moved by the difference to where the widths alone put it.
-        std::string &out = *m_out;
-        const int size = PixelSizeOf(State().Size);
-        const double baseline = static_cast<double>(y + font.Ascent);
+        // One glyph per shown byte at its place.
+        const double size = m_scale * PixelSizeOf(State().Size);
+        const double baseline = m_top + m_scale * static_cast<double>(y + font.Ascent);
         TCoord advance = 0;
         for (const char c : s) {
             const auto b = static_cast<unsigned char>(c);
@@ -209,70 +231,10 @@ void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)
             const TCoord px = x + (left >> 6);
             if (px + margin <= m_clip.Left || px - margin >= m_clip.Right)
                 continue;
-            if (!m_inText) {
-                FillColor(State().FontColor);
-                out += "BT\n";
-                m_inText = true;
-                m_onLine = false;
-            } else if (m_fillColor != State().FontColor) {
-                // A new colour starts the glyphs afresh at their place.
-                CloseArray();
-                FillColor(State().FontColor);
-                m_onLine = false;
-            }
-            if (m_textFont != outline.Font || m_textSize != size) {
-                // Another font goes on from where the last glyph ended.
-                CloseArray();
-                out += '/';
-                out += outline.Font->Resource(*m_writer);
-                out += ' ';
-                pdfsyntax::Int(out, size);
-                out += " Tf\n";
-                m_textFont = outline.Font;
-                m_textSize = size;
-            }
-            const double gx = static_cast<double>(x) + static_cast<double>(left) / 64.0;
-            if (!m_onLine || baseline != m_lineY) {
-                CloseArray();
-                out += "1 0 0 -1 ";
-                pdfsyntax::Fixed(out, gx, 3);
-                out += ' ';
-                pdfsyntax::Fixed(out, baseline, 3);
-                out += " Tm[(";
-                m_pen = std::round(gx * 1000.0) / 1000.0;
-                m_lineY = baseline;
-                m_onLine = m_inArray = m_inString = true;
-            } else {
-                if (!m_inArray) {
-                    out += '[';
-                    m_inArray = true;
-                }
-                // Moved by whole thousandths of the size, and only by 3 or
-                // more: smaller steps are not seen.
-                const double away = (m_pen - gx) * 1000.0 / size;
-                const long shift = static_cast<long>(away < 0 ? away - 0.5 : away + 0.5);
-                if (shift >= 3 || shift <= -3) {
-                    if (m_inString)
-                        out += ')';
-                    pdfsyntax::Int(out, shift);
-                    out += '(';
-                    m_inString = true;
-                    m_pen -= static_cast<double>(shift) * size / 1000.0;
-                } else if (!m_inString) {
-                    out += '(';
-                    m_inString = true;
-                }
-            }
-            for (const char half : { static_cast<char>(glyph >> 8), static_cast<char>(glyph) }) {
-                if (half == '(' || half == ')' || half == '\\')
-                    out += '\\';
-                if (half == '\r')
-                    out += "\\r";
-                else
-                    out += half;
-            }
-            outline.Font->Use(glyph, outline.Character[b]);
-            m_pen += outline.Width[b] * size / 1000.0;
+            const double gx
+                = m_left + m_scale * (static_cast<double>(x) + static_cast<double>(left) / 64.0);
+            Glyph(outline.Font, size, State().FontColor, gx, baseline, glyph, outline.Character[b],
+                outline.Width[b] * size / 1000.0);
         }
     }
     if (State().Style & fsUnderline) {
@@ -281,47 +243,139 @@ void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)
     }
 }
 
+void TPdfSurface::Glyph(TPdfFont *font, double size, TColor color, double x, double y,
+    unsigned glyph, char32_t c, double advance)
+{
+    std::string &out = *m_out;
+    if (!m_inText) {
+        FillColor(color);
+        out += "BT\n";
+        m_inText = true;
+    } else if (m_fillColor != color) {
+        // Another colour: another text object, placed afresh.
+        EndText();
+        FillColor(color);
+        out += "BT\n";
+        m_inText = true;
+    }
+    if (m_textFont != font) {
+        // Another font goes on from where the last glyph ended.
+        CloseArray();
+        out += '/';
+        out += font->Resource(*m_writer);
+        out += " 1 Tf\n";
+        m_textFont = font;
+    }
+    if (!m_onLine || size != m_textSize) {
+        CloseArray();
+        pdfsyntax::Real(out, size);
+        out += " 0 0 ";
+        pdfsyntax::Real(out, -size);
+        out += ' ';
+        pdfsyntax::Real(out, x);
+        out += ' ';
+        pdfsyntax::Real(out, y);
+        out += " Tm\n[(";
+        m_textSize = size;
+        m_lineX = m_pen = x;
+        m_lineY = y;
+        m_onLine = m_inArray = m_inString = true;
+    } else if (y != m_lineY || std::fabs(x - m_pen) > 10 * size) {
+        // Another line, or far along this one: moved from the line's start.
+        CloseArray();
+        pdfsyntax::Real(out, (x - m_lineX) / size);
+        out += ' ';
+        pdfsyntax::Real(out, -(y - m_lineY) / size);
+        out += " Td\n[(";
+        m_lineX = m_pen = x;
+        m_lineY = y;
+        m_inArray = m_inString = true;
+    } else {
+        if (!m_inArray) {
+            out += '[';
+            m_inArray = true;
+        }
+        // Moved by whole thousandths of the size, and only by 3 or more:
+        // smaller steps are not seen.
+        const double away = (m_pen - x) * 1000.0 / size;
+        const long shift = static_cast<long>(away < 0 ? away - 0.5 : away + 0.5);
+        if (shift >= 3 || shift <= -3) {
+            if (m_inString)
+                out += ')';
+            pdfsyntax::Int(out, shift);
+            out += '(';
+            m_inString = true;
+            m_pen -= static_cast<double>(shift) * size / 1000.0;
+        } else if (!m_inString) {
+            out += '(';
+            m_inString = true;
+        }
+    }
+    for (const char half : { static_cast<char>(glyph >> 8), static_cast<char>(glyph) }) {
+        if (half == '(' || half == ')' || half == '\\')
+            out += '\\';
+        if (half == '\r')
+            out += "\\r";
+        else
+            out += half;
+    }
+    font->Use(glyph, c);
+    m_pen += advance;
+}
+
+void TPdfSurface::ShowText(
+    TPdfFont *font, double size, TColor color, double x, double y, std::string_view utf8)
+{
+    if (!m_out || !font)
+        return;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const char32_t c = pdfsyntax::NextCharacter(utf8, at);
+        const unsigned glyph = font->GlyphOf(c);
+        const double advance = font->AdvanceOf(glyph) * size / 1000.0;
+        font->WidthOf(glyph);
+        Glyph(font, size, color, x, y, glyph, c, advance);
+        x += advance;
+    }
+}
+
 // --- pen, brush and shapes -------------------------------------------------------
 
-namespace {
-
-void AppendRect(std::string &out, const TRect &r)
+void TPdfSurface::AppendRect(const TRect &r)
 {
-    pdfsyntax::Int(out, r.Left);
+    std::string &out = *m_out;
+    pdfsyntax::Real(out, m_left + m_scale * r.Left);
     out += ' ';
-    pdfsyntax::Int(out, r.Top);
+    pdfsyntax::Real(out, m_top + m_scale * r.Top);
     out += ' ';
-    pdfsyntax::Int(out, r.Right - r.Left);
+    pdfsyntax::Real(out, m_scale * (r.Right - r.Left));
     out += ' ';
-    pdfsyntax::Int(out, r.Bottom - r.Top);
+    pdfsyntax::Real(out, m_scale * (r.Bottom - r.Top));
     out += " re";
 }
 
-} // namespace
-
 void TPdfSurface::Fill(const TRect &r, TColor color)
 {
-    if (!m_out || color == kPaperColor)
+    if (!m_drawing || color == kPaperColor)
         return;
     const TRect part = r.Intersected(m_clip);
     if (part.Empty())
         return;
     EndText(); // what was drawn before lies below
     FillColor(color);
-    AppendRect(*m_out, part);
+    AppendRect(part);
     *m_out += " f\n";
 }
 
 void TPdfSurface::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
 {
-    if (!m_out)
+    if (!m_drawing)
         return;
     FillRectangle(State(), x1, y1, x2, y2, [this](const TRect &r, TColor c) { Fill(r, c); });
 }
 
 void TPdfSurface::DrawLine(TCoord x0, TCoord y0, TCoord x, TCoord y)
 {
-    if (!m_out || (x0 == x && y0 == y))
+    if (!m_drawing || (x0 == x && y0 == y))
         return;
     if (FillAxisLine(State(), x0, y0, x, y, [this](const TRect &r, TColor c) { Fill(r, c); }))
         return;
@@ -335,17 +389,17 @@ void TPdfSurface::DrawLine(TCoord x0, TCoord y0, TCoord x, TCoord y)
         m_strokeColor = State().PenColor;
     }
     if (m_lineWidth != State().PenWidth) {
-        pdfsyntax::Int(out, State().PenWidth);
+        pdfsyntax::Real(out, m_scale * State().PenWidth);
         out += " w\n";
         m_lineWidth = State().PenWidth;
     }
-    pdfsyntax::Fixed(out, x0 + 0.5, 1);
+    pdfsyntax::Real(out, m_left + m_scale * (x0 + 0.5));
     out += ' ';
-    pdfsyntax::Fixed(out, y0 + 0.5, 1);
+    pdfsyntax::Real(out, m_top + m_scale * (y0 + 0.5));
     out += " m ";
-    pdfsyntax::Fixed(out, x + 0.5, 1);
+    pdfsyntax::Real(out, m_left + m_scale * (x + 0.5));
     out += ' ';
-    pdfsyntax::Fixed(out, y + 0.5, 1);
+    pdfsyntax::Real(out, m_top + m_scale * (y + 0.5));
     out += " l S\n";
 }
 
@@ -357,7 +411,7 @@ void TPdfSurface::SetPixel(TCoord x, TCoord y, TColor color)
 void TPdfSurface::DrawBitmap(
     TCoord x, TCoord y, const std::uint16_t *rows, int width, int height, TColor color)
 {
-    if (!m_out || color == kPaperColor)
+    if (!m_drawing || color == kPaperColor)
         return;
     // One path of the set pixels' runs, filled once.
     bool any = false;
@@ -378,7 +432,7 @@ void TPdfSurface::DrawBitmap(
                 EndText();
                 FillColor(color);
             }
-            AppendRect(*m_out, run);
+            AppendRect(run);
             *m_out += '\n';
             any = true;
         }

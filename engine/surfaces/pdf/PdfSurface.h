@@ -39,12 +39,24 @@ public:
     TPdfSurface(const TPdfSurface &) = delete;
     TPdfSurface &operator=(const TPdfSurface &) = delete;
 
-    // Draws from now on by appending to content, a page's content stream;
-    // clip is in page pixels. Without Begin the surface only measures. The
-    // graphics state is saved here and restored by End; fonts get their
-    // objects from writer.
-    void Begin(TPdfWriter &writer, std::string &content, const TRect &clip);
+    // Writes from now on to content, a page's content stream (in points,
+    // from the top left corner, y downwards); fonts get their objects from
+    // writer. Detach ends what is open.
+    void Attach(TPdfWriter &writer, std::string &content);
+    void Detach();
+    // Draws the page from now on: a page pixel is scale points, the page's
+    // top left corner at (left, top); clip is in page pixels. Without Begin
+    // the surface only measures. The graphics state is saved here and
+    // restored by End.
+    void Begin(const TRect &clip, double scale, double left, double top);
     void End();
+    // Shows UTF-8 text of the document's own with its baseline from (x, y),
+    // in points, each glyph at its design advance.
+    void ShowText(
+        TPdfFont *font, double size, TColor color, double x, double y, std::string_view utf8);
+    // The content, for operators of the caller's own: text is ended, and
+    // the colours set are forgotten.
+    std::string &Raw();
 
     // The fonts drawn with (and the manual's own, TPdfDocument).
     TPdfFonts &Fonts() { return *m_fonts; }
@@ -73,8 +85,13 @@ private:
     struct TOutline; // a font file's glyphs for the bytes
     TOutline &Outline();
     void Fill(const TRect &r, TColor color);
+    void AppendRect(const TRect &r); // "x y w h re", in points
     // Sets the fill (or stroke) colour unless it is set already.
     void FillColor(TColor color);
+    // One glyph with its baseline at (x, y) in points, size points tall,
+    // advancing the pen by advance points.
+    void Glyph(TPdfFont *font, double size, TColor color, double x, double y, unsigned glyph,
+        char32_t c, double advance);
     // Ends the array of glyphs, or the text object, if one is open.
     void CloseArray();
     void EndText();
@@ -86,23 +103,29 @@ private:
     std::array<bool, 3> m_noted {};
     TPdfWriter *m_writer = nullptr;
     std::string *m_out = nullptr; // null: measuring only
+    bool m_drawing = false; // between Begin and End
     TRect m_clip;
+    double m_scale = 1; // points per page pixel
+    double m_left = 0; // points
+    double m_top = 0;
     // What the content has set now; an impossible colour, no font: not known.
     static constexpr std::uint64_t kUnknown = ~std::uint64_t(0);
     std::uint64_t m_fillColor = kUnknown;
     std::uint64_t m_strokeColor = kUnknown;
     int m_lineWidth = -1;
-    // The text object: open, its font and size, and the baseline and pen
-    // position (page pixels) of its glyphs since the last placing (on line):
-    // where its drawing code puts the next glyph, reckoned with the fonts'
-    // design advances (a reader takes their widths in the PDF, cut to
-    // thousandths, and lags behind by a little).
+    // The text object: open, its font and size, where its line starts, and
+    // the pen (points) of its glyphs since the last placing (on line): where
+    // its drawing code puts the next glyph, reckoned with the fonts' design
+    // advances (a reader takes their widths in the PDF, cut to thousandths,
+    // and lags behind by a little). A line goes on from the last with a
+    // move relative to it, as most PDF writers do.
     bool m_inText = false;
     bool m_onLine = false;
     bool m_inArray = false;
     bool m_inString = false;
     TPdfFont *m_textFont = nullptr;
-    int m_textSize = 0;
+    double m_textSize = 0; // points
+    double m_lineX = 0; // points
     double m_lineY = 0;
     double m_pen = 0;
 };

@@ -32,8 +32,9 @@ void Int(std::string &out, long long value)
 
 void Fixed(std::string &out, double value, int decimals)
 {
-    static constexpr long long kScale[] = { 1, 10, 100, 1000, 10000, 100000, 1000000 };
-    decimals = decimals < 0 ? 0 : decimals > 6 ? 6 : decimals;
+    static constexpr long long kScale[] = { 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+        100000000, 1000000000, 10000000000, 100000000000, 1000000000000 };
+    decimals = decimals < 0 ? 0 : decimals > 12 ? 12 : decimals;
     if (!std::isfinite(value) || std::fabs(value) > 1e12) {
         out += '0';
         return;
@@ -53,12 +54,23 @@ void Fixed(std::string &out, double value, int decimals)
         --decimals;
     }
     out += '.';
-    char digits[8];
+    char digits[16];
     for (int i = decimals - 1; i >= 0; --i) {
         digits[i] = static_cast<char>('0' + fraction % 10);
         fraction /= 10;
     }
     out.append(digits, static_cast<std::size_t>(decimals));
+}
+
+void Real(std::string &out, double value)
+{
+    int decimals = 6;
+    const double magnitude = std::fabs(value);
+    if (magnitude > 0 && magnitude < 0.1) {
+        for (double scaled = magnitude; scaled < 0.1 && decimals < 12; scaled *= 10)
+            ++decimals;
+    }
+    Fixed(out, value, decimals);
 }
 
 void Literal(std::string &out, std::string_view bytes)
@@ -191,8 +203,7 @@ void TPdfWriter::Check()
 void TPdfWriter::Hand(TPiece &&piece)
 {
     std::unique_lock<std::mutex> lock(m_shared->Mutex);
-    m_shared->Changed.wait(
-        lock, [&] { return m_shared->Error || m_shared->Queued < kMostQueued; });
+    m_shared->Changed.wait(lock, [&] { return m_shared->Error || m_shared->Queued < kMostQueued; });
     if (m_shared->Error)
         std::rethrow_exception(m_shared->Error);
     m_shared->Queued += piece.Text.size();

@@ -15,9 +15,12 @@ namespace shp {
 namespace pdfsyntax {
 
 void Int(std::string &out, long long value);
-// value rounded to at most decimals (0 to 6) places, without trailing zeros
+// value rounded to at most decimals (0 to 12) places, without trailing zeros
 // ("12.5", "-0.25", "3").
 void Fixed(std::string &out, double value, int decimals = 3);
+// value with 6 significant decimals (6 places, more below 0.1: "0.0769231"),
+// without trailing zeros, as most PDF writers give coordinates.
+void Real(std::string &out, double value);
 // bytes as a literal string "(...)", with the bytes a reader would change
 // (parentheses, backslash, carriage return) escaped.
 void Literal(std::string &out, std::string_view bytes);
