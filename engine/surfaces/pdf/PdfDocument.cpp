@@ -160,16 +160,28 @@ void TPdfDocument::AddOutline(const std::string &title, const std::string &dest)
 
 void TPdfDocument::AddLink(double x, double y, double width, double height, const std::string &dest)
 {
+    // The rectangle in whole points around the area, which the area itself
+    // gives exactly (its corners as a quadrilateral).
+    const double height0 = m_sheet.Height;
+    const double left = x;
+    const double right = x + width;
+    const double upper = height0 - y;
+    const double lower = height0 - y - height;
     const int number = m_writer->Reserve();
     std::string &out = m_writer->BeginObject(number);
     out += "<< /Type /Annot /Subtype /Link /Rect [";
-    pdfsyntax::Fixed(out, x, 2);
+    pdfsyntax::Real(out, std::floor(left));
     out += ' ';
-    pdfsyntax::Fixed(out, m_sheet.Height - y - height, 2);
+    pdfsyntax::Real(out, height0 - std::ceil(y + height));
     out += ' ';
-    pdfsyntax::Fixed(out, x + width, 2);
+    pdfsyntax::Real(out, std::ceil(right));
     out += ' ';
-    pdfsyntax::Fixed(out, m_sheet.Height - y, 2);
+    pdfsyntax::Real(out, height0 - std::floor(y));
+    out += "] /QuadPoints [";
+    for (const double v : { left, upper, right, upper, right, lower, left, lower }) {
+        pdfsyntax::Real(out, v);
+        out += ' ';
+    }
     out += "] /Border [0 0 0] /Dest ";
     out += dest;
     out += " >>";
