@@ -8,6 +8,7 @@
 #include <libdeflate.h>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 namespace shp {
@@ -174,7 +175,11 @@ TPdfWriter::TPdfWriter(std::function<void(std::string_view)> write)
     m_out.reserve(kFlushAt + 4096);
     // The binary comment tells readers that the file holds bytes above 127.
     m_text = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
-    m_shared->Thread = std::thread([this] { Run(); });
+    try {
+        m_shared->Thread = std::thread([this] { Run(); });
+    } catch (const std::system_error &) {
+        // No thread to be had (memory is short): the caller's thread writes.
+    }
 }
 
 TPdfWriter::~TPdfWriter()
@@ -202,6 +207,16 @@ void TPdfWriter::Check()
 
 void TPdfWriter::Hand(TPiece &&piece)
 {
+    if (!m_shared->Thread.joinable()) {
+        Check();
+        try {
+            Write(piece);
+        } catch (...) {
+            m_shared->Error = std::current_exception();
+            throw;
+        }
+        return;
+    }
     std::unique_lock<std::mutex> lock(m_shared->Mutex);
     m_shared->Changed.wait(lock, [&] { return m_shared->Error || m_shared->Queued < kMostQueued; });
     if (m_shared->Error)
@@ -280,7 +295,8 @@ void TPdfWriter::Finish(int root, int info)
         m_shared->Closing = true;
     }
     m_shared->Changed.notify_all();
-    m_shared->Thread.join();
+    if (m_shared->Thread.joinable())
+        m_shared->Thread.join();
     Check();
 }
 

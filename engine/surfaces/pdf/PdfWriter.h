@@ -40,8 +40,9 @@ char32_t NextCharacter(std::string_view utf8, std::size_t &at);
 // any order.
 //
 // Streams are compressed, and all bytes written, by a thread of the writer's
-// own, while the caller goes on making the next objects; it holds at most a
-// few megabytes of them at a time (the caller waits when it has more).
+// own (the caller's, when none can be had), while the caller goes on making
+// the next objects; it holds at most a few megabytes of them at a time (the
+// caller waits when it has more).
 // An exception of write is rethrown by the next call that hands over bytes
 // (or by Finish, which waits for the last of them); the writer then writes
 // nothing more and every later call throws it again. A writer destroyed
