@@ -7,7 +7,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libcairo2-dev libpng-dev poppler-utils locales
+    libharfbuzz-dev libdeflate-dev libpng-dev poppler-utils locales
     fonts-liberation fonts-dejavu-core
     xvfb xauth
     scdoc librsvg2-bin dpkg-dev file
@@ -15,7 +15,8 @@ PACKAGES=(
 # Extra groups: "bench" adds what the benchmark table compares against,
 # "fuzz" the libFuzzer toolchain, "test" the headless browser of the page
 # test, clang-format, which checks the layout of the sources, a private
-# session bus for the context help test (dbus-run-session, dbus-send), the
+# session bus for the context help test (dbus-run-session, dbus-send), qpdf,
+# which checks the structure of the PDFs the PDF test writes, the
 # accessibility bus and its Python client for the screen reader probe
 # (at-spi2-core, python3-pyatspi), Qt's platform headers through which the
 # viewer's tests switch accessibility on (qt6-base-private-dev), and the
@@ -27,7 +28,7 @@ for group in "$@"; do
     bench) PACKAGES+=(cmark time) ;;
     fuzz) PACKAGES+=(clang libclang-rt-14-dev llvm) ;;
     package) PACKAGES+=(lintian man-db) ;;
-    test) PACKAGES+=(chromium clang-format dbus-daemon dbus-bin tidy at-spi2-core python3-pyatspi qt6-base-private-dev) LOCALES=(tr_TR:ISO-8859-9 tr_TR:UTF-8 de_DE:UTF-8) ;;
+    test) PACKAGES+=(chromium clang-format qpdf dbus-daemon dbus-bin tidy at-spi2-core python3-pyatspi qt6-base-private-dev) LOCALES=(tr_TR:ISO-8859-9 tr_TR:UTF-8 de_DE:UTF-8) ;;
     esac
 done
 

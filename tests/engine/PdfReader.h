@@ -74,9 +74,10 @@ struct Facts
 {
     int Pages = 0;
     std::map<std::string, int> DestPage; // named destination -> page (from 1)
-    std::vector<std::vector<std::string>>
-        PageLinks; // per page: the destinations of its links, in order
-    std::map<std::string, std::string> Outline; // destination -> title (UTF-8)
+    // Per page: the destinations of its links, in order (a name, or "#N" for
+    // a place on page N).
+    std::vector<std::vector<std::string>> PageLinks;
+    std::map<std::string, std::string> Outline; // destination (as PageLinks') -> title (UTF-8)
     std::vector<std::string> OutlineOrder; // destinations of the outline entries, in file order
 };
 
@@ -141,7 +142,31 @@ inline Facts Read(const std::string &pdf)
             out.push_back(std::stoi((*it)[1]));
         return out;
     };
+    // The pages in order, for destinations that name their page.
+    std::map<int, int> pageIndex; // page object -> page (from 1)
     std::smatch m;
+    for (const auto &[number, body] : objects)
+        if (body.substr(0, 400).find("/Type /Pages") != std::string::npos
+            && std::regex_search(body, m, std::regex("/Kids \\[([^\\]]*)\\]")))
+            for (int page : refs(m[1]))
+                pageIndex.emplace(page, static_cast<int>(pageIndex.size()) + 1);
+    // A destination: its name, or "#N" for an array (direct, or an object of
+    // its own) on page N.
+    auto destOf = [&](const std::string &body) -> std::string {
+        std::smatch d;
+        if (std::regex_search(body, d, std::regex("/Dest \\(([^)]*)\\)")))
+            return d[1];
+        std::string array;
+        if (std::regex_search(body, d, std::regex("/Dest (\\d+) 0 R"))
+            && objects.count(std::stoi(d[1])))
+            array = objects.at(std::stoi(d[1]));
+        else if (std::regex_search(body, d, std::regex("/Dest (\\[[^\\]]*\\])")))
+            array = d[1];
+        if (std::regex_search(array, d, std::regex("\\[\\s*(\\d+) 0 R"))
+            && pageIndex.count(std::stoi(d[1])))
+            return "#" + std::to_string(pageIndex.at(std::stoi(d[1])));
+        return {};
+    };
     for (const auto &[number, body] : objects) {
         const std::string head = body.substr(0, 400);
         if (head.find("/Type /Pages") != std::string::npos
@@ -152,22 +177,23 @@ inline Facts Read(const std::string &pdf)
                 std::smatch a;
                 if (std::regex_search(pageBody, a, std::regex("/Annots \\[([^\\]]*)\\]")))
                     for (int annot : refs(a[1])) {
-                        std::smatch d;
                         const std::string &annotBody = objects[annot];
-                        if (annotBody.find("/Subtype /Link") != std::string::npos
-                            && std::regex_search(annotBody, d, std::regex("/Dest \\(([^)]*)\\)")))
-                            links.push_back(d[1]);
+                        const std::string dest = destOf(annotBody);
+                        if (annotBody.find("/Subtype /Link") != std::string::npos && !dest.empty())
+                            links.push_back(dest);
                     }
                 facts.PageLinks.push_back(links);
             }
         }
         std::smatch t;
         if (body.find("/Title") != std::string::npos && body.find("/Parent") != std::string::npos
-            && std::regex_search(body, t,
-                std::regex("/Title (\\((?:[^)\\\\]|\\\\.)*\\)|<[0-9A-Fa-f]*>)[\\s\\S]*?/Dest "
-                           "\\(([^)]*)\\)"))) {
-            facts.Outline[t[2]] = DecodeString(t[1]);
-            facts.OutlineOrder.push_back(t[2]);
+            && std::regex_search(
+                body, t, std::regex("/Title (\\((?:[^)\\\\]|\\\\.)*\\)|<[0-9A-Fa-f]*>)"))) {
+            const std::string dest = destOf(body);
+            if (!dest.empty()) {
+                facts.Outline[dest] = DecodeString(t[1]);
+                facts.OutlineOrder.push_back(dest);
+            }
         }
     }
     facts.Pages = static_cast<int>(facts.PageLinks.size());

@@ -8,11 +8,13 @@
 #include "HelpPdf.h"
 #include "PdfReader.h"
 #include "PdfSurface.h"
+#include "PdfWriter.h"
 #include "QtSurface.h"
 #include "TopicLookup.h"
 #include "TopicTable.h"
 #include "TopicTitle.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
@@ -139,6 +141,9 @@ TEST_F(PdfCommandTest, ExampleIsAManualWithContentsPageNumbersOutlineAndNamedDes
     EXPECT_EQ(pdfread::Info(output, "Creator"), "Marquill");
     EXPECT_EQ(pdfread::Info(output, "Subject"), "Syntaxhilfe KIWI8.SHP");
     EXPECT_NE(TempDir::Read(output).find("/Lang (de)"), std::string::npos);
+    // The structure as a strict reader sees it: objects, streams, the
+    // cross-reference table.
+    EXPECT_EQ(std::system(("qpdf --check " + pdfread::Quoted(output) + " >/dev/null").c_str()), 0);
 
     // Topic i is named and titled by its first line, after topic i - 1; the
     // contents page lists them in order, each entry a link to it.
@@ -226,6 +231,28 @@ TEST_F(PdfCommandTest, MissingTargetIsReportedAndNotClickable)
     const pdfread::Facts facts = pdfread::Read(output);
     // GREEK and long (found whatever its case), not NOWHERE.
     EXPECT_EQ(facts.PageLinks.at(1), (std::vector<std::string> { "GREEK", "LONG" }));
+}
+
+// A topic whose name cannot name a destination (parentheses) is reached
+// through its place: links before it (written before its page) and after
+// it, its contents entry and its outline entry all go to its page.
+TEST_F(PdfCommandTest, UnnamedTopicIsReachedThroughItsPlaceFromBeforeAndAfter)
+{
+    TempDir::Write(
+        helpFile, "A=to \\AB(1)|\\Ub\\u\\a\r\nB(1)=the target\r\nC=back to \\AB(1)|\\Ub\\u\\a\r\n");
+    ASSERT_EQ(Pdf({ helpFile, output, "--page-per-topic" }).status, 0);
+    pdfread::Facts facts = pdfread::Read(output);
+    ASSERT_EQ(facts.Pages, 3);
+    EXPECT_EQ(pdfread::Words(pdfread::Text(output, 2)), "the target");
+    EXPECT_EQ(facts.PageLinks.at(0), std::vector<std::string> { "#2" });
+    EXPECT_EQ(facts.PageLinks.at(2), std::vector<std::string> { "#2" });
+    EXPECT_EQ(facts.OutlineOrder, (std::vector<std::string> { "A", "#2", "C" }));
+    EXPECT_EQ(facts.Outline.at("#2"), "the target");
+
+    ASSERT_EQ(Pdf({ helpFile, output }).status, 0); // the manual: contents, then one sheet
+    facts = pdfread::Read(output);
+    EXPECT_EQ(facts.PageLinks.at(0), (std::vector<std::string> { "A", "#2", "C" }));
+    EXPECT_EQ(facts.PageLinks.at(1), (std::vector<std::string> { "#2", "#2" }));
 }
 
 TEST_F(PdfCommandTest, LongTopicIsCutBetweenLinesOverSeveralPages)
@@ -331,6 +358,96 @@ TEST(PdfCommand, FuzzCorpusAsOneFileGivesAReadablePdf)
         EXPECT_EQ(said, "") << reader;
     }
     EXPECT_GT(pdfread::Read(output).Pages, 10);
+}
+
+// The numbers and strings of the page content and the objects.
+TEST(PdfSyntax, NumbersAndStringsAreWrittenAsReadersReadThem)
+{
+    const struct
+    {
+        std::string written, expected;
+    } cases[] = {
+        { [] {
+             std::string s;
+             pdfsyntax::Int(s, 0);
+             return s;
+         }(),
+            "0" },
+        { [] {
+             std::string s;
+             pdfsyntax::Int(s, -9876543210);
+             return s;
+         }(),
+            "-9876543210" },
+        { [] {
+             std::string s;
+             pdfsyntax::Fixed(s, 841.8898, 4);
+             return s;
+         }(),
+            "841.8898" },
+        { [] {
+             std::string s;
+             pdfsyntax::Fixed(s, 12.5, 3);
+             return s;
+         }(),
+            "12.5" },
+        { [] {
+             std::string s;
+             pdfsyntax::Fixed(s, -0.25, 3);
+             return s;
+         }(),
+            "-0.25" },
+        { [] {
+             std::string s;
+             pdfsyntax::Fixed(s, 2.9996, 3);
+             return s;
+         }(),
+            "3" },
+        { [] {
+             std::string s;
+             pdfsyntax::Fixed(s, -0.0004, 3);
+             return s;
+         }(),
+            "0" },
+        { [] {
+             std::string s;
+             pdfsyntax::Real(s, 48.16741071);
+             return s;
+         }(),
+            "48.167411" },
+        { [] {
+             std::string s;
+             pdfsyntax::Real(s, -1 / 13.0);
+             return s;
+         }(),
+            "-0.0769231" },
+        { [] {
+             std::string s;
+             pdfsyntax::Real(s, 0.001234567);
+             return s;
+         }(),
+            "0.00123457" },
+        { [] {
+             std::string s;
+             pdfsyntax::Literal(s, "a(b)c\\d\re\n");
+             return s;
+         }(),
+            "(a\\(b\\)c\\\\d\\re\n)" },
+        { [] {
+             std::string s;
+             pdfsyntax::TextString(s, "Nur <zwei>");
+             return s;
+         }(),
+            "(Nur <zwei>)" },
+        { [] {
+             std::string s;
+             pdfsyntax::TextString(s, "\xCE\xB1 \xF0\x9F\x98\x80");
+             return s;
+         }(),
+            "<FEFF03B10020D83DDE00>" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.written, c.expected);
 }
 
 TEST(PdfCommand, WrongCallsAreRefused)

@@ -83,7 +83,7 @@ TEST(PdfFaults, ProcessKilledWhileWritingLeavesTheOldPdfWhole)
     EXPECT_EQ(ReadFile(target), kOldPdf);
 }
 
-// Every call of the PDF's write through the Env fails in turn (cairo's
+// Every call of the PDF's write through the Env fails in turn (the PDF's
 // bytes reach the file through the same writer): the message is the one of
 // that call, the old PDF stays whole and no temporary file is left beside
 // it or in the cache folder; a write that reports success is a whole PDF.

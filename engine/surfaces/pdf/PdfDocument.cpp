@@ -3,14 +3,13 @@
 #include "Cp1252.h"
 #include "HelpEngine.h"
 #include "PagedSurface.h"
+#include "PdfFont.h"
 #include "PdfSurface.h"
-#include "UserError.h"
+#include "PdfWriter.h"
 
 #include <algorithm>
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <cmath>
-#include <cstdio>
+#include <ctime>
 
 namespace shp {
 
@@ -38,17 +37,27 @@ TCoord TSheet::BandHeight() const
 
 namespace {
 
-// "name='t12'": the destination of topic 12.
+// "t12": the destination of topic 12.
 std::string DestName(int dest)
 {
-    return "t" + std::to_string(dest);
+    std::string name = "t";
+    pdfsyntax::Int(name, dest);
+    return name;
+}
+
+// "(t12)": a link to topic 12.
+std::string DestOf(int dest)
+{
+    std::string literal;
+    pdfsyntax::Literal(literal, DestName(dest));
+    return literal;
 }
 
 } // namespace
 
 TPdfDocument::TPdfDocument(std::function<void(std::string_view)> write, const TSheet &sheet)
-    : m_write(std::move(write))
-    , m_sheet(sheet)
+    : m_sheet(sheet)
+    , m_writer(std::make_unique<TPdfWriter>(std::move(write)))
     , m_surface(std::make_unique<TPdfSurface>())
     , m_paged(std::make_unique<TPagedSurface>(*m_surface, sheet.PageWidth))
     , m_engine(std::make_unique<THelpEngine>())
@@ -56,60 +65,179 @@ TPdfDocument::TPdfDocument(std::function<void(std::string_view)> write, const TS
     TPageColors colors = m_engine->Colors();
     colors.Page = 0xFFFFFF; // the paper's own colour
     m_engine->SetColors(colors);
-    m_pdf = cairo_pdf_surface_create_for_stream(
-        reinterpret_cast<cairo_write_func_t>(&TPdfDocument::WriteBytes), this, sheet.Width,
-        sheet.Height);
-    m_cr = cairo_create(m_pdf);
-    Check();
+    m_pages = m_writer->Reserve();
+    m_resources = m_writer->Reserve();
 }
 
 TPdfDocument::~TPdfDocument()
 {
-    m_surface->End();
-    cairo_destroy(m_cr);
-    // A document that was not finished is finished by cairo here; those
-    // bytes go nowhere.
-    m_write = nullptr;
-    cairo_surface_destroy(m_pdf);
-}
-
-int TPdfDocument::WriteBytes(void *self, const unsigned char *data, unsigned int length)
-{
-    auto *doc = static_cast<TPdfDocument *>(self);
-    if (doc->m_error || !doc->m_write)
-        return CAIRO_STATUS_WRITE_ERROR;
-    try {
-        const std::string_view bytes(reinterpret_cast<const char *>(data), length);
-        doc->m_write(bytes);
-        doc->m_written += length;
-        if (doc->m_capture)
-            doc->m_tail += bytes;
-    } catch (...) {
-        doc->m_error = std::current_exception();
-        return CAIRO_STATUS_WRITE_ERROR;
-    }
-    return CAIRO_STATUS_SUCCESS;
+    m_surface->Detach();
 }
 
 void TPdfDocument::Check()
 {
-    if (m_error)
-        std::rethrow_exception(m_error);
-    cairo_status_t status = cairo_surface_status(m_pdf);
-    if (status == CAIRO_STATUS_SUCCESS)
-        status = cairo_status(m_cr);
-    if (status == CAIRO_STATUS_SUCCESS)
-        return;
-    // Memory that ran out inside cairo reads as it does everywhere else.
-    m_error = std::make_exception_ptr(UserError(status == CAIRO_STATUS_NO_MEMORY
-            ? std::string(Msg::OutOfMemory)
-            : std::string(Msg::StreamWrite) + " (PDF-Fehler " + std::to_string(status) + ")"));
-    std::rethrow_exception(m_error);
+    m_writer->Check();
 }
 
 const std::vector<std::string> &TPdfDocument::FontNotes() const
 {
     return m_surface->FontNotes();
+}
+
+int TPdfDocument::PageObject(int sheet)
+{
+    if (static_cast<std::size_t>(sheet) >= m_pageObjects.size())
+        m_pageObjects.resize(static_cast<std::size_t>(sheet) + 1, 0);
+    int &number = m_pageObjects[static_cast<std::size_t>(sheet)];
+    if (number == 0)
+        number = m_writer->Reserve();
+    return number;
+}
+
+std::string TPdfDocument::PlaceOn(int sheet, double x, double y)
+{
+    std::string place = "[";
+    pdfsyntax::Int(place, PageObject(sheet));
+    place += " 0 R /XYZ ";
+    pdfsyntax::Fixed(place, x, 2);
+    place += ' ';
+    pdfsyntax::Fixed(place, m_sheet.Height - y, 2);
+    place += " 0]";
+    return place;
+}
+
+void TPdfDocument::AddDest(const std::string &name, int sheet, double x, double y)
+{
+    m_dests.emplace_back(name, PlaceOn(sheet, x, y));
+}
+
+void TPdfDocument::WritePlace(const std::string &reference, int sheet, double x, double y)
+{
+    const std::string place = PlaceOn(sheet, x, y);
+    m_writer->BeginObject(std::stoi(reference)) += place;
+    m_writer->EndObject();
+}
+
+void TPdfDocument::WriteLastOutline(int next)
+{
+    std::string &out = m_writer->BeginObject(m_lastOutline);
+    out += "<< /Title ";
+    pdfsyntax::TextString(out, m_lastOutlineTitle);
+    out += " /Parent ";
+    pdfsyntax::Int(out, m_outlineRoot);
+    out += " 0 R";
+    if (m_lastOutlinePrev) {
+        out += " /Prev ";
+        pdfsyntax::Int(out, m_lastOutlinePrev);
+        out += " 0 R";
+    }
+    if (next) {
+        out += " /Next ";
+        pdfsyntax::Int(out, next);
+        out += " 0 R";
+    }
+    out += " /Dest ";
+    out += m_lastOutlineDest;
+    out += " >>";
+    m_writer->EndObject();
+}
+
+void TPdfDocument::AddOutline(const std::string &title, const std::string &dest)
+{
+    if (m_outlineRoot == 0)
+        m_outlineRoot = m_writer->Reserve();
+    const int number = m_writer->Reserve();
+    if (m_lastOutline)
+        WriteLastOutline(number);
+    else
+        m_outlineFirst = number;
+    m_lastOutlinePrev = m_lastOutline;
+    m_lastOutline = number;
+    m_lastOutlineTitle = title;
+    m_lastOutlineDest = dest;
+    ++m_outlineCount;
+}
+
+void TPdfDocument::AddLink(double x, double y, double width, double height, const std::string &dest)
+{
+    // The rectangle in whole points around the area, which the area itself
+    // gives exactly (its corners as a quadrilateral).
+    const double height0 = m_sheet.Height;
+    const double left = x;
+    const double right = x + width;
+    const double upper = height0 - y;
+    const double lower = height0 - y - height;
+    const int number = m_writer->Reserve();
+    std::string &out = m_writer->BeginObject(number);
+    out += "<< /Type /Annot /Subtype /Link /Rect [";
+    pdfsyntax::Real(out, std::floor(left));
+    out += ' ';
+    pdfsyntax::Real(out, height0 - std::ceil(y + height));
+    out += ' ';
+    pdfsyntax::Real(out, std::ceil(right));
+    out += ' ';
+    pdfsyntax::Real(out, height0 - std::floor(y));
+    out += "] /QuadPoints [";
+    for (const double v : { left, upper, right, upper, right, lower, left, lower }) {
+        pdfsyntax::Real(out, v);
+        out += ' ';
+    }
+    out += "] /Border [0 0 0] /Dest ";
+    out += dest;
+    out += " >>";
+    m_writer->EndObject();
+    pdfsyntax::Int(m_annots, number);
+    m_annots += " 0 R ";
+}
+
+void TPdfDocument::BeginPage()
+{
+    m_content = "1 0 0 -1 0 ";
+    pdfsyntax::Fixed(m_content, m_sheet.Height, 4);
+    m_content += " cm\n";
+    m_annots.clear();
+    m_surface->Attach(*m_writer, m_content);
+}
+
+void TPdfDocument::EndPage(int sheet)
+{
+    m_surface->Detach();
+    const int content = m_writer->Reserve();
+    m_writer->Stream(content, "", m_content);
+    std::string &out = m_writer->BeginObject(PageObject(sheet));
+    out += "<< /Type /Page /Parent ";
+    pdfsyntax::Int(out, m_pages);
+    out += " 0 R /MediaBox [0 0 ";
+    pdfsyntax::Fixed(out, m_sheet.Width, 4);
+    out += ' ';
+    pdfsyntax::Fixed(out, m_sheet.Height, 4);
+    out += "] /Resources ";
+    pdfsyntax::Int(out, m_resources);
+    out += " 0 R /Contents ";
+    pdfsyntax::Int(out, content);
+    out += " 0 R";
+    if (!m_annots.empty()) {
+        out += " /Annots [";
+        out += m_annots;
+        out += ']';
+    }
+    out += " >>";
+    m_writer->EndObject();
+    ++m_sheets;
+    // A sheet of many links leaves no large buffers behind.
+    if (m_content.capacity() > (4u << 20))
+        std::string().swap(m_content);
+    if (m_annots.capacity() > (1u << 20))
+        std::string().swap(m_annots);
+}
+
+void TPdfDocument::DrawBand(const TSpan &band, double top)
+{
+    m_surface->Begin(TRect { 0, 0, m_sheet.PageWidth, std::max<TCoord>(band.Bottom - band.Top, 1) },
+        m_sheet.Scale, m_sheet.Margin, top);
+    m_paged->DrawBand(band.Top, band.Bottom);
+    m_engine->PaintPage(*m_paged, m_sheet.PageWidth, 0);
+    m_surface->End();
 }
 
 void TPdfDocument::AddTopic(std::string_view title, const std::string &markup,
@@ -129,48 +257,115 @@ void TPdfDocument::AddTopic(std::string_view title, const std::string &markup,
         targets.push_back(resolve(anchor.Target));
     SortLinks();
 
-    const std::string outlineTitle = Cp1252::ToUtf8(title);
-    cairo_pdf_surface_add_outline(m_pdf, CAIRO_PDF_OUTLINE_ROOT, outlineTitle.c_str(),
-        ("dest='" + destName + "'").c_str(), cairo_pdf_outline_flags_t {});
-
-    const double scale = m_sheet.Scale;
+    AddOutline(Cp1252::ToUtf8(title), DestOf(dest));
     const double margin = m_sheet.Margin;
     for (std::size_t i = 0; i < bands.size(); ++i) {
         const TSpan &band = bands[i];
-        if (i == 0) {
-            cairo_tag_begin(m_cr, CAIRO_TAG_DEST, ("name='" + destName + "'").c_str());
-            cairo_tag_end(m_cr, CAIRO_TAG_DEST);
-        }
-        cairo_save(m_cr);
-        cairo_translate(m_cr, margin, margin);
-        cairo_scale(m_cr, scale, scale);
-        m_surface->Begin(
-            m_cr, TRect { 0, 0, m_sheet.PageWidth, std::max<TCoord>(band.Bottom - band.Top, 1) });
-        m_paged->DrawBand(band.Top, band.Bottom);
-        m_engine->PaintPage(*m_paged, m_sheet.PageWidth, 0);
-        m_surface->End();
-        cairo_restore(m_cr);
-
+        BeginPage();
+        if (i == 0)
+            AddDest(destName, m_sheets, 0, 0);
+        DrawBand(band, margin);
         // Each link on the sheet that holds the middle of its area.
         const std::vector<TAnchor> &anchors = m_engine->Page().Anchors;
         for (const std::size_t a : LinksInBand(band.Top, band.Bottom))
             if (targets[a] >= 0)
-                TagLink(anchors[a].Area, band.Top, band.Bottom, margin,
-                    "dest='t" + std::to_string(targets[a]) + "'");
-        cairo_show_page(m_cr);
-        ++m_sheets;
-        Check();
+                TagLink(anchors[a].Area, band.Top, band.Bottom, margin, DestOf(targets[a]));
+        EndPage(m_sheets);
     }
 }
 
 void TPdfDocument::Finish()
 {
     Check();
-    m_capture = m_language;
-    cairo_surface_finish(m_pdf);
-    Check();
+    if (m_finished)
+        return;
+    m_finished = true;
+    TPdfWriter &w = *m_writer;
+    if (m_lastOutline) {
+        WriteLastOutline(0);
+        std::string &out = w.BeginObject(m_outlineRoot);
+        out += "<< /Type /Outlines /First ";
+        pdfsyntax::Int(out, m_outlineFirst);
+        out += " 0 R /Last ";
+        pdfsyntax::Int(out, m_lastOutline);
+        out += " 0 R /Count ";
+        pdfsyntax::Int(out, m_outlineCount);
+        out += " >>";
+        w.EndObject();
+    }
+    m_surface->Fonts().Write(w, m_resources);
+
+    std::string &pages = w.BeginObject(m_pages);
+    pages += "<< /Type /Pages /Kids [";
+    for (int sheet = 0; sheet < m_sheets; ++sheet) {
+        pdfsyntax::Int(pages, PageObject(sheet));
+        pages += " 0 R ";
+    }
+    pages += "] /Count ";
+    pdfsyntax::Int(pages, m_sheets);
+    pages += " >>";
+    w.EndObject();
+
+    int names = 0;
+    if (!m_dests.empty()) {
+        std::sort(m_dests.begin(), m_dests.end());
+        names = w.Reserve();
+        std::string &out = w.BeginObject(names);
+        out += "<< /Names [";
+        for (const auto &[name, place] : m_dests) {
+            pdfsyntax::Literal(out, name);
+            out += ' ';
+            out += place;
+            out += '\n';
+        }
+        out += "] >>";
+        w.EndObject();
+    }
+
+    const int info = w.Reserve();
+    std::string &about = w.BeginObject(info);
+    about += "<<";
+    if (!m_title.empty()) {
+        about += " /Title ";
+        pdfsyntax::TextString(about, m_title);
+    }
+    if (!m_subject.empty()) {
+        about += " /Subject ";
+        pdfsyntax::TextString(about, m_subject);
+    }
     if (m_language)
-        AppendLanguage();
+        about += " /Creator (Marquill)";
+    about += " /Producer (Marquill)";
+    const std::time_t now = std::time(nullptr);
+    std::tm utc {};
+    char date[32];
+    if (gmtime_r(&now, &utc) && std::strftime(date, sizeof date, "(D:%Y%m%d%H%M%SZ)", &utc) > 0) {
+        about += " /CreationDate ";
+        about += date;
+    }
+    about += " >>";
+    w.EndObject();
+
+    const int root = w.Reserve();
+    std::string &catalog = w.BeginObject(root);
+    catalog += "<< /Type /Catalog /Pages ";
+    pdfsyntax::Int(catalog, m_pages);
+    catalog += " 0 R";
+    if (m_outlineRoot) {
+        catalog += " /Outlines ";
+        pdfsyntax::Int(catalog, m_outlineRoot);
+        catalog += " 0 R";
+    }
+    if (names) {
+        catalog += " /Names << /Dests ";
+        pdfsyntax::Int(catalog, names);
+        catalog += " 0 R >>";
+    }
+    if (m_language)
+        catalog += " /Lang (de)";
+    catalog += " >>";
+    w.EndObject();
+    w.Finish(root, info);
 }
 
 namespace {
@@ -216,11 +411,7 @@ void TPdfDocument::TagLink(
     const double lower = top + (std::min(area.Bottom, bandBottom) - bandTop) * scale;
     if (right <= left || lower <= upper)
         return;
-    char rect[96];
-    std::snprintf(
-        rect, sizeof rect, "rect=[%.2f %.2f %.2f %.2f] ", left, upper, right - left, lower - upper);
-    cairo_tag_begin(m_cr, CAIRO_TAG_LINK, (rect + dest).c_str());
-    cairo_tag_end(m_cr, CAIRO_TAG_LINK);
+    AddLink(left, upper, right - left, lower - upper, dest);
 }
 
 } // namespace shp

@@ -1,21 +1,22 @@
 #pragma once
 
 #include "DrawSurface.h"
+#include "PagedSurface.h"
 
-#include <exception>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-typedef struct _cairo_surface cairo_surface_t;
-typedef struct _cairo cairo_t;
 namespace shp {
 
 class THelpEngine;
 class TPagedSurface;
+class TPdfFont;
 class TPdfSurface;
+class TPdfWriter;
 
 enum class TPaperSize { A4, Letter };
 
@@ -97,14 +98,42 @@ public:
     const std::vector<std::string> &FontNotes() const;
 
 private:
-    static int WriteBytes(void *self, const unsigned char *data, unsigned int length);
     void Check();
+    // The object number of sheet (from 0), handed out when first asked for.
+    int PageObject(int sheet);
+    // Starts a sheet's content; EndPage writes it with its links as sheet
+    // (from 0; the order of the pages).
+    void BeginPage();
+    void EndPage(int sheet);
+    // Draws a band of the engine's page at sheet height top (points).
+    void DrawBand(const TSpan &band, double top);
+    // The destination of a place on sheet (from 0), in points from the top
+    // left corner: "[page /XYZ x y 0]".
+    std::string PlaceOn(int sheet, double x, double y);
+    // A named destination (printable ASCII) at a place on sheet.
+    void AddDest(const std::string &name, int sheet, double x, double y);
+    // Writes the object reference (object "N 0 R") as the destination of a
+    // place on sheet.
+    void WritePlace(const std::string &reference, int sheet, double x, double y);
+    // An outline entry: its title (UTF-8) and its destination (a name in
+    // parentheses, or PlaceOn's array).
+    void AddOutline(const std::string &title, const std::string &dest);
+    // Writes the last outline entry, with the number of the next (0: none).
+    void WriteLastOutline(int next);
+    // A link over a rectangle of the current sheet (points from the top
+    // left corner) to dest (as AddOutline's).
+    void AddLink(double x, double y, double width, double height, const std::string &dest);
+    // Text of the manual's own (contents, header, footer) in Liberation
+    // Sans, at baseline y (points from the top); WidthOf measures it.
+    TPdfFont *FrameFont(bool bold);
+    void ShowText(
+        double x, double y, const std::string &utf8, double size, bool bold, TColor color);
+    double WidthOf(const std::string &utf8, double size, bool bold);
     void DrawFrame(int pageNumber, bool header); // the manual's header and footer
-    void AppendLanguage(); // after cairo's end: the catalog again, with its language
-    // Tags a link (cairo's attributes "dest=…") over the part of area (page
-    // pixels) that lies in the band [bandTop, bandBottom) of the page, drawn
-    // at sheet height top; nothing when the middle of area is outside the
-    // band or nothing of it shows.
+    // Links a link (annotation) over the part of area (page pixels) that
+    // lies in the band [bandTop, bandBottom) of the page, drawn at sheet
+    // height top; nothing when the middle of area is outside the band or
+    // nothing of it shows.
     void TagLink(
         const TRect &area, TCoord bandTop, TCoord bandBottom, double top, const std::string &dest);
     // The links of the engine's page by the middle of their area, for
@@ -117,16 +146,11 @@ private:
     const std::vector<std::size_t> &LinksInBand(TCoord bandTop, TCoord bandBottom);
 
     std::string m_title; // UTF-8 (SetInfo)
+    std::string m_subject; // UTF-8 (SetInfo)
     bool m_language = false; // SetInfo was called: the catalog gets "/Lang (de)"
-    long long m_written = 0; // bytes written so far
-    bool m_capture = false; // keep the bytes written (from Finish on) in m_tail
-    std::string m_tail;
 
-    std::function<void(std::string_view)> m_write;
     TSheet m_sheet;
-    std::exception_ptr m_error;
-    cairo_surface_t *m_pdf = nullptr;
-    cairo_t *m_cr = nullptr;
+    std::unique_ptr<TPdfWriter> m_writer;
     std::unique_ptr<TPdfSurface> m_surface;
     std::unique_ptr<TPagedSurface> m_paged;
     std::unique_ptr<THelpEngine> m_engine;
@@ -134,6 +158,26 @@ private:
     std::vector<std::size_t> m_bandLinks; // LinksInBand's result
     int m_topics = 0;
     int m_sheets = 0;
+
+    int m_pages = 0; // the page tree's object
+    int m_resources = 0; // the resources of every page
+    std::vector<int> m_pageObjects; // by sheet; 0: not handed out yet
+    std::string m_content; // the current sheet's content
+    std::string m_annots; // its links' objects ("12 0 R ...")
+    std::array<TPdfFont *, 2> m_frameFonts {}; // regular, bold; found on first use
+    std::array<bool, 2> m_frameFound {};
+    // The outline: its root, its number of entries, and the last entry,
+    // written when the next one (or Finish) gives the number that follows.
+    int m_outlineRoot = 0;
+    int m_outlineFirst = 0;
+    int m_outlineCount = 0;
+    int m_lastOutline = 0;
+    int m_lastOutlinePrev = 0;
+    std::string m_lastOutlineTitle;
+    std::string m_lastOutlineDest;
+    // The named destinations: (name, destination array), sorted at Finish.
+    std::vector<std::pair<std::string, std::string>> m_dests;
+    bool m_finished = false;
 };
 
 } // namespace shp

@@ -1,47 +1,19 @@
 #include "PdfSurface.h"
+#include "PdfFont.h"
+#include "PdfWriter.h"
 #include "PenFills.h"
 
 #include "QtFonts.h"
 
 #include <QString>
 #include <algorithm>
-#include <cairo-ft.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include <cmath>
 
 namespace shp {
 
 namespace {
 
 constexpr TColor kPaperColor = 0xFFFFFF;
-
-void SetSource(cairo_t *cr, TColor color)
-{
-    cairo_set_source_rgb(
-        cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
-}
-
-// One FreeType library for the process: cairo may keep font faces made from
-// it in its caches after every surface is gone.
-FT_Library Library()
-{
-    static FT_Library library = [] {
-        FT_Library made = nullptr;
-        if (FT_Init_FreeType(&made) != 0)
-            return static_cast<FT_Library>(nullptr);
-        return made;
-    }();
-    return library;
-}
-
-const cairo_user_data_key_t kFaceKey {};
-
-void DoneFace(void *face)
-{
-    FT_Done_Face(static_cast<FT_Face>(face));
-}
 
 const char *OwnFamilyOf(TFontFace face)
 {
@@ -56,55 +28,36 @@ const char *OwnFamilyOf(TFontFace face)
     return "Liberation Sans";
 }
 
-void AppendUtf8(std::vector<char> &out, char32_t c)
+// "r g b" of a colour (0xRRGGBB), each part from 0 to 1.
+void AppendColor(std::string &out, TColor color)
 {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    static const std::array<std::string, 256> kParts = [] {
+        std::array<std::string, 256> parts;
+        for (int i = 0; i < 256; ++i)
+            pdfsyntax::Fixed(parts[static_cast<std::size_t>(i)], i / 255.0, 4);
+        return parts;
+    }();
+    out += kParts[(color >> 16) & 0xFF];
+    out += ' ';
+    out += kParts[(color >> 8) & 0xFF];
+    out += ' ';
+    out += kParts[color & 0xFF];
 }
 
 } // namespace
 
-// The font file behind one face and style, opened for cairo, with the glyph
-// of every byte.
+// The font file behind one face and style, with the glyph, the character
+// and the width of every byte.
 struct TPdfSurface::TOutline
 {
-    cairo_font_face_t *Face = nullptr; // null: nothing can be drawn
-    std::array<unsigned long, 256> Glyph {}; // 0: the byte draws nothing
+    TPdfFont *Font = nullptr; // null: nothing can be drawn
+    std::array<unsigned, 256> Glyph {}; // 0: the byte draws nothing
     std::array<char32_t, 256> Character {};
-    std::string Family; // the family of the file found
-
-    ~TOutline()
-    {
-        if (Face)
-            cairo_font_face_destroy(Face);
-    }
-};
-
-struct TPdfSurface::TPending
-{
-    std::vector<char> Utf8;
-    std::vector<cairo_glyph_t> Glyphs;
-    std::vector<cairo_text_cluster_t> Clusters;
-    cairo_font_face_t *Face = nullptr;
-    double Size = 0;
-    TColor Color = 0;
+    std::array<double, 256> Width {}; // 1/1000 of the font size
 };
 
 TPdfSurface::TPdfSurface()
-    : m_pending(std::make_unique<TPending>())
+    : m_fonts(std::make_unique<TPdfFonts>())
 {
 }
 
@@ -113,74 +66,93 @@ TPdfSurface::~TPdfSurface()
     End();
 }
 
-void TPdfSurface::ForgetShown()
+void TPdfSurface::Attach(TPdfWriter &writer, std::string &content)
 {
-    m_shownFace = nullptr;
-    m_shownSize = 0;
-    m_shownColor = ~std::uint64_t(0);
+    Detach();
+    m_writer = &writer;
+    m_out = &content;
+    m_fillColor = m_strokeColor = kUnknown;
+    m_lineWidth = -1;
 }
 
-void TPdfSurface::Source(TColor color)
-{
-    if (m_shownColor == color)
-        return;
-    SetSource(m_cr, color);
-    m_shownColor = color;
-}
-
-void TPdfSurface::ShowPending()
-{
-    TPending &p = *m_pending;
-    if (p.Glyphs.empty())
-        return;
-    if (m_cr) {
-        if (m_shownFace != p.Face) {
-            cairo_set_font_face(m_cr, p.Face);
-            m_shownFace = p.Face;
-            m_shownSize = 0; // a new face keeps the size, but cairo is asked again
-        }
-        if (m_shownSize != p.Size) {
-            cairo_set_font_size(m_cr, p.Size);
-            m_shownSize = p.Size;
-        }
-        Source(p.Color);
-        cairo_show_text_glyphs(m_cr, p.Utf8.data(), static_cast<int>(p.Utf8.size()),
-            p.Glyphs.data(), static_cast<int>(p.Glyphs.size()), p.Clusters.data(),
-            static_cast<int>(p.Clusters.size()), cairo_text_cluster_flags_t {});
-    }
-    p.Utf8.clear();
-    p.Glyphs.clear();
-    p.Clusters.clear();
-}
-
-void TPdfSurface::Begin(cairo_t *cr, const TRect &clip)
+void TPdfSurface::Detach()
 {
     End();
-    if (!cr)
+    if (m_out)
+        EndText();
+    m_out = nullptr;
+    m_writer = nullptr;
+}
+
+std::string &TPdfSurface::Raw()
+{
+    EndText();
+    m_fillColor = m_strokeColor = kUnknown;
+    m_lineWidth = -1;
+    return *m_out;
+}
+
+void TPdfSurface::Begin(const TRect &clip, double scale, double left, double top)
+{
+    End();
+    if (!m_out)
         return;
-    m_cr = cr;
+    EndText();
+    m_drawing = true;
     m_clip = clip.Empty() ? TRect {} : clip;
-    cairo_save(m_cr);
-    ForgetShown();
-    cairo_rectangle(m_cr, static_cast<double>(m_clip.Left), static_cast<double>(m_clip.Top),
-        static_cast<double>(m_clip.Right - m_clip.Left),
-        static_cast<double>(m_clip.Bottom - m_clip.Top));
-    cairo_clip(m_cr);
+    m_scale = scale;
+    m_left = left;
+    m_top = top;
+    std::string &out = *m_out;
+    out += "q\n";
+    AppendRect(m_clip);
+    out += " W n\n";
 }
 
 void TPdfSurface::End()
 {
-    ShowPending();
-    ForgetShown();
-    if (m_cr)
-        cairo_restore(m_cr);
-    m_cr = nullptr;
+    if (!m_drawing)
+        return;
+    EndText();
+    *m_out += "Q\n";
+    m_fillColor = m_strokeColor = kUnknown; // as they were before Begin: not known
+    m_lineWidth = -1;
+    m_drawing = false;
     m_clip = TRect {};
 }
 
 TRect TPdfSurface::ClipRect() const
 {
-    return m_cr ? m_clip : TRect {};
+    return m_drawing ? m_clip : TRect {};
+}
+
+void TPdfSurface::FillColor(TColor color)
+{
+    if (m_fillColor == color)
+        return;
+    AppendColor(*m_out, color);
+    *m_out += " rg\n";
+    m_fillColor = color;
+}
+
+void TPdfSurface::CloseArray()
+{
+    if (m_inString)
+        *m_out += ')';
+    if (m_inArray)
+        *m_out += "]TJ\n";
+    m_inArray = m_inString = false;
+}
+
+void TPdfSurface::EndText()
+{
+    if (!m_inText)
+        return;
+    CloseArray();
+    *m_out += "ET\n";
+    m_inText = m_onLine = false;
+    m_textFont = nullptr;
+    m_textSize = 0;
 }
 
 // --- fonts -------------------------------------------------------------------
@@ -204,55 +176,25 @@ TPdfSurface::TOutline &TPdfSurface::Outline()
         return *(m_outline = it->second.get());
 
     auto made = std::make_unique<TOutline>();
-    const QRawFont &raw = Font().Raw;
     // The file of the family and style that Qt measures with.
-    FcPattern *pattern = FcPatternCreate();
-    const QByteArray family = raw.familyName().toUtf8();
-    const QByteArray style = raw.styleName().toUtf8();
-    if (raw.isValid()) {
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.data()));
-        if (!style.isEmpty())
-            FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8 *>(style.data()));
-    }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    FcChar8 *file = nullptr;
-    FcChar8 *matchedFamily = nullptr;
-    int index = 0;
-    FT_Face face = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && Library()) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch)
-            made->Family = reinterpret_cast<const char *>(matchedFamily);
-        if (FT_New_Face(Library(), reinterpret_cast<const char *>(file), index, &face) != 0)
-            face = nullptr;
-    }
-    if (match)
-        FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-
-    if (face) {
-        made->Face = cairo_ft_font_face_create_for_ft_face(face, 0);
-        if (cairo_font_face_set_user_data(made->Face, &kFaceKey, face, DoneFace)
-            != CAIRO_STATUS_SUCCESS) {
-            cairo_font_face_destroy(made->Face);
-            made->Face = nullptr;
-            FT_Done_Face(face);
-        } else {
-            for (int b = 0; b < 256; ++b) {
-                const char32_t c = CharacterOf(State().Face, static_cast<unsigned char>(b));
-                made->Character[b] = c;
-                made->Glyph[b] = c > U' ' ? FT_Get_Char_Index(face, c) : 0;
-            }
+    const QRawFont &raw = Font().Raw;
+    const auto [font, family] = raw.isValid()
+        ? m_fonts->Match(raw.familyName().toStdString(), raw.styleName().toStdString())
+        : m_fonts->Match("", "");
+    made->Font = font;
+    if (font) {
+        for (int b = 0; b < 256; ++b) {
+            const char32_t c = CharacterOf(State().Face, static_cast<unsigned char>(b));
+            made->Character[b] = c;
+            made->Glyph[b] = c > U' ' ? font->GlyphOf(c) : 0;
+            made->Width[b] = made->Glyph[b] ? font->AdvanceOf(made->Glyph[b]) : 0;
         }
     }
     const int faceIndex = static_cast<int>(State().Face);
-    if (!m_noted[faceIndex] && made->Family != OwnFamilyOf(State().Face)) {
+    if (!m_noted[faceIndex] && family != OwnFamilyOf(State().Face)) {
         m_noted[faceIndex] = true;
         m_fontNotes.push_back(std::string(OwnFamilyOf(State().Face)) + " fehlt; gezeichnet mit "
-            + (made->Family.empty() ? std::string("keiner Schrift") : made->Family));
+            + (family.empty() ? std::string("keiner Schrift") : family));
     }
     m_outline = made.get();
     m_outlines.emplace(key, std::move(made));
@@ -261,7 +203,7 @@ TPdfSurface::TOutline &TPdfSurface::Outline()
 
 void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)
 {
-    if (!m_cr || s.empty() || m_clip.Empty())
+    if (!m_drawing || s.empty() || m_clip.Empty())
         return;
     const TQtFont &font = Font();
     const TCoord height = font.Ascent + font.Descent;
@@ -274,34 +216,25 @@ void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)
         Fill(TRect { x, y, x + width, y + height }, State().BrushColor);
 
     TOutline &outline = Outline();
-    if (outline.Face) {
-        // One glyph per shown byte at its place, with its character; runs
-        // in the same font, size and colour are shown together.
-        TPending &p = *m_pending;
-        const double size = PixelSizeOf(State().Size);
-        if (!p.Glyphs.empty()
-            && (p.Face != outline.Face || p.Size != size || p.Color != State().FontColor))
-            ShowPending();
-        p.Face = outline.Face;
-        p.Size = size;
-        p.Color = State().FontColor;
-        const double baseline = static_cast<double>(y + font.Ascent);
+    if (outline.Font) {
+        // One glyph per shown byte at its place.
+        const double size = m_scale * PixelSizeOf(State().Size);
+        const double baseline = m_top + m_scale * static_cast<double>(y + font.Ascent);
         TCoord advance = 0;
         for (const char c : s) {
             const auto b = static_cast<unsigned char>(c);
             const TCoord left = advance;
             advance += font.Advance[b];
-            if (!font.Drawn[b] || outline.Glyph[b] == 0)
+            const unsigned glyph = outline.Glyph[b];
+            if (!font.Drawn[b] || glyph == 0)
                 continue;
             const TCoord px = x + (left >> 6);
             if (px + margin <= m_clip.Left || px - margin >= m_clip.Right)
                 continue;
-            const std::size_t before = p.Utf8.size();
-            AppendUtf8(p.Utf8, outline.Character[b]);
-            p.Glyphs.push_back(cairo_glyph_t { outline.Glyph[b],
-                static_cast<double>(x) + static_cast<double>(left) / 64.0, baseline });
-            p.Clusters.push_back(
-                cairo_text_cluster_t { static_cast<int>(p.Utf8.size() - before), 1 });
+            const double gx
+                = m_left + m_scale * (static_cast<double>(x) + static_cast<double>(left) / 64.0);
+            Glyph(outline.Font, size, State().FontColor, gx, baseline, glyph, outline.Character[b],
+                outline.Width[b] * size / 1000.0);
         }
     }
     if (State().Style & fsUnderline) {
@@ -310,43 +243,164 @@ void TPdfSurface::TextOut(TCoord x, TCoord y, std::string_view s)
     }
 }
 
+void TPdfSurface::Glyph(TPdfFont *font, double size, TColor color, double x, double y,
+    unsigned glyph, char32_t c, double advance)
+{
+    std::string &out = *m_out;
+    if (!m_inText) {
+        FillColor(color);
+        out += "BT\n";
+        m_inText = true;
+    } else if (m_fillColor != color) {
+        // Another colour: another text object, placed afresh.
+        EndText();
+        FillColor(color);
+        out += "BT\n";
+        m_inText = true;
+    }
+    if (m_textFont != font) {
+        // Another font goes on from where the last glyph ended.
+        CloseArray();
+        out += '/';
+        out += font->Resource(*m_writer);
+        out += " 1 Tf\n";
+        m_textFont = font;
+    }
+    if (!m_onLine || size != m_textSize) {
+        CloseArray();
+        pdfsyntax::Real(out, size);
+        out += " 0 0 ";
+        pdfsyntax::Real(out, -size);
+        out += ' ';
+        pdfsyntax::Real(out, x);
+        out += ' ';
+        pdfsyntax::Real(out, y);
+        out += " Tm\n[(";
+        m_textSize = size;
+        m_lineX = m_pen = x;
+        m_lineY = y;
+        m_onLine = m_inArray = m_inString = true;
+    } else if (y != m_lineY || std::fabs(x - m_pen) > 10 * size) {
+        // Another line, or far along this one: moved from the line's start.
+        CloseArray();
+        pdfsyntax::Real(out, (x - m_lineX) / size);
+        out += ' ';
+        pdfsyntax::Real(out, -(y - m_lineY) / size);
+        out += " Td\n[(";
+        m_lineX = m_pen = x;
+        m_lineY = y;
+        m_inArray = m_inString = true;
+    } else {
+        if (!m_inArray) {
+            out += '[';
+            m_inArray = true;
+        }
+        // Moved by whole thousandths of the size, and only by 3 or more:
+        // smaller steps are not seen.
+        const double away = (m_pen - x) * 1000.0 / size;
+        const long shift = static_cast<long>(away < 0 ? away - 0.5 : away + 0.5);
+        if (shift >= 3 || shift <= -3) {
+            if (m_inString)
+                out += ')';
+            pdfsyntax::Int(out, shift);
+            out += '(';
+            m_inString = true;
+            m_pen -= static_cast<double>(shift) * size / 1000.0;
+        } else if (!m_inString) {
+            out += '(';
+            m_inString = true;
+        }
+    }
+    for (const char half : { static_cast<char>(glyph >> 8), static_cast<char>(glyph) }) {
+        if (half == '(' || half == ')' || half == '\\')
+            out += '\\';
+        if (half == '\r')
+            out += "\\r";
+        else
+            out += half;
+    }
+    font->Use(glyph, c);
+    m_pen += advance;
+}
+
+void TPdfSurface::ShowText(
+    TPdfFont *font, double size, TColor color, double x, double y, std::string_view utf8)
+{
+    if (!m_out || !font)
+        return;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const char32_t c = pdfsyntax::NextCharacter(utf8, at);
+        const unsigned glyph = font->GlyphOf(c);
+        const double advance = font->AdvanceOf(glyph) * size / 1000.0;
+        font->WidthOf(glyph);
+        Glyph(font, size, color, x, y, glyph, c, advance);
+        x += advance;
+    }
+}
+
 // --- pen, brush and shapes -------------------------------------------------------
+
+void TPdfSurface::AppendRect(const TRect &r)
+{
+    std::string &out = *m_out;
+    pdfsyntax::Real(out, m_left + m_scale * r.Left);
+    out += ' ';
+    pdfsyntax::Real(out, m_top + m_scale * r.Top);
+    out += ' ';
+    pdfsyntax::Real(out, m_scale * (r.Right - r.Left));
+    out += ' ';
+    pdfsyntax::Real(out, m_scale * (r.Bottom - r.Top));
+    out += " re";
+}
 
 void TPdfSurface::Fill(const TRect &r, TColor color)
 {
-    if (!m_cr || color == kPaperColor)
+    if (!m_drawing || color == kPaperColor)
         return;
     const TRect part = r.Intersected(m_clip);
     if (part.Empty())
         return;
-    ShowPending(); // what was drawn before lies below
-    Source(color);
-    cairo_rectangle(m_cr, static_cast<double>(part.Left), static_cast<double>(part.Top),
-        static_cast<double>(part.Right - part.Left), static_cast<double>(part.Bottom - part.Top));
-    cairo_fill(m_cr);
+    EndText(); // what was drawn before lies below
+    FillColor(color);
+    AppendRect(part);
+    *m_out += " f\n";
 }
 
 void TPdfSurface::Rectangle(TCoord x1, TCoord y1, TCoord x2, TCoord y2)
 {
-    if (!m_cr)
+    if (!m_drawing)
         return;
     FillRectangle(State(), x1, y1, x2, y2, [this](const TRect &r, TColor c) { Fill(r, c); });
 }
 
 void TPdfSurface::DrawLine(TCoord x0, TCoord y0, TCoord x, TCoord y)
 {
-    if (!m_cr || (x0 == x && y0 == y))
+    if (!m_drawing || (x0 == x && y0 == y))
         return;
     if (FillAxisLine(State(), x0, y0, x, y, [this](const TRect &r, TColor c) { Fill(r, c); }))
         return;
     if (State().PenColor == kPaperColor)
         return;
-    ShowPending();
-    Source(State().PenColor);
-    cairo_set_line_width(m_cr, static_cast<double>(State().PenWidth));
-    cairo_move_to(m_cr, static_cast<double>(x0) + 0.5, static_cast<double>(y0) + 0.5);
-    cairo_line_to(m_cr, static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
-    cairo_stroke(m_cr);
+    EndText();
+    std::string &out = *m_out;
+    if (m_strokeColor != State().PenColor) {
+        AppendColor(out, State().PenColor);
+        out += " RG\n";
+        m_strokeColor = State().PenColor;
+    }
+    if (m_lineWidth != State().PenWidth) {
+        pdfsyntax::Real(out, m_scale * State().PenWidth);
+        out += " w\n";
+        m_lineWidth = State().PenWidth;
+    }
+    pdfsyntax::Real(out, m_left + m_scale * (x0 + 0.5));
+    out += ' ';
+    pdfsyntax::Real(out, m_top + m_scale * (y0 + 0.5));
+    out += " m ";
+    pdfsyntax::Real(out, m_left + m_scale * (x + 0.5));
+    out += ' ';
+    pdfsyntax::Real(out, m_top + m_scale * (y + 0.5));
+    out += " l S\n";
 }
 
 void TPdfSurface::SetPixel(TCoord x, TCoord y, TColor color)
@@ -357,9 +411,8 @@ void TPdfSurface::SetPixel(TCoord x, TCoord y, TColor color)
 void TPdfSurface::DrawBitmap(
     TCoord x, TCoord y, const std::uint16_t *rows, int width, int height, TColor color)
 {
-    if (!m_cr || color == kPaperColor)
+    if (!m_drawing || color == kPaperColor)
         return;
-    ShowPending(); // before the path is begun
     // One path of the set pixels' runs, filled once.
     bool any = false;
     for (int py = 0; py < height; ++py) {
@@ -375,15 +428,17 @@ void TPdfSurface::DrawBitmap(
             const TRect run = TRect { x + start, y + py, x + px, y + py + 1 }.Intersected(m_clip);
             if (run.Empty())
                 continue;
-            cairo_rectangle(m_cr, static_cast<double>(run.Left), static_cast<double>(run.Top),
-                static_cast<double>(run.Right - run.Left), 1.0);
+            if (!any) {
+                EndText();
+                FillColor(color);
+            }
+            AppendRect(run);
+            *m_out += '\n';
             any = true;
         }
     }
-    if (any) {
-        Source(color);
-        cairo_fill(m_cr);
-    }
+    if (any)
+        *m_out += "f\n";
 }
 
 } // namespace shp
