@@ -100,6 +100,7 @@ public:
                 return ENOSPC;
             off += static_cast<size_t>(n);
         }
+        StartWriteBack(size);
         return 0;
     }
     int Sync() override
@@ -118,6 +119,7 @@ public:
     {
         if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
             return errno;
+        m_written = m_writeBackFrom = size;
         return ::lseek(m_fd, static_cast<off_t>(size), SEEK_SET) < 0 ? errno : 0;
     }
     int SetMode(uint32_t mode) override { return ::fchmod(m_fd, mode) == 0 ? 0 : errno; }
@@ -133,7 +135,24 @@ public:
     }
 
 private:
+    // Every 8 MiB written, the kernel is asked to start writing those bytes
+    // to the disk without waiting for them, so that the Sync at the end of
+    // a large file finds most of them there already. Only a hint: its
+    // errors are left to Sync, which reports every failed write.
+    void StartWriteBack(size_t appended)
+    {
+        constexpr uint64_t step = 8u << 20;
+        m_written += appended;
+        if (m_written - m_writeBackFrom < step)
+            return;
+        ::sync_file_range(m_fd, static_cast<off_t>(m_writeBackFrom),
+            static_cast<off_t>(m_written - m_writeBackFrom), SYNC_FILE_RANGE_WRITE);
+        m_writeBackFrom = m_written;
+    }
+
     int m_fd;
+    uint64_t m_written = 0; // bytes appended since the start or the last Truncate
+    uint64_t m_writeBackFrom = 0; // where the bytes not yet handed to write-back start
 };
 
 class PosixLock : public FileLock
