@@ -97,8 +97,8 @@ int TPdfDocument::PageObject(int sheet)
 std::string TPdfDocument::PlaceOn(int sheet, double x, double y)
 {
     std::string place = "[";
-    pdfsyntax::Int(place, PageObject(sheet));
-    place += " 0 R /XYZ ";
+    pdfsyntax::Ref(place, PageObject(sheet));
+    place += " /XYZ ";
     pdfsyntax::Fixed(place, x, 2);
     place += ' ';
     pdfsyntax::Fixed(place, m_sheet.Height - y, 2);
@@ -124,17 +124,14 @@ void TPdfDocument::WriteLastOutline(int next)
     out += "<< /Title ";
     pdfsyntax::TextString(out, m_lastOutlineTitle);
     out += " /Parent ";
-    pdfsyntax::Int(out, m_outlineRoot);
-    out += " 0 R";
+    pdfsyntax::Ref(out, m_outlineRoot);
     if (m_lastOutlinePrev) {
         out += " /Prev ";
-        pdfsyntax::Int(out, m_lastOutlinePrev);
-        out += " 0 R";
+        pdfsyntax::Ref(out, m_lastOutlinePrev);
     }
     if (next) {
         out += " /Next ";
-        pdfsyntax::Int(out, next);
-        out += " 0 R";
+        pdfsyntax::Ref(out, next);
     }
     out += " /Dest ";
     out += m_lastOutlineDest;
@@ -186,8 +183,8 @@ void TPdfDocument::AddLink(double x, double y, double width, double height, cons
     out += dest;
     out += " >>";
     m_writer->EndObject();
-    pdfsyntax::Int(m_annots, number);
-    m_annots += " 0 R ";
+    pdfsyntax::Ref(m_annots, number);
+    m_annots += " ";
 }
 
 void TPdfDocument::BeginPage()
@@ -206,16 +203,15 @@ void TPdfDocument::EndPage(int sheet)
     m_writer->Stream(content, "", m_content);
     std::string &out = m_writer->BeginObject(PageObject(sheet));
     out += "<< /Type /Page /Parent ";
-    pdfsyntax::Int(out, m_pages);
-    out += " 0 R /MediaBox [0 0 ";
+    pdfsyntax::Ref(out, m_pages);
+    out += " /MediaBox [0 0 ";
     pdfsyntax::Fixed(out, m_sheet.Width, 4);
     out += ' ';
     pdfsyntax::Fixed(out, m_sheet.Height, 4);
     out += "] /Resources ";
-    pdfsyntax::Int(out, m_resources);
-    out += " 0 R /Contents ";
-    pdfsyntax::Int(out, content);
-    out += " 0 R";
+    pdfsyntax::Ref(out, m_resources);
+    out += " /Contents ";
+    pdfsyntax::Ref(out, content);
     if (!m_annots.empty()) {
         out += " /Annots [";
         out += m_annots;
@@ -285,10 +281,10 @@ void TPdfDocument::Finish()
         WriteLastOutline(0);
         std::string &out = w.BeginObject(m_outlineRoot);
         out += "<< /Type /Outlines /First ";
-        pdfsyntax::Int(out, m_outlineFirst);
-        out += " 0 R /Last ";
-        pdfsyntax::Int(out, m_lastOutline);
-        out += " 0 R /Count ";
+        pdfsyntax::Ref(out, m_outlineFirst);
+        out += " /Last ";
+        pdfsyntax::Ref(out, m_lastOutline);
+        out += " /Count ";
         pdfsyntax::Int(out, m_outlineCount);
         out += " >>";
         w.EndObject();
@@ -298,8 +294,8 @@ void TPdfDocument::Finish()
     std::string &pages = w.BeginObject(m_pages);
     pages += "<< /Type /Pages /Kids [";
     for (int sheet = 0; sheet < m_sheets; ++sheet) {
-        pdfsyntax::Int(pages, PageObject(sheet));
-        pages += " 0 R ";
+        pdfsyntax::Ref(pages, PageObject(sheet));
+        pages += " ";
     }
     pages += "] /Count ";
     pdfsyntax::Int(pages, m_sheets);
@@ -349,17 +345,15 @@ void TPdfDocument::Finish()
     const int root = w.Reserve();
     std::string &catalog = w.BeginObject(root);
     catalog += "<< /Type /Catalog /Pages ";
-    pdfsyntax::Int(catalog, m_pages);
-    catalog += " 0 R";
+    pdfsyntax::Ref(catalog, m_pages);
     if (m_outlineRoot) {
         catalog += " /Outlines ";
-        pdfsyntax::Int(catalog, m_outlineRoot);
-        catalog += " 0 R";
+        pdfsyntax::Ref(catalog, m_outlineRoot);
     }
     if (names) {
         catalog += " /Names << /Dests ";
-        pdfsyntax::Int(catalog, names);
-        catalog += " 0 R >>";
+        pdfsyntax::Ref(catalog, names);
+        catalog += " >>";
     }
     if (m_language)
         catalog += " /Lang (de)";

@@ -194,10 +194,10 @@ void TPdfFont::Write(TPdfWriter &writer, int tag)
     std::string &type0 = writer.BeginObject(m_object);
     type0 += "<< /Type /Font /Subtype /Type0 /BaseFont /" + name
         + " /Encoding /Identity-H /DescendantFonts [";
-    Int(type0, descendant);
-    type0 += " 0 R] /ToUnicode ";
-    Int(type0, toUnicode);
-    type0 += " 0 R >>";
+    Ref(type0, descendant);
+    type0 += "] /ToUnicode ";
+    Ref(type0, toUnicode);
+    type0 += " >>";
     writer.EndObject();
 
     // The widths of the glyphs drawn, in runs of consecutive numbers.
@@ -207,8 +207,7 @@ void TPdfFont::Write(TPdfWriter &writer, int tag)
     cid += name;
     cid += " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
            " /FontDescriptor ";
-    Int(cid, descriptor);
-    cid += " 0 R";
+    Ref(cid, descriptor);
     if (trueType)
         cid += " /CIDToGIDMap /Identity";
     cid += "\n/W [";
@@ -255,8 +254,8 @@ void TPdfFont::Write(TPdfWriter &writer, int tag)
     Int(about, scaled(os2 && os2->version >= 2 ? os2->sCapHeight : m_face->ascender));
     about += " /StemV 80 ";
     about += trueType ? "/FontFile2 " : "/FontFile3 ";
-    Int(about, file);
-    about += " 0 R >>";
+    Ref(about, file);
+    about += " >>";
     writer.EndObject();
 
     const std::string bytes = Subset(m_path, m_index, m_shows);
@@ -356,8 +355,7 @@ void TPdfFonts::Write(TPdfWriter &writer, int resources) const
             dict += " /F";
             pdfsyntax::Int(dict, font->Object());
             dict += ' ';
-            pdfsyntax::Int(dict, font->Object());
-            dict += " 0 R";
+            pdfsyntax::Ref(dict, font->Object());
         }
     dict += " >> >>";
     writer.EndObject();

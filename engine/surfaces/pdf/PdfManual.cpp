@@ -146,8 +146,7 @@ void TPdfDocument::AddManual(const std::vector<TPdfTopic> &topics,
         }
         if (placeOf[t] == 0)
             placeOf[t] = m_writer->Reserve();
-        pdfsyntax::Int(dest, placeOf[t]);
-        dest += " 0 R";
+        pdfsyntax::Ref(dest, placeOf[t]);
         return dest;
     };
 

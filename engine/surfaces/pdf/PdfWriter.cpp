@@ -31,6 +31,12 @@ void Int(std::string &out, long long value)
     out.append(at, end);
 }
 
+void Ref(std::string &out, long long object)
+{
+    Int(out, object);
+    out += " 0 R";
+}
+
 void Fixed(std::string &out, double value, int decimals)
 {
     static constexpr long long kScale[] = { 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
@@ -439,10 +445,10 @@ void TPdfWriter::WriteEnd(const TPiece &piece)
     out += "trailer\n<< /Size ";
     pdfsyntax::Int(out, static_cast<long long>(m_offsets.size()) + 1);
     out += " /Root ";
-    pdfsyntax::Int(out, piece.Root);
-    out += " 0 R /Info ";
-    pdfsyntax::Int(out, piece.Info);
-    out += " 0 R >>\nstartxref\n";
+    pdfsyntax::Ref(out, piece.Root);
+    out += " /Info ";
+    pdfsyntax::Ref(out, piece.Info);
+    out += " >>\nstartxref\n";
     pdfsyntax::Int(out, xref);
     out += "\n%%EOF\n";
     Flush();

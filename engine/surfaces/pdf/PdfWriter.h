@@ -15,6 +15,8 @@ namespace shp {
 namespace pdfsyntax {
 
 void Int(std::string &out, long long value);
+// A reference to object number object: "12 0 R".
+void Ref(std::string &out, long long object);
 // value rounded to at most decimals (0 to 12) places, without trailing zeros
 // ("12.5", "-0.25", "3").
 void Fixed(std::string &out, double value, int decimals = 3);
