@@ -77,6 +77,15 @@ inline constexpr std::array<std::uint8_t, 256> kPlain = [] {
     return t;
 }();
 
+// The three masks of TBackslashes for the 64 bytes at d, of which 65 can be
+// read: bit k of masks[0] is set where d[k] is a backslash, of masks[1]
+// where it is one and kPlain[d[k + 1]] has no bit 0, of masks[2] where it
+// is one and kPlain[d[k + 1]] has no bit 1. Vector instructions where the
+// processor has them (chosen once, at the first call); BlockMasksPortable
+// elsewhere, with the same results.
+void BlockMasks(const char *d, std::uint64_t masks[3]);
+void BlockMasksPortable(const char *d, std::uint64_t masks[3]);
+
 // Finds the backslashes of a text 64 bytes at a time: a bit mask of them
 // per block, read off one after the other. With kSkipPlain, NextPair also
 // passes over the pairs of a plain command (kPlain), found without a branch
@@ -126,6 +135,12 @@ private:
     {
         m_base = base;
         const std::size_t left = m_n - base;
+        if constexpr (kSkipPlain) {
+            if (left > 64) { // the byte after the block is there to be read
+                BlockMasks(m_d + base, m_masks.data());
+                return;
+            }
+        }
         const std::uint64_t all = Mask(m_d + base, left);
         m_masks[0] = all;
         if constexpr (kSkipPlain) {

@@ -3,6 +3,7 @@
 #include "MarkupCommands.h"
 #include "MarkupSkim.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -313,5 +314,33 @@ TEST(MarkupSkim, GivesTheEventsOfTheReaderOnRandomTexts)
             text += alphabet[rng() % alphabet.size()];
         for (const bool sparse : { false, true })
             ASSERT_EQ(Differs(text, sparse), "");
+    }
+}
+
+// The masks of a block, read with vector instructions, equal those read a
+// byte at a time: for every byte after a backslash at every place of the
+// block (and after its end), and on blocks of random bytes.
+TEST(MarkupSkim, BlockMasksEqualThePortableOnes)
+{
+    const auto same = [](const std::string &block) {
+        std::uint64_t quick[3], portable[3];
+        MarkupSkim::BlockMasks(block.data(), quick);
+        MarkupSkim::BlockMasksPortable(block.data(), portable);
+        return std::equal(quick, quick + 3, portable);
+    };
+    for (int at = 0; at < 64; ++at)
+        for (int b = 0; b < 256; ++b) {
+            std::string block(65, 'x');
+            block[static_cast<size_t>(at)] = '\\';
+            block[static_cast<size_t>(at) + 1] = static_cast<char>(b);
+            ASSERT_TRUE(same(block)) << "backslash at " << at << ", then byte " << b;
+        }
+    std::mt19937 rng(7);
+    for (int round = 0; round < 2000; ++round) {
+        std::string block(65, '\\');
+        for (char &c : block)
+            if (rng() % 3)
+                c = static_cast<char>(rng());
+        ASSERT_TRUE(same(block));
     }
 }
