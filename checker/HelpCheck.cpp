@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 namespace shp {
 
@@ -369,6 +371,28 @@ std::vector<TDiagnostic> CheckTopicText(const TopicTable &topics, std::string_vi
     return std::vector<TDiagnostic>(found.begin(), found.end());
 }
 
+namespace {
+
+// Below this many bytes of lines a file is read by one thread.
+constexpr size_t kTwoThreadsFrom = size_t(4) << 20;
+
+// Where the lines are split for two threads: the first line of the second
+// half of their bytes; lines.size() for a file read by one thread.
+size_t HalfOf(const std::vector<std::string> &lines, size_t total)
+{
+    if (total < kTwoThreadsFrom)
+        return lines.size();
+    size_t bytes = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (bytes >= total / 2)
+            return i;
+        bytes += lines[i].size();
+    }
+    return lines.size();
+}
+
+} // namespace
+
 void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
 {
     const std::vector<std::string> &lines = topics.Lines();
@@ -377,8 +401,11 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
     // The names, folded into a table of their own: links are resolved there
     // without touching the lines they lead to.
     TLargeArray<size_t> eqs(count);
-    for (size_t i = 0; i < count; ++i)
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i) {
         eqs[i] = lines[i].find('=');
+        total += lines[i].size();
+    }
     const TCheckNames names(lines, eqs, topics.NameHashes());
 
     // Pass one: every text read once, its links resolved as they come;
@@ -387,11 +414,45 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
     TLargeArray<unsigned char> reached(count);
     TLargeArray<size_t> firstEdge(count + 1);
     std::vector<int> edges;
-    TLinkWalker walker(names);
-    for (size_t i = 0; i < count; ++i) {
-        firstEdge[i] = edges.size();
-        if (eqs[i] != std::string::npos)
-            faulty[i] = walker.Read(std::string_view(lines[i]).substr(eqs[i] + 1), edges);
+    // The lines from..to, their edges into out; firstEdge counts in out.
+    const auto walk = [&](size_t from, size_t to, std::vector<int> &out) {
+        TLinkWalker walker(names);
+        for (size_t i = from; i < to; ++i) {
+            firstEdge[i] = out.size();
+            if (eqs[i] != std::string::npos)
+                faulty[i] = walker.Read(std::string_view(lines[i]).substr(eqs[i] + 1), out);
+        }
+    };
+    // A large file is read in two halves at once, the later one on a
+    // thread of its own; its edges follow those of the first.
+    const size_t half = HalfOf(lines, total);
+    std::vector<int> later;
+    std::exception_ptr laterFailed;
+    std::thread second;
+    if (half < count)
+        second = std::thread([&] {
+            try {
+                walk(half, count, later);
+            } catch (...) {
+                laterFailed = std::current_exception();
+            }
+        });
+    try {
+        walk(0, half, edges);
+    } catch (...) {
+        if (second.joinable())
+            second.join();
+        throw;
+    }
+    if (second.joinable()) {
+        second.join();
+        if (laterFailed)
+            std::rethrow_exception(laterFailed);
+        const size_t shift = edges.size();
+        for (size_t i = half; i < count; ++i)
+            firstEdge[i] += shift;
+        edges.insert(edges.end(), later.begin(), later.end());
+        std::vector<int>().swap(later);
     }
     firstEdge[count] = edges.size();
 

@@ -126,3 +126,30 @@ TEST(WholeFile, DiagnosticsComeInLineAndColumnOrder)
 }
 
 } // namespace
+
+// A file of several megabytes is read in two halves at once: links from
+// either half to the other count for reachability, and the faults of both
+// come out in file order, as from a small file.
+TEST(WholeFile, LargeFileReadInTwoHalvesGivesTheFaultsOfBothInOrder)
+{
+    const int n = 60000;
+    const std::string pad(80, 'p');
+    std::string file = "CONTENTS=\\AZ|z\\a\r\n"; // into the second half
+    for (int i = 0; i < n; ++i) {
+        file += "T" + std::to_string(i) + "=" + pad;
+        if (i == 3 || i == n - 3)
+            file += "\\AMISSING|m\\a";
+        file += i + 1 < n ? "\\AT" + std::to_string(i + 1) + "|w\\a\r\n" : "\r\n";
+    }
+    file += "t5=dup\r\n"; // the name of line 7 again
+    file += "B=x\\AT1|m\\a\r\n"; // nothing leads here
+    file += "Z=\\AT0|a\\a\r\n"; // back into the first half
+    file += "LOST=x\r\n";
+    ASSERT_GT(file.size(), size_t(5) << 20);
+    TopicTable table;
+    table.LoadBytes(file);
+    EXPECT_EQ(Summary(CheckHelpFile(table)),
+        "5:84:link-not-found " + std::to_string(n - 1) + ":88:link-not-found "
+            + std::to_string(n + 2) + ":1:duplicate-name " + std::to_string(n + 3)
+            + ":1:unreachable " + std::to_string(n + 5) + ":1:unreachable");
+}
