@@ -42,8 +42,13 @@ TCheckNames::TCheckNames(const std::vector<std::string> &lines, const TLargeArra
 {
     const auto &fold = Cp1252::FoldTable();
     size_t named = 0;
+    size_t keptBytes = 0;
     for (size_t i = 0; i < lines.size(); ++i)
-        named += eqs[i] != std::string::npos;
+        if (eqs[i] != std::string::npos) {
+            ++named;
+            keptBytes += std::min(eqs[i], kKeptBytes);
+        }
+    m_bytes = TLargeArray<char>(keptBytes);
     size_t size = 16;
     while (size * 2 < named * 3) // at most two thirds full
         size *= 2;
@@ -68,8 +73,14 @@ TCheckNames::TCheckNames(const std::vector<std::string> &lines, const TLargeArra
     }
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (i + kAhead < lines.size())
+        if (i + kAhead < lines.size()) {
+            // The line some lines ahead: its slot, its name and the start of its text.
             Prefetch(hashes[i + kAhead]);
+            const std::string &ahead = lines[i + kAhead];
+            __builtin_prefetch(ahead.data());
+            if (eqs[i + kAhead] != std::string::npos)
+                __builtin_prefetch(ahead.data() + eqs[i + kAhead]);
+        }
         if (eqs[i] == std::string::npos) {
             m_firstOf[i] = -1;
             continue;
@@ -90,10 +101,10 @@ TCheckNames::TCheckNames(const std::vector<std::string> &lines, const TLargeArra
         e.length = static_cast<uint32_t>(std::min<size_t>(name.size(), kLongest));
         if (TextShown(std::string_view(lines[i]).substr(eqs[i] + 1)))
             e.length |= kShownBit;
-        if (m_bytes.size() + kKeptBytes < kNoneKept) {
-            e.kept = static_cast<uint32_t>(m_bytes.size());
+        if (m_bytesUsed + kKeptBytes < kNoneKept) {
+            e.kept = static_cast<uint32_t>(m_bytesUsed);
             for (const char c : name.substr(0, kKeptBytes))
-                m_bytes += static_cast<char>(fold[static_cast<unsigned char>(c)]);
+                m_bytes[m_bytesUsed++] = static_cast<char>(fold[static_cast<unsigned char>(c)]);
         }
     }
 }
@@ -115,7 +126,7 @@ const TCheckNames::TEntry *TCheckNames::Find(std::string_view name, uint32_t has
         if (e.kept != kNoneKept) {
             kept = std::min(name.size(), kKeptBytes);
             if (!SameFolded(
-                    name.substr(0, kept), std::string_view(m_bytes).substr(e.kept, kept), fold))
+                    name.substr(0, kept), std::string_view(m_bytes.data() + e.kept, kept), fold))
                 continue;
         }
         if (kept < name.size()) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 namespace shp {
@@ -208,7 +209,7 @@ public:
     // The links of one text, appended to edges; whether the text holds a
     // fault. The targets are gathered while the text is read and looked up
     // kBatch at a time, their memory fetched together.
-    bool Read(std::string_view text, std::vector<int> &edges)
+    bool Read(std::string_view text, TLargeList<int> &edges)
     {
         m_text = text;
         m_edges = &edges;
@@ -272,7 +273,7 @@ private:
     std::string_view m_text; // the text read
     std::string m_targets; // the targets gathered that do not stand in the text
     std::vector<TLink> m_links;
-    std::vector<int> *m_edges = nullptr;
+    TLargeList<int> *m_edges = nullptr;
     bool m_faulty = false;
 };
 
@@ -402,7 +403,11 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
     // without touching the lines they lead to.
     TLargeArray<size_t> eqs(count);
     size_t total = 0;
+    // The lines lie apart in memory: each is asked for some lines ahead.
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(lines[i + kAhead].data());
         eqs[i] = lines[i].find('=');
         total += lines[i].size();
     }
@@ -413,9 +418,8 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
     TLargeArray<unsigned char> faulty(count);
     TLargeArray<unsigned char> reached(count);
     TLargeArray<size_t> firstEdge(count + 1);
-    std::vector<int> edges;
     // The lines from..to, their edges into out; firstEdge counts in out.
-    const auto walk = [&](size_t from, size_t to, std::vector<int> &out) {
+    const auto walk = [&](size_t from, size_t to, TLargeList<int> &out) {
         TLinkWalker walker(names);
         for (size_t i = from; i < to; ++i) {
             firstEdge[i] = out.size();
@@ -426,17 +430,22 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
     // A large file is read in two halves at once, the later one on a
     // thread of its own; its edges follow those of the first.
     const size_t half = HalfOf(lines, total);
-    std::vector<int> later;
+    TLargeList<int> edges, later;
     std::exception_ptr laterFailed;
     std::thread second;
-    if (half < count)
-        second = std::thread([&] {
-            try {
-                walk(half, count, later);
-            } catch (...) {
-                laterFailed = std::current_exception();
-            }
-        });
+    if (half < count) {
+        try {
+            second = std::thread([&] {
+                try {
+                    walk(half, count, later);
+                } catch (...) {
+                    laterFailed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error &) {
+            // No thread to be had: this one reads the later half too.
+        }
+    }
     try {
         walk(0, half, edges);
     } catch (...) {
@@ -444,29 +453,39 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
             second.join();
         throw;
     }
-    if (second.joinable()) {
+    if (second.joinable())
         second.join();
-        if (laterFailed)
-            std::rethrow_exception(laterFailed);
-        const size_t shift = edges.size();
-        for (size_t i = half; i < count; ++i)
-            firstEdge[i] += shift;
-        edges.insert(edges.end(), later.begin(), later.end());
-        std::vector<int>().swap(later);
-    }
-    firstEdge[count] = edges.size();
+    else if (half < count)
+        walk(half, count, later);
+    if (laterFailed)
+        std::rethrow_exception(laterFailed);
+    const size_t early = edges.size();
+    for (size_t i = half; i < count; ++i)
+        firstEdge[i] += early;
+    firstEdge[count] = early + later.size();
+    const auto edgeAt
+        = [&](size_t e) { return static_cast<size_t>(e < early ? edges[e] : later[e - early]); };
 
     const int contents = names.Shown("CONTENTS");
     if (contents >= 0) {
-        std::vector<int> queue { contents };
+        TLargeArray<int> queue(count);
+        size_t queued = 0;
+        queue[queued++] = contents;
         reached[static_cast<size_t>(contents)] = 1;
-        for (size_t next = 0; next < queue.size(); ++next) {
+        for (size_t next = 0; next < queued; ++next) {
+            // The lines queued ahead: where their edges are, then the edges.
+            if (next + 2 * kAhead < queued)
+                __builtin_prefetch(&firstEdge[static_cast<size_t>(queue[next + 2 * kAhead])]);
+            if (next + kAhead < queued) {
+                const size_t e = firstEdge[static_cast<size_t>(queue[next + kAhead])];
+                __builtin_prefetch(e < early ? &edges[e] : &later[e - early]);
+            }
             const size_t from = static_cast<size_t>(queue[next]);
             for (size_t e = firstEdge[from]; e < firstEdge[from + 1]; ++e) {
-                const size_t to = static_cast<size_t>(edges[e]);
+                const size_t to = edgeAt(e);
                 if (!reached[to]) {
                     reached[to] = 1;
-                    queue.push_back(static_cast<int>(to));
+                    queue[queued++] = static_cast<int>(to);
                 }
             }
         }
@@ -475,13 +494,16 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
             "Die Datei hat kein Thema CONTENTS: ob jedes Thema über Verweise erreichbar ist, "
             "bleibt ungeprüft"));
     }
-    std::vector<int>().swap(edges);
+    edges = TLargeList<int>();
+    later = TLargeList<int>();
     firstEdge = TLargeArray<size_t>();
 
     // Pass two: the diagnostics, line by line.
     const TUtf8Sign utf8 = FindUtf8Sign(lines);
     TFound found;
     for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(lines[i + kAhead].data());
         const std::string_view line = lines[i];
         const int number = static_cast<int>(i + 1);
         const size_t eq = eqs[i];

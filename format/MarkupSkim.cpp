@@ -1,8 +1,8 @@
 #include "MarkupSkim.h"
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
-#define SHP_SKIM_SSSE3 1
+#include <immintrin.h>
+#define SHP_SKIM_AVX2 1
 #endif
 
 namespace shp::MarkupSkim {
@@ -26,7 +26,7 @@ void BlockMasksPortable(const char *d, std::uint64_t masks[3])
 
 namespace {
 
-#if SHP_SKIM_SSSE3
+#if SHP_SKIM_AVX2
 
 // The plain letters as two tables of 16 bytes, one per bit of kPlain: the
 // entry of a byte's low four bits has bit h set where the byte with high
@@ -58,34 +58,40 @@ constexpr bool NoPlainFrom0x80()
 }
 static_assert(NoPlainFrom0x80());
 
-// 16 bytes at a time: the backslashes, and whether the byte after each
-// byte is plain, looked up by its two halves (pshufb), all at once.
-__attribute__((target("ssse3"))) void BlockMasksSsse3(const char *d, std::uint64_t masks[3])
+// 32 bytes at a time: the backslashes, and whether the byte after each
+// byte is plain, looked up by its two halves (vpshufb), all at once.
+__attribute__((target("avx2"))) void BlockMasksAvx2(const char *d, std::uint64_t masks[3])
 {
-    const __m128i lowText
-        = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kNibbles.text.data()));
-    const __m128i lowCell
-        = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kNibbles.cell.data()));
+    const __m256i lowText = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(kNibbles.text.data())));
+    const __m256i lowCell = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(kNibbles.cell.data())));
     // 1 << h for the high bits h of a byte below 0x80, 0 from 0x80 on.
-    const __m128i high = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i nibble = _mm_set1_epi8(0x0F);
-    const __m128i zero = _mm_setzero_si128();
+    const __m256i high = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, 1,
+        2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i backslash = _mm256_set1_epi8('\\');
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i zero = _mm256_setzero_si256();
     std::uint64_t all = 0, plainText = 0, plainCell = 0;
-    for (int k = 0; k < 4; ++k) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + 16 * k));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + 16 * k + 1));
-        const __m128i highBit
-            = _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(next, 4), nibble));
-        const __m128i low = _mm_and_si128(next, nibble);
-        const __m128i text = _mm_and_si128(_mm_shuffle_epi8(lowText, low), highBit);
-        const __m128i cell = _mm_and_si128(_mm_shuffle_epi8(lowCell, low), highBit);
-        const auto bits = [](__m128i v) {
-            return std::uint64_t(static_cast<std::uint16_t>(_mm_movemask_epi8(v)));
-        };
-        all |= bits(_mm_cmpeq_epi8(bytes, backslash)) << (16 * k);
-        plainText |= (~bits(_mm_cmpeq_epi8(text, zero)) & 0xFFFF) << (16 * k);
-        plainCell |= (~bits(_mm_cmpeq_epi8(cell, zero)) & 0xFFFF) << (16 * k);
+    for (int k = 0; k < 2; ++k) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + 32 * k));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + 32 * k + 1));
+        const __m256i highBit
+            = _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(next, 4), nibble));
+        const __m256i low = _mm256_and_si256(next, nibble);
+        const __m256i text = _mm256_and_si256(_mm256_shuffle_epi8(lowText, low), highBit);
+        const __m256i cell = _mm256_and_si256(_mm256_shuffle_epi8(lowCell, low), highBit);
+        // movemask: one bit per byte, its top bit.
+        const auto shift = 32 * k;
+        all |= std::uint64_t(static_cast<std::uint32_t>(
+                   _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, backslash))))
+            << shift;
+        plainText |= std::uint64_t(static_cast<std::uint32_t>(
+                         ~_mm256_movemask_epi8(_mm256_cmpeq_epi8(text, zero))))
+            << shift;
+        plainCell |= std::uint64_t(static_cast<std::uint32_t>(
+                         ~_mm256_movemask_epi8(_mm256_cmpeq_epi8(cell, zero))))
+            << shift;
     }
     masks[0] = all;
     masks[1] = all & ~plainText;
@@ -98,10 +104,10 @@ using TBlockMasks = void (*)(const char *, std::uint64_t *);
 
 TBlockMasks Chosen()
 {
-#if SHP_SKIM_SSSE3
+#if SHP_SKIM_AVX2
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("ssse3"))
-        return BlockMasksSsse3;
+    if (__builtin_cpu_supports("avx2"))
+        return BlockMasksAvx2;
 #endif
     return BlockMasksPortable;
 }

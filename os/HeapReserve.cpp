@@ -18,6 +18,11 @@ constexpr std::size_t kThreshold = std::size_t(4) << 20; // smaller loads fault 
 constexpr std::size_t kMaxReserve = std::size_t(1) << 30; // M_TOP_PAD is an int
 constexpr int kDefaultTopPad = 128 * 1024; // glibc's default
 constexpr std::size_t kProbe = 64 * 1024; // below the mmap threshold: taken from the heap
+// From this size on a LargeBlock is mapped on its own, in huge pages: a
+// first touch of a small page can cost microseconds (on virtual machines
+// above all), clearing a huge page some hundred.
+constexpr std::size_t kLargeBlockThreshold = 256 * 1024;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
 bool g_enabled = false; // the program chose the tuning at start
 } // namespace
 
@@ -78,12 +83,23 @@ LargeBlock::LargeBlock(std::size_t bytes)
     : m_size(bytes)
 {
 #ifdef SHP_HEAP_RESERVE
-    if (g_enabled && bytes >= kThreshold) {
-        void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (g_enabled && bytes >= kLargeBlockThreshold) {
+        // Whole huge pages, aligned to their size: the kernel backs only
+        // an aligned stretch with a huge page.
+        const std::size_t mapped = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+        void *p = mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE,
+            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
-        madvise(p, bytes, MADV_HUGEPAGE);
-        m_data = p;
+        const auto raw = reinterpret_cast<std::uintptr_t>(p);
+        const std::uintptr_t aligned = (raw + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+        if (aligned > raw)
+            munmap(p, aligned - raw);
+        if (const std::uintptr_t tail = raw + mapped + kHugePage - (aligned + mapped))
+            munmap(reinterpret_cast<void *>(aligned + mapped), tail);
+        m_data = reinterpret_cast<void *>(aligned);
+        m_size = mapped;
+        madvise(m_data, mapped, MADV_HUGEPAGE);
         m_mapped = true;
         return;
     }

@@ -70,7 +70,9 @@ private:
     TLargeArray<TEntry> m_slots; // a power of two in size
     size_t m_mask = 0; // the size less one
     TLargeArray<int32_t> m_firstOf; // by line
-    std::string m_bytes; // the first kKeptBytes folded bytes of every name, one after the other
+    TLargeArray<char> m_bytes; // the first kKeptBytes folded bytes of every name, one after the
+                               // other
+    size_t m_bytesUsed = 0;
 };
 
 } // namespace shp
