@@ -28,6 +28,15 @@ bool SameFolded(std::string_view a, std::string_view b, const std::array<unsigne
     return true;
 }
 
+// a folded equals folded, which is folded already.
+bool FoldsTo(std::string_view a, const char *folded, const std::array<unsigned char, 256> &fold)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (fold[static_cast<unsigned char>(a[i])] != static_cast<unsigned char>(folded[i]))
+            return false;
+    return true;
+}
+
 // The text of a line is shown unless it is empty or only two double quotes.
 bool TextShown(std::string_view text)
 {
@@ -125,8 +134,7 @@ const TCheckNames::TEntry *TCheckNames::Find(std::string_view name, uint32_t has
         size_t kept = 0;
         if (e.kept != kNoneKept) {
             kept = std::min(name.size(), kKeptBytes);
-            if (!SameFolded(
-                    name.substr(0, kept), std::string_view(m_bytes.data() + e.kept, kept), fold))
+            if (!FoldsTo(name.substr(0, kept), m_bytes.data() + e.kept, fold))
                 continue;
         }
         if (kept < name.size()) {

@@ -422,6 +422,8 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
     const auto walk = [&](size_t from, size_t to, TLargeList<int> &out) {
         TLinkWalker walker(names);
         for (size_t i = from; i < to; ++i) {
+            if (i + 2 < to && eqs[i + 2] != std::string::npos)
+                __builtin_prefetch(lines[i + 2].data() + eqs[i + 2]);
             firstEdge[i] = out.size();
             if (eqs[i] != std::string::npos)
                 faulty[i] = walker.Read(std::string_view(lines[i]).substr(eqs[i] + 1), out);

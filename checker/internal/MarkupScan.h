@@ -103,9 +103,9 @@ template<typename V> bool ScanMarkup(std::string_view text, V &visitor, TMarkupB
                     target.append(piece);
                     targetView = target;
                 }
-                for (size_t k = piece.find('\\'); k != std::string_view::npos;
-                     k = piece.find('\\', k + 1))
-                    if (pos + k + 1 < text.size() && text[pos + k + 1] == 'T')
+                // A target is short: its bytes are looked at here, not by memchr.
+                for (size_t k = 0; k < piece.size(); ++k)
+                    if (piece[k] == '\\' && pos + k + 1 < text.size() && text[pos + k + 1] == 'T')
                         digits = digits && DigitsAfter(text, pos + k);
                 break;
             }
