@@ -45,8 +45,8 @@ bool TextShown(std::string_view text)
 
 } // namespace
 
-TCheckNames::TCheckNames(const std::vector<std::string> &lines, const TLargeArray<size_t> &eqs,
-    const std::vector<uint32_t> *prepared)
+TCheckNames::TCheckNames(std::span<const std::string_view> lines, const TLargeArray<size_t> &eqs,
+    const uint32_t *prepared)
     : m_lines(lines)
 {
     const auto &fold = Cp1252::FoldTable();
@@ -71,13 +71,13 @@ TCheckNames::TCheckNames(const std::vector<std::string> &lines, const TLargeArra
     // fetched while this one goes in.
     TLargeArray<uint32_t> computed;
     const uint32_t *hashes = nullptr;
-    if (prepared && prepared->size() == lines.size()) {
-        hashes = prepared->data();
+    if (prepared) {
+        hashes = prepared;
     } else {
         computed = TLargeArray<uint32_t>(lines.size());
         for (size_t i = 0; i < lines.size(); ++i)
             if (eqs[i] != std::string::npos)
-                computed[i] = FoldedHash(std::string_view(lines[i]).substr(0, eqs[i]), fold);
+                computed[i] = FoldedHash(lines[i].substr(0, eqs[i]), fold);
         hashes = computed.data();
     }
     constexpr size_t kAhead = 16;
@@ -85,7 +85,7 @@ TCheckNames::TCheckNames(const std::vector<std::string> &lines, const TLargeArra
         if (i + kAhead < lines.size()) {
             // The line some lines ahead: its slot, its name and the start of its text.
             Prefetch(hashes[i + kAhead]);
-            const std::string &ahead = lines[i + kAhead];
+            const std::string_view ahead = lines[i + kAhead];
             __builtin_prefetch(ahead.data());
             if (eqs[i + kAhead] != std::string::npos)
                 __builtin_prefetch(ahead.data() + eqs[i + kAhead]);
@@ -94,7 +94,7 @@ TCheckNames::TCheckNames(const std::vector<std::string> &lines, const TLargeArra
             m_firstOf[i] = -1;
             continue;
         }
-        const std::string_view name = std::string_view(lines[i]).substr(0, eqs[i]);
+        const std::string_view name = lines[i].substr(0, eqs[i]);
         const uint32_t hash = hashes[i];
         if (const TEntry *known = Find(name, hash)) {
             m_firstOf[i] = known->first; // a later line of a name: the first one stays
@@ -108,7 +108,7 @@ TCheckNames::TCheckNames(const std::vector<std::string> &lines, const TLargeArra
         e.first = static_cast<int32_t>(i);
         m_firstOf[i] = e.first;
         e.length = static_cast<uint32_t>(std::min<size_t>(name.size(), kLongest));
-        if (TextShown(std::string_view(lines[i]).substr(eqs[i] + 1)))
+        if (TextShown(lines[i].substr(eqs[i] + 1)))
             e.length |= kShownBit;
         if (m_bytesUsed + kKeptBytes < kNoneKept) {
             e.kept = static_cast<uint32_t>(m_bytesUsed);
@@ -138,9 +138,9 @@ const TCheckNames::TEntry *TCheckNames::Find(std::string_view name, uint32_t has
                 continue;
         }
         if (kept < name.size()) {
-            const std::string &line = m_lines[static_cast<size_t>(e.first)];
+            const std::string_view line = m_lines[static_cast<size_t>(e.first)];
             if (line.size() <= name.size() || line[name.size()] != '='
-                || !SameFolded(name.substr(kept), std::string_view(line).substr(kept), fold))
+                || !SameFolded(name.substr(kept), line.substr(kept), fold))
                 continue;
         }
         return &e;

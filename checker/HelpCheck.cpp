@@ -10,9 +10,11 @@
 #include "UserError.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -111,7 +113,7 @@ class TTextChecker
 public:
     // Link targets are looked up in names where given, else in topics.
     TTextChecker(
-        const TopicTable &topics, const TCheckNames *names, int line, size_t base, TFound &out)
+        const TopicTable *topics, const TCheckNames *names, int line, size_t base, TFound &out)
         : m_topics(topics)
         , m_names(names)
         , m_line(line)
@@ -136,7 +138,7 @@ public:
     // Visitor of ScanMarkup.
     void Link(size_t at, std::string_view target)
     {
-        if ((m_names ? m_names->Shown(target) : ShownLineOf(m_topics, target)) >= 0)
+        if ((m_names ? m_names->Shown(target) : ShownLineOf(*m_topics, target)) >= 0)
             return;
         Add(at, 3 + target.size(), TSeverity::Error, CheckCode::LinkNotFound,
             "Verweisziel \"" + Shown(target) + "\" nicht gefunden");
@@ -186,7 +188,7 @@ private:
         m_out.Add(m_line, m_base + at, length, severity, code).Message = std::move(message);
     }
 
-    const TopicTable &m_topics;
+    const TopicTable *m_topics;
     const TCheckNames *m_names;
     int m_line;
     size_t m_base;
@@ -195,66 +197,170 @@ private:
     std::vector<TRefusedTableCount> m_refused;
 };
 
-// Pass one of a whole-file check: the link targets of every text, resolved
-// as they are read, as edges from line to line, and which lines need a
-// closer look.
-class TLinkWalker
+// What pass one of a whole-file check finds, line by line: whether a line
+// needs a closer look, and the lines its links lead to (its edges), kept
+// in the list of the thread that read it.
+struct TPassOne
 {
-public:
-    explicit TLinkWalker(const TCheckNames &names)
-        : m_names(names)
+    explicit TPassOne(size_t count)
+        : flags(count)
+        , firstEdge(count)
+        , edgeCount(count)
     {
     }
 
-    // The links of one text, appended to edges; whether the text holds a
-    // fault. The targets are gathered while the text is read and looked up
-    // kBatch at a time, their memory fetched together.
-    bool Read(std::string_view text, TLargeList<int> &edges)
+    static constexpr unsigned char kFaulty = 1; // the text holds a fault
+    static constexpr unsigned char kSecond = 2; // its edges are in edges[1]
+
+    TLargeArray<unsigned char> flags;
+    TLargeArray<size_t> firstEdge; // in the line's list
+    TLargeArray<uint32_t> edgeCount;
+    TLargeList<int> edges[2];
+};
+
+// Thrown where a thread of the check waits for names that will never be.
+struct TAbandoned
+{
+};
+
+// The names of a whole-file check, folded into a table of their own by one
+// thread while another may already read texts.
+class TNamesGate
+{
+public:
+    void Build(std::span<const std::string_view> lines, const TLargeArray<size_t> &eqs,
+        const uint32_t *hashes)
     {
+        m_names.emplace(lines, eqs, hashes);
+        m_state = TState::Ready;
+        m_state.notify_all();
+    }
+    // The table will never be built: the thread building it failed.
+    void Abandon()
+    {
+        m_state = TState::Abandoned;
+        m_state.notify_all();
+    }
+    // The table once built; null until then.
+    const TCheckNames *Ready() const
+    {
+        return m_state.load() == TState::Ready ? &*m_names : nullptr;
+    }
+    // The table, once built; null where it never will be.
+    const TCheckNames *Wait() const
+    {
+        m_state.wait(TState::Pending);
+        return Ready();
+    }
+
+private:
+    enum class TState : int { Pending, Ready, Abandoned };
+    std::atomic<TState> m_state { TState::Pending };
+    std::optional<TCheckNames> m_names;
+};
+
+// Pass one of a whole-file check on one thread: the link targets of every
+// text it reads, resolved into edges, and which lines need a closer look.
+// Until the names are ready, the links are kept (up to kMostKept, then it
+// waits for them) and resolved once they are, in the order read.
+class TLinkWalker
+{
+public:
+    TLinkWalker(TPassOne &out, int list, const TNamesGate &names)
+        : m_out(out)
+        , m_list(list)
+        , m_gate(names)
+        , m_names(names.Ready())
+    {
+    }
+
+    // Resolves the links kept, once the names are ready.
+    void Finish()
+    {
+        if (!m_links.empty() && Names(true))
+            Resolve();
+    }
+
+    // The links of one text, the text of line; whether it holds a fault is
+    // kept with the line. The targets are gathered while the text is read
+    // and looked up kBatch at a time, their memory fetched together.
+    void Read(size_t line, std::string_view text)
+    {
+        m_line = line;
         m_text = text;
-        m_edges = &edges;
-        m_faulty = false;
+        if (m_list == 1)
+            m_out.flags[line] |= TPassOne::kSecond;
+        bool faulty = false;
         if (!ScanMarkup(text, *this, m_buffers))
-            m_faulty = m_faulty || !RefusedTableCounts(text).empty();
-        Resolve();
-        return m_faulty;
+            faulty = !RefusedTableCounts(text).empty();
+        if (faulty || m_faulty)
+            m_out.flags[line] |= TPassOne::kFaulty;
+        m_faulty = false;
+        if (Names(false))
+            Resolve();
     }
 
     void Link(size_t, std::string_view target)
     {
         const uint32_t hash = TCheckNames::Hash(target);
-        m_names.Prefetch(hash);
+        if (m_names)
+            m_names->Prefetch(hash);
         // A target that stands in the text is looked up there; one put
         // together from pieces is kept until then.
         const auto from = reinterpret_cast<std::uintptr_t>(target.data());
         const auto text = reinterpret_cast<std::uintptr_t>(m_text.data());
         if (from >= text && from + target.size() <= text + m_text.size()) {
-            m_links.push_back({ target.data(), 0, target.size(), hash });
+            m_links.push_back({ target.data(), 0, target.size(), m_line, hash });
         } else {
-            m_links.push_back({ nullptr, m_targets.size(), target.size(), hash });
+            m_links.push_back({ nullptr, m_targets.size(), target.size(), m_line, hash });
             m_targets += target;
         }
-        if (m_links.size() == kBatch)
+        if (m_names ? m_links.size() >= kBatch : m_links.size() >= kMostKept && Names(true))
             Resolve();
     }
     void Fault(TMarkupFault, size_t, size_t) { m_faulty = true; }
 
 private:
     static constexpr size_t kBatch = 64;
+    static constexpr size_t kMostKept = size_t(1) << 16;
+
+    // The names where ready (or, with wait, once they are); throws
+    // TAbandoned where they never will be.
+    const TCheckNames *Names(bool wait)
+    {
+        if (!m_names)
+            m_names = wait ? m_gate.Wait() : m_gate.Ready();
+        if (wait && !m_names)
+            throw TAbandoned();
+        return m_names;
+    }
 
     void Resolve()
     {
-        for (const TLink &l : m_links)
-            m_names.PrefetchBytes(l.hash);
-        for (const TLink &l : m_links) {
-            const std::string_view target = l.inText
-                ? std::string_view(l.inText, l.length)
-                : std::string_view(m_targets).substr(l.at, l.length);
-            const int line = m_names.Shown(target, l.hash);
-            if (line < 0)
-                m_faulty = true;
-            else
-                m_edges->push_back(line);
+        TLargeList<int> &edges = m_out.edges[m_list];
+        for (size_t b = 0; b < m_links.size(); b += kBatch) {
+            const size_t e = std::min(m_links.size(), b + kBatch);
+            for (size_t k = b; k < e; ++k) // (fetched already where gathered with the names)
+                m_names->Prefetch(m_links[k].hash);
+            for (size_t k = b; k < e; ++k)
+                m_names->PrefetchBytes(m_links[k].hash);
+            for (size_t k = b; k < e; ++k) {
+                const TLink &l = m_links[k];
+                if (l.line != m_current) { // the first edge of the line
+                    m_current = l.line;
+                    m_out.firstEdge[m_current] = edges.size();
+                }
+                const std::string_view target = l.inText
+                    ? std::string_view(l.inText, l.length)
+                    : std::string_view(m_targets).substr(l.at, l.length);
+                const int to = m_names->Shown(target, l.hash);
+                if (to < 0) {
+                    m_out.flags[m_current] |= TPassOne::kFaulty;
+                } else {
+                    edges.push_back(to);
+                    ++m_out.edgeCount[m_current];
+                }
+            }
         }
         m_links.clear();
         m_targets.clear();
@@ -265,16 +371,21 @@ private:
         const char *inText; // the target in the text read; null: in m_targets
         size_t at; // in m_targets
         size_t length;
+        size_t line;
         uint32_t hash;
     };
 
-    const TCheckNames &m_names;
+    TPassOne &m_out;
+    int m_list; // 0 or 1: the list of edges and the flag of the thread
+    const TNamesGate &m_gate;
+    const TCheckNames *m_names; // null until ready
     TMarkupBuffers m_buffers;
+    size_t m_line = 0;
     std::string_view m_text; // the text read
+    bool m_faulty = false; // a fault met in the text read
     std::string m_targets; // the targets gathered that do not stand in the text
-    std::vector<TLink> m_links;
-    TLargeList<int> *m_edges = nullptr;
-    bool m_faulty = false;
+    std::vector<TLink> m_links; // not yet resolved
+    size_t m_current = ~size_t(0); // the line whose edges come last in the list
 };
 
 // Bytes of one UTF-8 character that starts at bytes[at] (a byte from 0x80
@@ -321,7 +432,7 @@ struct TUtf8Sign
     size_t length = 0;
 };
 
-TUtf8Sign FindUtf8Sign(const std::vector<std::string> &lines)
+TUtf8Sign FindUtf8Sign(std::span<const std::string_view> lines)
 {
     if (!lines.empty() && lines[0].starts_with("\xEF\xBB\xBF"))
         return { true, true, 0, 0, 3 };
@@ -367,7 +478,7 @@ const char *SeverityName(TSeverity severity)
 std::vector<TDiagnostic> CheckTopicText(const TopicTable &topics, std::string_view text)
 {
     TFound found;
-    TTextChecker(topics, nullptr, 0, 0, found).Check(text);
+    TTextChecker(&topics, nullptr, 0, 0, found).Check(text);
     found.Sort();
     return std::vector<TDiagnostic>(found.begin(), found.end());
 }
@@ -376,33 +487,33 @@ namespace {
 
 // Below this many bytes of lines a file is read by one thread.
 constexpr size_t kTwoThreadsFrom = size_t(4) << 20;
-
-// Where the lines are split for two threads: the first line of the second
-// half of their bytes; lines.size() for a file read by one thread.
-size_t HalfOf(const std::vector<std::string> &lines, size_t total)
-{
-    if (total < kTwoThreadsFrom)
-        return lines.size();
-    size_t bytes = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (bytes >= total / 2)
-            return i;
-        bytes += lines[i].size();
-    }
-    return lines.size();
-}
+// The lines are read in blocks of about this many bytes, each block by
+// whichever thread is free first.
+constexpr size_t kBlockBytes = size_t(256) << 10;
 
 } // namespace
 
 void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
 {
-    const std::vector<std::string> &lines = topics.Lines();
+    const std::vector<std::string> &all = topics.Lines();
+    TLargeArray<std::string_view> lines(all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        lines[i] = all[i];
+    const std::vector<uint32_t> *hashes = topics.NameHashes();
+    CheckHelpLines({ lines.data(), lines.size() },
+        hashes ? std::span<const uint32_t>(*hashes) : std::span<const uint32_t>(), sink);
+}
+
+void CheckHelpLines(std::span<const std::string_view> lines, std::span<const uint32_t> hashes,
+    const TDiagnosticSink &sink)
+{
     const size_t count = lines.size();
 
-    // The names, folded into a table of their own: links are resolved there
-    // without touching the lines they lead to.
+    // Where each name ends, and the blocks of lines of pass one.
     TLargeArray<size_t> eqs(count);
+    std::vector<size_t> blocks { 0 }; // the first line of each block, then count
     size_t total = 0;
+    size_t inBlock = 0;
     // The lines lie apart in memory: each is asked for some lines ahead.
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < count; ++i) {
@@ -410,81 +521,95 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
             __builtin_prefetch(lines[i + kAhead].data());
         eqs[i] = lines[i].find('=');
         total += lines[i].size();
-    }
-    const TCheckNames names(lines, eqs, topics.NameHashes());
-
-    // Pass one: every text read once, its links resolved as they come;
-    // reachability by one breadth-first walk over the resolved targets.
-    TLargeArray<unsigned char> faulty(count);
-    TLargeArray<unsigned char> reached(count);
-    TLargeArray<size_t> firstEdge(count + 1);
-    // The lines from..to, their edges into out; firstEdge counts in out.
-    const auto walk = [&](size_t from, size_t to, TLargeList<int> &out) {
-        TLinkWalker walker(names);
-        for (size_t i = from; i < to; ++i) {
-            if (i + 2 < to && eqs[i + 2] != std::string::npos)
-                __builtin_prefetch(lines[i + 2].data() + eqs[i + 2]);
-            firstEdge[i] = out.size();
-            if (eqs[i] != std::string::npos)
-                faulty[i] = walker.Read(std::string_view(lines[i]).substr(eqs[i] + 1), out);
+        inBlock += lines[i].size();
+        if (inBlock >= kBlockBytes) {
+            blocks.push_back(i + 1);
+            inBlock = 0;
         }
+    }
+    if (blocks.back() != count)
+        blocks.push_back(count);
+
+    // Pass one: every text read once, its links resolved into edges;
+    // reachability by one breadth-first walk over them. A large file is
+    // read by two threads, block by block; the second one starts while
+    // this one folds the names into a table of their own (where links are
+    // resolved without touching the lines they lead to), and keeps its
+    // links until the table is ready.
+    TPassOne pass(count);
+    std::atomic<size_t> nextBlock { 0 };
+    TNamesGate names;
+    const auto walk = [&](TLinkWalker &walker) {
+        for (size_t b; (b = nextBlock.fetch_add(1)) + 1 < blocks.size();)
+            for (size_t i = blocks[b]; i < blocks[b + 1]; ++i) {
+                if (i + 2 < blocks[b + 1] && eqs[i + 2] != std::string::npos)
+                    __builtin_prefetch(lines[i + 2].data() + eqs[i + 2]);
+                if (eqs[i] != std::string::npos)
+                    walker.Read(i, lines[i].substr(eqs[i] + 1));
+            }
+        walker.Finish();
     };
-    // A large file is read in two halves at once, the later one on a
-    // thread of its own; its edges follow those of the first.
-    const size_t half = HalfOf(lines, total);
-    TLargeList<int> edges, later;
-    std::exception_ptr laterFailed;
+    std::exception_ptr secondFailed;
     std::thread second;
-    if (half < count) {
+    if (total >= kTwoThreadsFrom) {
         try {
             second = std::thread([&] {
                 try {
-                    walk(half, count, later);
+                    TLinkWalker walker(pass, 1, names);
+                    walk(walker);
+                } catch (const TAbandoned &) {
+                    // No names: the other thread failed, and says why.
                 } catch (...) {
-                    laterFailed = std::current_exception();
+                    secondFailed = std::current_exception();
+                    nextBlock = blocks.size(); // the check fails: no more blocks are read
                 }
             });
         } catch (const std::system_error &) {
-            // No thread to be had: this one reads the later half too.
+            // No thread to be had: this one reads every block.
         }
     }
     try {
-        walk(0, half, edges);
+        names.Build(lines, eqs, hashes.size() == count ? hashes.data() : nullptr);
+        TLinkWalker walker(pass, 0, names);
+        walk(walker);
     } catch (...) {
+        names.Abandon();
         if (second.joinable())
             second.join();
         throw;
     }
     if (second.joinable())
         second.join();
-    else if (half < count)
-        walk(half, count, later);
-    if (laterFailed)
-        std::rethrow_exception(laterFailed);
-    const size_t early = edges.size();
-    for (size_t i = half; i < count; ++i)
-        firstEdge[i] += early;
-    firstEdge[count] = early + later.size();
-    const auto edgeAt
-        = [&](size_t e) { return static_cast<size_t>(e < early ? edges[e] : later[e - early]); };
+    if (secondFailed)
+        std::rethrow_exception(secondFailed);
 
-    const int contents = names.Shown("CONTENTS");
+    TLargeArray<unsigned char> reached(count);
+    const int contents = names.Ready()->Shown("CONTENTS");
     if (contents >= 0) {
         TLargeArray<int> queue(count);
         size_t queued = 0;
         queue[queued++] = contents;
         reached[static_cast<size_t>(contents)] = 1;
+        const auto firstOf = [&](size_t line) {
+            return &pass.edges[pass.flags[line] & TPassOne::kSecond ? 1 : 0][pass.firstEdge[line]];
+        };
         for (size_t next = 0; next < queued; ++next) {
             // The lines queued ahead: where their edges are, then the edges.
-            if (next + 2 * kAhead < queued)
-                __builtin_prefetch(&firstEdge[static_cast<size_t>(queue[next + 2 * kAhead])]);
-            if (next + kAhead < queued) {
-                const size_t e = firstEdge[static_cast<size_t>(queue[next + kAhead])];
-                __builtin_prefetch(e < early ? &edges[e] : &later[e - early]);
+            if (next + 2 * kAhead < queued) {
+                const auto ahead = static_cast<size_t>(queue[next + 2 * kAhead]);
+                __builtin_prefetch(&pass.firstEdge[ahead]);
+                __builtin_prefetch(&pass.edgeCount[ahead]);
             }
-            const size_t from = static_cast<size_t>(queue[next]);
-            for (size_t e = firstEdge[from]; e < firstEdge[from + 1]; ++e) {
-                const size_t to = edgeAt(e);
+            if (next + kAhead < queued) {
+                const auto ahead = static_cast<size_t>(queue[next + kAhead]);
+                if (pass.edgeCount[ahead])
+                    __builtin_prefetch(firstOf(ahead));
+            }
+            const auto from = static_cast<size_t>(queue[next]);
+            const TLargeList<int> &edges = pass.edges[pass.flags[from] & TPassOne::kSecond ? 1 : 0];
+            const size_t first = pass.firstEdge[from];
+            for (size_t e = first; e < first + pass.edgeCount[from]; ++e) {
+                const auto to = static_cast<size_t>(edges[e]);
                 if (!reached[to]) {
                     reached[to] = 1;
                     queue[queued++] = static_cast<int>(to);
@@ -496,9 +621,8 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
             "Die Datei hat kein Thema CONTENTS: ob jedes Thema über Verweise erreichbar ist, "
             "bleibt ungeprüft"));
     }
-    edges = TLargeList<int>();
-    later = TLargeList<int>();
-    firstEdge = TLargeArray<size_t>();
+    pass.edges[0] = TLargeList<int>();
+    pass.edges[1] = TLargeList<int>();
 
     // Pass two: the diagnostics, line by line.
     const TUtf8Sign utf8 = FindUtf8Sign(lines);
@@ -537,7 +661,7 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
                 if (bar != std::string_view::npos)
                     found.Add(number, bar, 1, TSeverity::Warning, CheckCode::NameWithBar).Message
                         = "Der Name enthält \"|\": Verweise und der Verlauf schneiden ihn dort ab";
-                const int first = names.FirstOfLine(i);
+                const int first = names.Ready()->FirstOfLine(i);
                 if (first != static_cast<int>(i)) {
                     std::string &m = found
                                          .Add(number, 0, name.size(), TSeverity::Error,
@@ -559,8 +683,9 @@ void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink)
                     m += '"';
                 }
             }
-            if (faulty[i])
-                TTextChecker(topics, &names, number, eq + 1, found).Check(line.substr(eq + 1));
+            if (pass.flags[i] & TPassOne::kFaulty)
+                TTextChecker(nullptr, names.Ready(), number, eq + 1, found)
+                    .Check(line.substr(eq + 1));
         }
         found.Sort();
         for (const TDiagnostic &d : found)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +88,11 @@ using TDiagnosticSink = std::function<void(const TDiagnostic &)>;
 // kept. No recursion depends on the input (reachability is one
 // breadth-first walk).
 void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink);
+
+// The same for lines held elsewhere (FileLines): hashes, where it holds
+// one for every line, is NameIndex::LineHash of each.
+void CheckHelpLines(std::span<const std::string_view> lines, std::span<const uint32_t> hashes,
+    const TDiagnosticSink &sink);
 
 // The same, gathered into a vector.
 std::vector<TDiagnostic> CheckHelpFile(const TopicTable &topics);

@@ -5,9 +5,19 @@
 namespace shp {
 
 LineReader::LineReader(ReadableFile &file, size_t chunkSize)
-    : m_file(file)
+    : m_file(&file)
     , m_buffer(std::make_unique_for_overwrite<char[]>(chunkSize < 16 ? 16 : chunkSize))
+    , m_data(m_buffer.get())
     , m_size(chunkSize < 16 ? 16 : chunkSize)
+{
+}
+
+LineReader::LineReader(std::string_view bytes)
+    : m_file(nullptr)
+    , m_data(bytes.data())
+    , m_size(bytes.size())
+    , m_end(bytes.size())
+    , m_eof(true)
 {
 }
 
@@ -20,7 +30,7 @@ bool LineReader::Fill()
     if (m_eof)
         return false;
     size_t got = 0;
-    if (const int error = m_file.Read(m_buffer.get(), m_size, &got)) {
+    if (const int error = m_file->Read(m_buffer.get(), m_size, &got)) {
         m_error = error;
         m_eof = true;
         return false;
@@ -64,7 +74,7 @@ bool LineReader::Read(std::string_view *line, int cut)
         return false;
     if (m_skipLf) {
         m_skipLf = false;
-        if (m_buffer[m_pos] == '\n') {
+        if (m_data[m_pos] == '\n') {
             ++m_pos;
             if (m_pos == m_end && !Fill())
                 return false;
@@ -75,7 +85,7 @@ bool LineReader::Read(std::string_view *line, int cut)
     for (;;) {
         const size_t stop = LineEnd();
         if (stop < m_end) {
-            const char *begin = m_buffer.get() + m_pos;
+            const char *begin = m_data + m_pos;
             if (carried) {
                 if (!cutOff)
                     m_carry.append(begin, stop - m_pos);
@@ -84,9 +94,9 @@ bool LineReader::Read(std::string_view *line, int cut)
                 *line = std::string_view(begin, stop - m_pos);
             }
             m_pos = stop + 1;
-            if (m_buffer[stop] == '\r') {
+            if (m_data[stop] == '\r') {
                 if (m_pos < m_end) {
-                    if (m_buffer[m_pos] == '\n')
+                    if (m_data[m_pos] == '\n')
                         ++m_pos;
                 } else {
                     m_skipLf = true;
@@ -94,15 +104,20 @@ bool LineReader::Read(std::string_view *line, int cut)
             }
             return true;
         }
+        if (!m_file) { // bytes in memory: the last line, without a line end
+            *line = std::string_view(m_data + m_pos, m_end - m_pos);
+            m_pos = m_end;
+            return true;
+        }
         if (cut >= 0 && !cutOff) {
-            const char *begin = m_buffer.get() + m_pos;
+            const char *begin = m_data + m_pos;
             if (const void *hit = std::memchr(begin, cut, m_end - m_pos)) {
                 m_carry.append(begin, static_cast<const char *>(hit) + 1);
                 cutOff = true;
             }
         }
         if (!cutOff)
-            m_carry.append(m_buffer.get() + m_pos, m_end - m_pos);
+            m_carry.append(m_data + m_pos, m_end - m_pos);
         carried = true;
         m_pos = m_end;
         if (!Fill()) {
@@ -116,7 +131,7 @@ bool LineReader::Read(std::string_view *line, int cut)
 // the first bytes are looked at here, the rest by memchr.
 size_t LineReader::LineEnd()
 {
-    const char *d = m_buffer.get();
+    const char *d = m_data;
     const size_t near = m_end - m_pos < 16 ? m_end : m_pos + 16;
     for (size_t i = m_pos; i < near; ++i)
         if (d[i] == '\r' || d[i] == '\n')
@@ -129,8 +144,8 @@ size_t LineReader::LineEnd()
 size_t LineReader::Find(char c, size_t *cache)
 {
     if (*cache == kUnknown || *cache < m_pos) {
-        const void *hit = std::memchr(m_buffer.get() + m_pos, c, m_end - m_pos);
-        *cache = hit ? static_cast<size_t>(static_cast<const char *>(hit) - m_buffer.get()) : m_end;
+        const void *hit = std::memchr(m_data + m_pos, c, m_end - m_pos);
+        *cache = hit ? static_cast<size_t>(static_cast<const char *>(hit) - m_data) : m_end;
     }
     return *cache;
 }

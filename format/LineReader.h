@@ -20,6 +20,9 @@ public:
     // Reads from an open file (or bytes in memory, MemoryReadableFile),
     // which must outlive the reader.
     explicit LineReader(ReadableFile &file, size_t chunkSize = 1 << 20);
+    // Reads bytes held in memory, which must outlive the reader: every line
+    // (Next with a view) is a view into them, never copied.
+    explicit LineReader(std::string_view bytes);
     LineReader(const LineReader &) = delete;
     LineReader &operator=(const LineReader &) = delete;
 
@@ -46,8 +49,9 @@ private:
 
     static constexpr size_t kUnknown = static_cast<size_t>(-1);
 
-    ReadableFile &m_file;
-    std::unique_ptr<char[]> m_buffer; // m_size bytes
+    ReadableFile *m_file; // null: the bytes are all in m_data from the start
+    std::unique_ptr<char[]> m_buffer; // m_size bytes, where read from a file
+    const char *m_data; // the chunk: m_buffer, or the bytes held in memory
     size_t m_size;
     size_t m_pos = 0;
     size_t m_end = 0;

@@ -7,8 +7,8 @@
 #include "Commands.h"
 
 #include "CommandLine.h"
+#include "FileLines.h"
 #include "HelpCheck.h"
-#include "TopicTable.h"
 #include "UserError.h"
 
 #include <charconv>
@@ -121,9 +121,11 @@ int CheckCommand(int argc, char **argv, Env &env)
     if (!havePath)
         return CheckUsage();
 
-    TopicTable topics;
+    // The file read whole into one block, its lines as views: a check
+    // needs no string per line.
+    FileLines topics;
     try {
-        topics.LoadFile(path, env);
+        topics.Load(path, env);
     } catch (const UserError &e) {
         std::fprintf(stderr, "shptool: %s\n", e.what());
         return 2;
@@ -137,7 +139,7 @@ int CheckCommand(int argc, char **argv, Env &env)
     AppendJsonString(jsonPath, path);
     if (json)
         out += '[';
-    CheckHelpFile(topics, [&](const TDiagnostic &d) {
+    CheckHelpLines(topics.Lines(), topics.NameHashes(), [&](const TDiagnostic &d) {
         anyError = anyError || d.Severity == TSeverity::Error;
         if (json) {
             out += first ? "\n  {\"file\": " : ",\n  {\"file\": ";

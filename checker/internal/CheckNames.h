@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +23,10 @@ public:
     // The names of lines: eqs[i] is the position of the first "=" of
     // lines[i], or npos for a line without a name. The lines must outlive
     // the table. hashes, where not null, holds Hash of every line's name
-    // (TopicTable::NameHashes, taken as the lines were read): the names are
+    // (NameIndex::LineHash, taken as the lines were read): the names are
     // then not hashed again.
-    TCheckNames(const std::vector<std::string> &lines, const TLargeArray<size_t> &eqs,
-        const std::vector<uint32_t> *hashes = nullptr);
+    TCheckNames(std::span<const std::string_view> lines, const TLargeArray<size_t> &eqs,
+        const uint32_t *hashes = nullptr);
 
     // The first line whose name equals the name of lines[line] with letter
     // case folded (TopicTable::FindName); -1 for a line without a name.
@@ -66,7 +67,7 @@ private:
 
     const TEntry *Find(std::string_view name, uint32_t hash) const;
 
-    const std::vector<std::string> &m_lines;
+    std::span<const std::string_view> m_lines;
     TLargeArray<TEntry> m_slots; // a power of two in size
     size_t m_mask = 0; // the size less one
     TLargeArray<int32_t> m_firstOf; // by line

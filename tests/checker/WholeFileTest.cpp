@@ -1,6 +1,7 @@
 // Whole-file checks on large and hostile files: reachability follows long
 // chains and cycles of links without recursion, many links and long lines
 // give their faults at the right columns.
+#include "FileLines.h"
 #include "HelpCheck.h"
 #include "TopicTable.h"
 
@@ -152,4 +153,37 @@ TEST(WholeFile, LargeFileReadInTwoHalvesGivesTheFaultsOfBothInOrder)
         "5:84:link-not-found " + std::to_string(n - 1) + ":88:link-not-found "
             + std::to_string(n + 2) + ":1:duplicate-name " + std::to_string(n + 3)
             + ":1:unreachable " + std::to_string(n + 5) + ":1:unreachable");
+}
+
+// One line of a large file holds most of its links (read by one thread,
+// perhaps before the names are ready): they resolve as any other, read from
+// a topic table or from the file's bytes.
+TEST(WholeFile, ManyLinksInOneLineOfALargeFile)
+{
+    const int n = 200000;
+    std::string contents = "CONTENTS=";
+    std::string topics;
+    for (int i = 0; i < n; ++i) {
+        if (i % 50000 != 7)
+            contents += "\\AT" + std::to_string(i) + "|t\\a";
+        if (i == n / 2)
+            contents += "\\ANONE|n\\a";
+        topics += "T" + std::to_string(i) + "=" + std::string(20, 'p') + "\r\n";
+    }
+    const std::string file = contents + "\r\n" + topics;
+    ASSERT_GT(file.size(), size_t(5) << 20);
+    const size_t none = contents.find("\\ANONE") + 1;
+    std::string expected = "1:" + std::to_string(none) + ":link-not-found";
+    for (int i = 7; i < n; i += 50000)
+        expected += " " + std::to_string(i + 2) + ":1:unreachable";
+
+    TopicTable table;
+    table.LoadBytes(file);
+    EXPECT_EQ(Summary(CheckHelpFile(table)), expected);
+    FileLines lines;
+    lines.LoadBytes(file);
+    std::vector<TDiagnostic> found;
+    CheckHelpLines(
+        lines.Lines(), lines.NameHashes(), [&](const TDiagnostic &d) { found.push_back(d); });
+    EXPECT_EQ(Summary(found), expected);
 }

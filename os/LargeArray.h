@@ -1,9 +1,9 @@
 #pragma once
 
-// An array of plain values for the check's tables of one entry per line or
-// per name: zeroed, and in large files on huge pages (LargeBlock), so that
-// a table of millions of entries costs a few page faults, not thousands.
-// Internal to the checker.
+// An array of plain values for tables of one entry per line or per name of
+// a large help file: zeroed, and in large files on huge pages (LargeBlock),
+// so that a table of millions of entries costs a few page faults, not
+// thousands.
 
 #include "HeapReserve.h"
 
@@ -44,7 +44,7 @@ namespace shp {
 
 // A list of plain values that grows at its end a huge page at a time: no
 // value is moved when it grows, and no memory is touched before it is
-// used. For the check's lists whose length is known only at their end.
+// used. For lists whose length is known only at their end.
 template<typename T> class TLargeList
 {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);

@@ -1,0 +1,132 @@
+#include "FileLines.h"
+
+#include "LineReader.h"
+#include "NameIndex.h"
+#include "UserError.h"
+
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+namespace shp {
+
+namespace {
+
+// Where the second half of bytes begins for two threads: the start of the
+// first line after the line end at or after the middle (a CR LF taken
+// whole); the size where no line end follows.
+size_t SecondHalf(std::string_view bytes)
+{
+    for (size_t k = bytes.size() / 2; k < bytes.size(); ++k) {
+        if (bytes[k] == '\n')
+            return k + 1; // (an LF right after a CR before the middle ends that line)
+        if (bytes[k] == '\r')
+            return k + 1 < bytes.size() && bytes[k + 1] == '\n' ? k + 2 : k + 1;
+    }
+    return bytes.size();
+}
+
+// The lines of bytes, as views, and the hash of each one's name.
+void SplitPart(
+    std::string_view bytes, TLargeList<std::string_view> &lines, TLargeList<uint32_t> &hashes)
+{
+    LineReader reader(bytes);
+    std::string_view line;
+    while (reader.Next(&line)) {
+        lines.push_back(line);
+        hashes.push_back(NameIndex::LineHash(line));
+    }
+}
+
+} // namespace
+
+void FileLines::Load(const std::string &path, Env &env)
+{
+    const std::string cannotOpen = MessageWith(Msg::CannotOpen, path);
+    std::unique_ptr<ReadableFile> file;
+    if (env.OpenRead(path, &file) != 0)
+        throw UserError(cannotOpen);
+    FileInfo info;
+    const bool sized = file->Stat(&info) == 0 && info.kind == FileKind::Regular;
+    // The whole file and one byte more, so that its end is seen in one
+    // read; room doubles where the file is longer (or no regular file).
+    size_t room = sized ? static_cast<size_t>(info.size) + 1 : size_t(1) << 20;
+    LargeBlock bytes(room);
+    size_t used = 0;
+    for (;;) {
+        if (used == room) {
+            LargeBlock larger(room * 2);
+            std::memcpy(larger.Data(), bytes.Data(), used);
+            bytes = std::move(larger);
+            room *= 2;
+        }
+        size_t got = 0;
+        if (file->Read(static_cast<char *>(bytes.Data()) + used, room - used, &got) != 0)
+            throw UserError(cannotOpen);
+        if (got == 0)
+            break;
+        used += got;
+    }
+    m_bytes = std::move(bytes);
+    m_size = used;
+    Split(kTwoThreadsFrom);
+}
+
+void FileLines::LoadBytes(std::string_view bytes, size_t twoThreadsFrom)
+{
+    LargeBlock copy(bytes.size() + 1);
+    std::memcpy(copy.Data(), bytes.data(), bytes.size());
+    m_bytes = std::move(copy);
+    m_size = bytes.size();
+    Split(twoThreadsFrom);
+}
+
+void FileLines::Split(size_t twoThreadsFrom)
+{
+    const std::string_view all(static_cast<const char *>(m_bytes.Data()), m_size);
+    const size_t half = all.size() >= twoThreadsFrom ? SecondHalf(all) : all.size();
+    TLargeList<std::string_view> lines[2];
+    TLargeList<uint32_t> hashes[2];
+    std::exception_ptr secondFailed;
+    std::thread second;
+    if (half < all.size()) {
+        try {
+            second = std::thread([&] {
+                try {
+                    SplitPart(all.substr(half), lines[1], hashes[1]);
+                } catch (...) {
+                    secondFailed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error &) {
+            // No thread to be had: this one splits both halves.
+        }
+    }
+    try {
+        SplitPart(all.substr(0, half), lines[0], hashes[0]);
+        if (!second.joinable() && half < all.size())
+            SplitPart(all.substr(half), lines[1], hashes[1]);
+    } catch (...) {
+        if (second.joinable())
+            second.join();
+        throw;
+    }
+    if (second.joinable())
+        second.join();
+    if (secondFailed)
+        std::rethrow_exception(secondFailed);
+
+    const size_t count = lines[0].size() + lines[1].size();
+    m_lines = TLargeArray<std::string_view>(count);
+    m_hashes = TLargeArray<uint32_t>(count);
+    size_t at = 0;
+    for (int part = 0; part < 2; ++part)
+        for (size_t i = 0; i < lines[part].size(); ++i, ++at) {
+            m_lines[at] = lines[part][i];
+            m_hashes[at] = hashes[part][i];
+        }
+}
+
+} // namespace shp
