@@ -4,6 +4,8 @@
 #include "NameIndex.h"
 #include "UserError.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -40,6 +42,58 @@ void SplitPart(
     }
 }
 
+// Reads the bytes from..to of file into bytes (at the same offsets); how
+// many it got (fewer at the end of the data); an errno value in *error.
+size_t ReadRange(ReadableFile &file, char *bytes, size_t from, size_t to, int *error)
+{
+    size_t at = from;
+    while (at < to) {
+        size_t got = 0;
+        if (const int e = file.ReadAt(at, bytes + at, to - at, &got)) {
+            *error = e;
+            break;
+        }
+        if (got == 0)
+            break;
+        at += got;
+    }
+    return at - from;
+}
+
+// Reads the first size bytes of file into bytes, the second half on a
+// thread of its own; how many it got (fewer where the file shrank
+// meanwhile). False (and nothing read) where the file is not read at
+// offsets; throws cannotOpen where reading fails.
+bool ReadInHalves(
+    ReadableFile &file, char *bytes, size_t size, size_t *used, const std::string &cannotOpen)
+{
+    int error = 0;
+    const size_t probe = std::min<size_t>(size, 1 << 16);
+    size_t got = 0;
+    if (const int e = file.ReadAt(0, bytes, probe, &got); e == ESPIPE)
+        return false;
+    else if (e != 0)
+        throw UserError(cannotOpen);
+    const size_t half = size / 2;
+    size_t gotSecond = 0;
+    int errorSecond = 0;
+    std::thread second;
+    try {
+        second = std::thread([&] { gotSecond = ReadRange(file, bytes, half, size, &errorSecond); });
+    } catch (const std::system_error &) {
+        // No thread to be had: this one reads both halves.
+    }
+    const size_t gotFirst = got + ReadRange(file, bytes, got, half, &error);
+    if (second.joinable())
+        second.join();
+    else if (gotFirst == half)
+        gotSecond = ReadRange(file, bytes, half, size, &errorSecond);
+    if (error || errorSecond)
+        throw UserError(cannotOpen);
+    *used = gotFirst < half ? gotFirst : half + gotSecond;
+    return true;
+}
+
 } // namespace
 
 void FileLines::Load(const std::string &path, Env &env)
@@ -55,6 +109,10 @@ void FileLines::Load(const std::string &path, Env &env)
     size_t room = sized ? static_cast<size_t>(info.size) + 1 : size_t(1) << 20;
     LargeBlock bytes(room);
     size_t used = 0;
+    // A large file is read in two halves at once, where it can be read at
+    // offsets; then on from its end (a file that grew meanwhile).
+    const bool atOffsets = sized && room - 1 >= kTwoThreadsFrom
+        && ReadInHalves(*file, static_cast<char *>(bytes.Data()), room - 1, &used, cannotOpen);
     for (;;) {
         if (used == room) {
             LargeBlock larger(room * 2);
@@ -62,8 +120,11 @@ void FileLines::Load(const std::string &path, Env &env)
             bytes = std::move(larger);
             room *= 2;
         }
+        char *const to = static_cast<char *>(bytes.Data()) + used;
         size_t got = 0;
-        if (file->Read(static_cast<char *>(bytes.Data()) + used, room - used, &got) != 0)
+        if ((atOffsets ? file->ReadAt(used, to, room - used, &got)
+                       : file->Read(to, room - used, &got))
+            != 0)
             throw UserError(cannotOpen);
         if (got == 0)
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,15 @@ public:
 
     // Reads up to size bytes into buffer; *got is 0 at the end of the data.
     virtual int Read(char *buffer, size_t size, size_t *got) = 0;
+    // Reads up to size bytes from offset on, without moving where Read goes
+    // on; *got is 0 at the end of the data. May be called from two threads
+    // at once. ESPIPE where the file is not read at offsets (a pipe, a
+    // terminal, or a kind of file that does not offer it).
+    virtual int ReadAt(uint64_t offset, char *buffer, size_t size, size_t *got)
+    {
+        (void)offset, (void)buffer, (void)size, (void)got;
+        return ESPIPE;
+    }
 
     // What the open file is.
     virtual int Stat(FileInfo *info) = 0;

@@ -24,6 +24,15 @@ public:
         *got = n;
         return 0;
     }
+    int ReadAt(uint64_t offset, char *buffer, size_t size, size_t *got) override
+    {
+        const std::string &bytes = m_node->bytes;
+        const size_t n = offset < bytes.size() ? std::min<size_t>(size, bytes.size() - offset) : 0;
+        if (n > 0)
+            std::memcpy(buffer, bytes.data() + offset, n);
+        *got = n;
+        return 0;
+    }
     int Stat(FileInfo *info) override
     {
         *info = m_node->info;

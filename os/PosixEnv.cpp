@@ -68,6 +68,18 @@ public:
                 return errno;
         }
     }
+    int ReadAt(uint64_t offset, char *buffer, size_t size, size_t *got) override
+    {
+        for (;;) {
+            const ssize_t n = ::pread(m_fd, buffer, size, static_cast<off_t>(offset));
+            if (n >= 0) {
+                *got = static_cast<size_t>(n);
+                return 0;
+            }
+            if (errno != EINTR)
+                return errno;
+        }
+    }
     int Stat(FileInfo *info) override { return StatFd(m_fd, info); }
 
 private:
