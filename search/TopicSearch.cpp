@@ -322,13 +322,23 @@ template<typename Lines>
 TFindOutcome Search(const Lines &lines, const TFindWords &words, const TFindOptions &options)
 {
     TTopicSearch search(words, options);
-    for (const auto &line : lines)
-        if (!search.Name(line))
+    // The lines lie apart in memory: the start of each is asked for some
+    // lines ahead, while those before it are searched.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = lines.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(lines[i + kAhead].data());
+        if (!search.Name(lines[i]))
             return search.Finish();
+    }
     search.EndNames();
-    for (const auto &line : lines)
-        if (!search.Text(line))
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(lines[i + kAhead].data());
+        if (!search.Text(lines[i]))
             return search.Finish();
+    }
     return search.Finish();
 }
 
