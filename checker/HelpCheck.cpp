@@ -7,16 +7,14 @@
 #include "TableDigits.h"
 #include "TopicLookup.h"
 #include "TopicTable.h"
+#include "TwoThreads.h"
 #include "UserError.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 namespace shp {
 
@@ -549,39 +547,30 @@ void CheckHelpLines(std::span<const std::string_view> lines, std::span<const uin
             }
         walker.Finish();
     };
-    std::exception_ptr secondFailed;
-    std::thread second;
-    if (total >= kTwoThreadsFrom) {
+    const auto first = [&] {
         try {
-            second = std::thread([&] {
-                try {
-                    TLinkWalker walker(pass, 1, names);
-                    walk(walker);
-                } catch (const TAbandoned &) {
-                    // No names: the other thread failed, and says why.
-                } catch (...) {
-                    secondFailed = std::current_exception();
-                    nextBlock = blocks.size(); // the check fails: no more blocks are read
-                }
-            });
-        } catch (const std::system_error &) {
-            // No thread to be had: this one reads every block.
+            names.Build(lines, eqs, hashes.size() == count ? hashes.data() : nullptr);
+            TLinkWalker walker(pass, 0, names);
+            walk(walker);
+        } catch (...) {
+            names.Abandon();
+            throw;
         }
-    }
-    try {
-        names.Build(lines, eqs, hashes.size() == count ? hashes.data() : nullptr);
-        TLinkWalker walker(pass, 0, names);
-        walk(walker);
-    } catch (...) {
-        names.Abandon();
-        if (second.joinable())
-            second.join();
-        throw;
-    }
-    if (second.joinable())
-        second.join();
-    if (secondFailed)
-        std::rethrow_exception(secondFailed);
+    };
+    if (total >= kTwoThreadsFrom)
+        RunOnTwoThreads(first, [&] {
+            try {
+                TLinkWalker walker(pass, 1, names);
+                walk(walker);
+            } catch (const TAbandoned &) {
+                // No names: the other thread failed, and says why.
+            } catch (...) {
+                nextBlock = blocks.size(); // the check fails: no more blocks are read
+                throw;
+            }
+        });
+    else
+        first();
 
     TLargeArray<unsigned char> reached(count);
     const int contents = names.Ready()->Shown("CONTENTS");

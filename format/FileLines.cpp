@@ -2,15 +2,13 @@
 
 #include "LineReader.h"
 #include "NameIndex.h"
+#include "TwoThreads.h"
 #include "UserError.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 namespace shp {
 
@@ -75,19 +73,10 @@ bool ReadInHalves(
     else if (e != 0)
         throw UserError(cannotOpen);
     const size_t half = size / 2;
-    size_t gotSecond = 0;
+    size_t gotFirst = 0, gotSecond = 0;
     int errorSecond = 0;
-    std::thread second;
-    try {
-        second = std::thread([&] { gotSecond = ReadRange(file, bytes, half, size, &errorSecond); });
-    } catch (const std::system_error &) {
-        // No thread to be had: this one reads both halves.
-    }
-    const size_t gotFirst = got + ReadRange(file, bytes, got, half, &error);
-    if (second.joinable())
-        second.join();
-    else if (gotFirst == half)
-        gotSecond = ReadRange(file, bytes, half, size, &errorSecond);
+    RunOnTwoThreads([&] { gotFirst = got + ReadRange(file, bytes, got, half, &error); },
+        [&] { gotSecond = ReadRange(file, bytes, half, size, &errorSecond); });
     if (error || errorSecond)
         throw UserError(cannotOpen);
     *used = gotFirst < half ? gotFirst : half + gotSecond;
@@ -150,34 +139,11 @@ void FileLines::Split(size_t twoThreadsFrom)
     const size_t half = all.size() >= twoThreadsFrom ? SecondHalf(all) : all.size();
     TLargeList<std::string_view> lines[2];
     TLargeList<uint32_t> hashes[2];
-    std::exception_ptr secondFailed;
-    std::thread second;
-    if (half < all.size()) {
-        try {
-            second = std::thread([&] {
-                try {
-                    SplitPart(all.substr(half), lines[1], hashes[1]);
-                } catch (...) {
-                    secondFailed = std::current_exception();
-                }
-            });
-        } catch (const std::system_error &) {
-            // No thread to be had: this one splits both halves.
-        }
-    }
-    try {
-        SplitPart(all.substr(0, half), lines[0], hashes[0]);
-        if (!second.joinable() && half < all.size())
-            SplitPart(all.substr(half), lines[1], hashes[1]);
-    } catch (...) {
-        if (second.joinable())
-            second.join();
-        throw;
-    }
-    if (second.joinable())
-        second.join();
-    if (secondFailed)
-        std::rethrow_exception(secondFailed);
+    const auto firstHalf = [&] { SplitPart(all.substr(0, half), lines[0], hashes[0]); };
+    if (half < all.size())
+        RunOnTwoThreads(firstHalf, [&] { SplitPart(all.substr(half), lines[1], hashes[1]); });
+    else
+        firstHalf();
 
     const size_t count = lines[0].size() + lines[1].size();
     m_lines = TLargeArray<std::string_view>(count);
