@@ -86,7 +86,8 @@ using TDiagnosticSink = std::function<void(const TDiagnostic &)>;
 // they lead to are not read). Memory beyond the table: a few bytes per line,
 // per link and per byte of a name (at most 24 of each); diagnostics are not
 // kept. No recursion depends on the input (reachability is one
-// breadth-first walk).
+// breadth-first walk). The texts of a file of 4 MB or more are read by two
+// threads, block by block (sink is called on the calling thread only).
 void CheckHelpFile(const TopicTable &topics, const TDiagnosticSink &sink);
 
 // The same for lines held elsewhere (FileLines): hashes, where it holds
