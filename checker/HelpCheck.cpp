@@ -210,6 +210,12 @@ struct TPassOne
     static constexpr unsigned char kFaulty = 1; // the text holds a fault
     static constexpr unsigned char kSecond = 2; // its edges are in edges[1]
 
+    // The list that holds the edges of line.
+    const TLargeList<int> &EdgesOf(size_t line) const
+    {
+        return edges[flags[line] & kSecond ? 1 : 0];
+    }
+
     TLargeArray<unsigned char> flags;
     TLargeArray<size_t> firstEdge; // in the line's list
     TLargeArray<uint32_t> edgeCount;
@@ -536,7 +542,7 @@ void CheckHelpLines(std::span<const std::string_view> lines, std::span<const uin
     // links until the table is ready.
     TPassOne pass(count);
     std::atomic<size_t> nextBlock { 0 };
-    TNamesGate names;
+    TNamesGate gate;
     const auto walk = [&](TLinkWalker &walker) {
         for (size_t b; (b = nextBlock.fetch_add(1)) + 1 < blocks.size();)
             for (size_t i = blocks[b]; i < blocks[b + 1]; ++i) {
@@ -549,18 +555,18 @@ void CheckHelpLines(std::span<const std::string_view> lines, std::span<const uin
     };
     const auto first = [&] {
         try {
-            names.Build(lines, eqs, hashes.size() == count ? hashes.data() : nullptr);
-            TLinkWalker walker(pass, 0, names);
+            gate.Build(lines, eqs, hashes.size() == count ? hashes.data() : nullptr);
+            TLinkWalker walker(pass, 0, gate);
             walk(walker);
         } catch (...) {
-            names.Abandon();
+            gate.Abandon();
             throw;
         }
     };
     if (total >= kTwoThreadsFrom)
         RunOnTwoThreads(first, [&] {
             try {
-                TLinkWalker walker(pass, 1, names);
+                TLinkWalker walker(pass, 1, gate);
                 walk(walker);
             } catch (const TAbandoned &) {
                 // No names: the other thread failed, and says why.
@@ -573,15 +579,14 @@ void CheckHelpLines(std::span<const std::string_view> lines, std::span<const uin
         first();
 
     TLargeArray<unsigned char> reached(count);
-    const int contents = names.Ready()->Shown("CONTENTS");
+    const TCheckNames &names = *gate.Ready();
+    const int contents = names.Shown("CONTENTS");
     if (contents >= 0) {
         TLargeArray<int> queue(count);
         size_t queued = 0;
         queue[queued++] = contents;
         reached[static_cast<size_t>(contents)] = 1;
-        const auto firstOf = [&](size_t line) {
-            return &pass.edges[pass.flags[line] & TPassOne::kSecond ? 1 : 0][pass.firstEdge[line]];
-        };
+        const auto firstOf = [&](size_t line) { return &pass.EdgesOf(line)[pass.firstEdge[line]]; };
         for (size_t next = 0; next < queued; ++next) {
             // The lines queued ahead: where their edges are, then the edges.
             if (next + 2 * kAhead < queued) {
@@ -595,7 +600,7 @@ void CheckHelpLines(std::span<const std::string_view> lines, std::span<const uin
                     __builtin_prefetch(firstOf(ahead));
             }
             const auto from = static_cast<size_t>(queue[next]);
-            const TLargeList<int> &edges = pass.edges[pass.flags[from] & TPassOne::kSecond ? 1 : 0];
+            const TLargeList<int> &edges = pass.EdgesOf(from);
             const size_t first = pass.firstEdge[from];
             for (size_t e = first; e < first + pass.edgeCount[from]; ++e) {
                 const auto to = static_cast<size_t>(edges[e]);
@@ -650,7 +655,7 @@ void CheckHelpLines(std::span<const std::string_view> lines, std::span<const uin
                 if (bar != std::string_view::npos)
                     found.Add(number, bar, 1, TSeverity::Warning, CheckCode::NameWithBar).Message
                         = "Der Name enthält \"|\": Verweise und der Verlauf schneiden ihn dort ab";
-                const int first = names.Ready()->FirstOfLine(i);
+                const int first = names.FirstOfLine(i);
                 if (first != static_cast<int>(i)) {
                     std::string &m = found
                                          .Add(number, 0, name.size(), TSeverity::Error,
@@ -673,8 +678,7 @@ void CheckHelpLines(std::span<const std::string_view> lines, std::span<const uin
                 }
             }
             if (pass.flags[i] & TPassOne::kFaulty)
-                TTextChecker(nullptr, names.Ready(), number, eq + 1, found)
-                    .Check(line.substr(eq + 1));
+                TTextChecker(nullptr, &names, number, eq + 1, found).Check(line.substr(eq + 1));
         }
         found.Sort();
         for (const TDiagnostic &d : found)

@@ -9,19 +9,7 @@ namespace shp::MarkupSkim {
 
 void BlockMasksPortable(const char *d, std::uint64_t masks[3])
 {
-    std::uint64_t all = 0;
-    for (std::size_t k = 0; k < 64; ++k)
-        all |= std::uint64_t(d[k] == '\\') << k;
-    std::uint64_t plainText = 0, plainCell = 0;
-    for (std::uint64_t m = all; m; m &= m - 1) {
-        const auto k = static_cast<std::size_t>(__builtin_ctzll(m));
-        const std::uint8_t plain = kPlain[static_cast<unsigned char>(d[k + 1])];
-        plainText |= std::uint64_t(plain & 1) << k;
-        plainCell |= std::uint64_t(plain >> 1) << k;
-    }
-    masks[0] = all;
-    masks[1] = all & ~plainText;
-    masks[2] = all & ~plainCell;
+    ScalarMasks(d, 65, masks);
 }
 
 namespace {

@@ -86,6 +86,26 @@ inline constexpr std::array<std::uint8_t, 256> kPlain = [] {
 void BlockMasks(const char *d, std::uint64_t masks[3]);
 void BlockMasksPortable(const char *d, std::uint64_t masks[3]);
 
+// The same masks a byte at a time, for the first bytes at d of which left
+// can be read (a block, or the last one of a text): the byte after a
+// backslash is looked at only where it can be read.
+inline void ScalarMasks(const char *d, std::size_t left, std::uint64_t masks[3])
+{
+    std::uint64_t all = 0;
+    for (std::size_t k = 0; k < 64 && k < left; ++k)
+        all |= std::uint64_t(d[k] == '\\') << k;
+    std::uint64_t plainText = 0, plainCell = 0;
+    for (std::uint64_t m = all; m; m &= m - 1) {
+        const auto k = static_cast<std::size_t>(__builtin_ctzll(m));
+        const std::uint8_t plain = k + 1 < left ? kPlain[static_cast<unsigned char>(d[k + 1])] : 0;
+        plainText |= std::uint64_t(plain & 1) << k;
+        plainCell |= std::uint64_t(plain >> 1) << k;
+    }
+    masks[0] = all;
+    masks[1] = all & ~plainText;
+    masks[2] = all & ~plainCell;
+}
+
 // Finds the backslashes of a text 64 bytes at a time: a bit mask of them
 // per block, read off one after the other. With kSkipPlain, NextPair also
 // passes over the pairs of a plain command (kPlain), found without a branch
@@ -141,20 +161,10 @@ private:
                 return;
             }
         }
-        const std::uint64_t all = Mask(m_d + base, left);
-        m_masks[0] = all;
-        if constexpr (kSkipPlain) {
-            std::uint64_t plainText = 0, plainCell = 0;
-            for (std::uint64_t m = all; m; m &= m - 1) {
-                const auto k = static_cast<std::size_t>(__builtin_ctzll(m));
-                const std::uint8_t plain
-                    = k + 1 < left ? kPlain[static_cast<unsigned char>(m_d[base + k + 1])] : 0;
-                plainText |= std::uint64_t(plain & 1) << k;
-                plainCell |= std::uint64_t(plain >> 1) << k;
-            }
-            m_masks[1] = all & ~plainText;
-            m_masks[2] = all & ~plainCell;
-        }
+        if constexpr (kSkipPlain)
+            ScalarMasks(m_d + base, left, m_masks.data());
+        else
+            m_masks[0] = Mask(m_d + base, left);
     }
 
 private:
