@@ -144,6 +144,11 @@ protected:
             // make nothing in its folder.
             writerUser = kOther;
             ASSERT_EQ(::chown(target.c_str(), kOther, kOther), 0);
+            // The other user runs a copy of the tool: the build folder may
+            // lie where only its owner can go (a private temporary folder).
+            tool = dir.File("shptool");
+            std::filesystem::copy_file(SHPTOOL, tool);
+            ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
             ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
             ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0); // the FIFO's folder
         }
@@ -175,7 +180,7 @@ protected:
             if (writerUser && (::setgid(writerUser) != 0 || ::setuid(writerUser) != 0))
                 ::_exit(99);
             ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            ::execl(SHPTOOL, SHPTOOL, "convert", from.c_str(), target.c_str(), "--title",
+            ::execl(tool.c_str(), tool.c_str(), "convert", from.c_str(), target.c_str(), "--title",
                 title.c_str(), static_cast<char *>(nullptr));
             ::_exit(98);
         }
@@ -306,6 +311,7 @@ protected:
     TempDir dir;
     std::string folder, cache, target, source, fifo;
     uid_t writerUser = 0;
+    std::string tool = SHPTOOL; // the shptool the writer runs
     struct stat before
     {
     };
